@@ -1,0 +1,25 @@
+// Diagnostic lines of a run. The window program attaches nothing; tests and the headless
+// runner attach sinks of their own.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace aspi {
+
+class DebugTrace {
+  public:
+    virtual ~DebugTrace() = default;
+    virtual void Line(std::string_view text) = 0;
+};
+
+class NullTrace final : public DebugTrace {
+  public:
+    void Line(std::string_view) override {}
+};
+
+// A byte value as trace lines show it: upper-case hexadecimal, no prefix, no leading zeros.
+[[nodiscard]] std::string TraceHex(std::uint8_t value);
+
+}  // namespace aspi

@@ -1,0 +1,59 @@
+// Sends one SCSI command to the drive and waits until the layer has finished with it.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string_view>
+
+#include "aspi/command_outcome.h"
+#include "aspi/debug_trace.h"
+#include "aspi/device_location.h"
+#include "aspi/layer.h"
+#include "aspi/srb.h"
+
+namespace aspi {
+
+class AbandonedCommands;
+
+enum class CompletionMode {
+    EventNotified,  // SRB_EVENT_NOTIFY: wait on an event object, bounded
+    Polled,         // let the window run its event loop between looks at SRB_Status
+};
+
+// The window's "process pending events". It must block until some event arrives or at most a
+// couple of milliseconds pass, so that a poll keeps the window alive without spinning.
+class PollPump {
+  public:
+    virtual ~PollPump() = default;
+    virtual void ProcessPendingEvents() = 0;
+};
+
+struct CommandTimings {
+    std::chrono::milliseconds eventWait{10000};
+    std::chrono::milliseconds pollLimit{60000};
+};
+
+// The request block of one command and the memory that holds it and its reply area. The owner
+// keeps the memory alive for as long as the layer may still write into it.
+struct CommandSlot {
+    SRB_ExecSCSICmd& block;
+    std::shared_ptr<const void> memory;
+};
+
+struct CommandContext {
+    Layer& layer;
+    PollPump& pump;
+    DebugTrace& trace;
+    AbandonedCommands& abandoned;
+    CommandTimings timings;
+};
+
+// The block is rebuilt from zero bytes; `reply` must lie inside `slot.memory` below 4 GiB.
+[[nodiscard]] CommandOutcome ExecuteCommand(CommandContext& context, DeviceLocation location,
+                                            std::span<const std::uint8_t> cdb,
+                                            const CommandSlot& slot, std::span<std::byte> reply,
+                                            CompletionMode mode, std::string_view failureText);
+
+}  // namespace aspi

@@ -1,0 +1,48 @@
+// The operating-system version query in the manner of the system's kernel call, filling the
+// 148-byte 8-bit-text version record.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <type_traits>
+
+#include "aspi/byte_order.h"
+
+namespace platform {
+
+inline constexpr std::uint32_t VER_PLATFORM_WIN32_WINDOWS = 1;
+inline constexpr std::uint32_t VER_PLATFORM_WIN32_NT = 2;
+// Ours, for Linux: none of the system's families, so no kind is ever claimed for it.
+inline constexpr std::uint32_t VER_PLATFORM_LINUX = 0x4C;
+
+struct OSVERSIONINFOA {
+    aspi::Le32 dwOSVersionInfoSize;              //   0
+    aspi::Le32 dwMajorVersion;                   //   4
+    aspi::Le32 dwMinorVersion;                   //   8
+    aspi::Le32 dwBuildNumber;                    //  12
+    aspi::Le32 dwPlatformId;                     //  16
+    std::array<std::uint8_t, 128> szCSDVersion;  //  20
+};
+
+static_assert(sizeof(OSVERSIONINFOA) == 148 && alignof(OSVERSIONINFOA) == 1);
+static_assert(std::is_standard_layout_v<OSVERSIONINFOA> &&
+              std::is_trivially_copyable_v<OSVERSIONINFOA>);
+static_assert(offsetof(OSVERSIONINFOA, dwOSVersionInfoSize) == 0);
+static_assert(offsetof(OSVERSIONINFOA, dwMajorVersion) == 4);
+static_assert(offsetof(OSVERSIONINFOA, dwMinorVersion) == 8);
+static_assert(offsetof(OSVERSIONINFOA, dwBuildNumber) == 12);
+static_assert(offsetof(OSVERSIONINFOA, dwPlatformId) == 16);
+static_assert(offsetof(OSVERSIONINFOA, szCSDVersion) == 20);
+
+// Fills major and minor from the kernel release, e.g. "6.1.0-28-amd64" gives 6 and 1.
+bool GetVersionExA(OSVERSIONINFOA& info);
+
+struct ReleaseNumbers {
+    std::uint32_t major = 0;
+    std::uint32_t minor = 0;
+};
+// The leading "major.minor" of a release text; missing or unparsable parts are 0.
+[[nodiscard]] ReleaseNumbers ParseRelease(const char* release);
+
+}  // namespace platform

@@ -1,0 +1,61 @@
+// The library's three entry points, its only exported symbols. The backend is chosen once per
+// process: the emulated bus that ASPISHIM_BUS names, or else the real drives.
+#include <cstdint>
+#include <cstdlib>
+#include <iostream>
+#include <memory>
+
+#include "shim/emulated_bus.h"
+#include "shim/sg_backend.h"
+#include "shim/srb_dispatch.h"
+
+namespace {
+
+std::unique_ptr<shim::Backend> ChooseBackend() {
+    if (const char* busFile = std::getenv("ASPISHIM_BUS"); busFile != nullptr) {
+        return shim::LoadEmulatedBus(busFile, std::cerr);
+    }
+    return shim::MakeSgBackend();
+}
+
+// Null when the layer counts as absent.
+shim::Backend* ProcessBackend() {
+    static const std::unique_ptr<shim::Backend> backend = ChooseBackend();
+    return backend.get();
+}
+
+}  // namespace
+
+// The library builds with hidden visibility (GCC and Clang attribute), so that these three are
+// its only exported symbols.
+#define ASPISHIM_EXPORT extern "C" __attribute__((visibility("default")))
+
+ASPISHIM_EXPORT int CheckASP32InitializedEx() noexcept {
+    try {
+        shim::Backend* backend = ProcessBackend();
+        return backend != nullptr && backend->Present() ? 1 : 0;
+    } catch (...) {
+        return 0;
+    }
+}
+
+ASPISHIM_EXPORT std::uint32_t GetASPI32SupportInfoEx() noexcept {
+    try {
+        shim::Backend* backend = ProcessBackend();
+        return backend != nullptr && backend->Present() ? backend->SupportInfo() : 0;
+    } catch (...) {
+        return 0;
+    }
+}
+
+ASPISHIM_EXPORT std::uint32_t SendASPI32CommandEx(void* requestBlock) noexcept {
+    try {
+        shim::Backend* backend = ProcessBackend();
+        if (backend == nullptr || !backend->Present()) {
+            return 0;
+        }
+        return shim::Dispatch(*backend, requestBlock);
+    } catch (...) {
+        return 0;
+    }
+}

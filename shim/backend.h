@@ -1,0 +1,65 @@
+// What the layer library needs from whatever reaches the adapters and devices: the emulated bus
+// of a bus file, or the kernel's SCSI generic driver. The request-block handling above it is the
+// same for both, so neither backend sees a request block.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <string>
+
+namespace shim {
+
+struct AdapterAnswer {
+    std::uint8_t status = 0;  // SS_COMP when the adapter answered
+    std::uint8_t adapterCount = 0;
+    std::uint8_t scsiId = 7;
+    std::string managerId;   // cut to 16 bytes when it goes into the block
+    std::string identifier;  // cut to 16 bytes when it goes into the block
+};
+
+struct DeviceAnswer {
+    std::uint8_t status = 0;  // SS_COMP when a device is there
+    std::uint8_t deviceType = 0;
+};
+
+// One SCSI command as the request block gave it: the reply area is exactly SRB_BufLen bytes.
+struct ScsiCommand {
+    std::uint8_t adapter = 0;
+    std::uint8_t target = 0;
+    std::uint8_t lun = 0;
+    std::uint8_t flags = 0;
+    std::span<const std::uint8_t> cdb;
+    std::span<std::uint8_t> reply;
+    std::uint8_t senseLength = 0;
+};
+
+struct ScsiResult {
+    std::uint8_t status = 0;  // never SS_PENDING
+    std::uint8_t haStat = 0;
+    std::uint8_t targStat = 0;
+    std::array<std::uint8_t, 16> sense{};
+    bool signalEvent = true;  // false only for a drive told to complete silently
+};
+
+using Completion = std::function<void(const ScsiResult&)>;
+
+class Backend {
+  public:
+    virtual ~Backend() = default;
+
+    // Whether the layer reports itself loaded and ready.
+    [[nodiscard]] virtual bool Present() const = 0;
+    // The SupportWord: status in bits 8 to 15, adapter count in the low byte.
+    [[nodiscard]] virtual std::uint32_t SupportInfo() = 0;
+    virtual AdapterAnswer InquireAdapter(std::uint8_t adapter) = 0;
+    virtual DeviceAnswer DeviceType(std::uint8_t adapter, std::uint8_t target,
+                                    std::uint8_t lun) = 0;
+    // Writes the reply into command.reply on a thread of the backend, never on the caller's,
+    // then calls done exactly once, also on that thread. A backend may keep the command for as
+    // long as it likes: the caller keeps the memory alive until done has run.
+    virtual void StartCommand(const ScsiCommand& command, Completion done) = 0;
+};
+
+}  // namespace shim

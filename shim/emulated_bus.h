@@ -1,0 +1,17 @@
+// The emulated bus: adapters, devices, drives and discs described in a JSON bus file.
+#pragma once
+
+#include <memory>
+#include <ostream>
+#include <string>
+
+#include "shim/backend.h"
+
+namespace shim {
+
+// The bus that the file describes, or nothing after one line on `errors` naming the file, the
+// place and the fault.
+[[nodiscard]] std::unique_ptr<Backend> LoadEmulatedBus(const std::string& path,
+                                                       std::ostream& errors);
+
+}  // namespace shim

@@ -1,0 +1,102 @@
+#include "shim/srb_dispatch.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstring>
+#include <string>
+
+#include "aspi/block_fields.h"
+#include "aspi/srb.h"
+#include "platform/event.h"
+
+namespace shim {
+namespace {
+
+void CopyText(std::array<std::uint8_t, 16>& field, const std::string& text) {
+    field.fill(0);
+    std::memcpy(field.data(), text.data(), std::min(text.size(), field.size()));
+}
+
+std::uint8_t InquireAdapter(Backend& backend, aspi::SRB_HAInquiry& block) {
+    const AdapterAnswer answer = backend.InquireAdapter(block.SRB_HaId);
+    if (answer.status == aspi::SS_COMP) {
+        block.HA_Count = answer.adapterCount;
+        block.HA_SCSI_ID = answer.scsiId;
+        CopyText(block.HA_ManagerId, answer.managerId);
+        CopyText(block.HA_Identifier, answer.identifier);
+    }
+    aspi::StoreStatus(block, answer.status);
+    return answer.status;
+}
+
+std::uint8_t GetDeviceType(Backend& backend, aspi::SRB_GDEVBlock& block) {
+    const DeviceAnswer answer = backend.DeviceType(block.SRB_HaId, block.SRB_Target, block.SRB_Lun);
+    if (answer.status == aspi::SS_COMP) {
+        block.SRB_DeviceType = answer.deviceType;
+    }
+    aspi::StoreStatus(block, answer.status);
+    return answer.status;
+}
+
+std::uint8_t Refuse(aspi::SRB_ExecSCSICmd& block, std::uint8_t status) {
+    aspi::StoreStatus(block, status);
+    return status;
+}
+
+std::uint8_t ExecuteScsiCommand(Backend& backend, aspi::SRB_ExecSCSICmd& block) {
+    const std::uint32_t lengthBytes = block.SRB_BufLen.Get();
+    auto* reply = static_cast<std::uint8_t*>(aspi::FromBufferField(block.SRB_BufPointer.Get()));
+    const bool dataOut = (block.SRB_Flags & aspi::SRB_DIR_OUT) != 0;
+    if (dataOut || block.SRB_CDBLen == 0 || block.SRB_CDBLen > aspi::kCdbCapacity ||
+        (lengthBytes != 0 && reply == nullptr)) {
+        return Refuse(block, aspi::SS_INVALID_SRB);
+    }
+    ScsiCommand command;
+    command.adapter = block.SRB_HaId;
+    command.target = block.SRB_Target;
+    command.lun = block.SRB_Lun;
+    command.flags = block.SRB_Flags;
+    command.cdb = std::span<const std::uint8_t>(block.CDBByte.data(), block.SRB_CDBLen);
+    command.reply = std::span<std::uint8_t>(reply, reply == nullptr ? 0 : lengthBytes);
+    command.senseLength =
+        static_cast<std::uint8_t>(std::min<std::size_t>(block.SRB_SenseLen, aspi::kSenseCapacity));
+
+    aspi::StoreStatus(block, aspi::SS_PENDING);
+    backend.StartCommand(command, [&block,
+                                   senseLength = command.senseLength](const ScsiResult& result) {
+        block.SRB_HaStat = result.haStat;
+        block.SRB_TargStat = result.targStat;
+        std::copy_n(result.sense.begin(), senseLength, block.SenseArea.begin());
+        // The event handle is read before the status is stored: once the status has left
+        // pending, the caller may release the block.
+        const bool notify = (block.SRB_Flags & aspi::SRB_EVENT_NOTIFY) != 0 && result.signalEvent;
+        const int event = aspi::FromEventField(block.SRB_PostProc.Get());
+        aspi::StoreStatus(block, result.status == aspi::SS_PENDING ? aspi::SS_ERR : result.status);
+        if (notify) {
+            platform::SetEvent(event);
+        }
+    });
+    return aspi::LoadStatus(block);
+}
+
+}  // namespace
+
+std::uint32_t Dispatch(Backend& backend, void* requestBlock) {
+    if (requestBlock == nullptr) {
+        return aspi::SS_INVALID_SRB;
+    }
+    auto& header = *static_cast<aspi::SRB_Header*>(requestBlock);
+    switch (header.SRB_Cmd) {
+        case aspi::SC_HA_INQUIRY:
+            return InquireAdapter(backend, *static_cast<aspi::SRB_HAInquiry*>(requestBlock));
+        case aspi::SC_GET_DEV_TYPE:
+            return GetDeviceType(backend, *static_cast<aspi::SRB_GDEVBlock*>(requestBlock));
+        case aspi::SC_EXEC_SCSI_CMD:
+            return ExecuteScsiCommand(backend, *static_cast<aspi::SRB_ExecSCSICmd*>(requestBlock));
+        default:
+            aspi::StoreStatus(header, aspi::SS_INVALID_CMD);
+            return aspi::SS_INVALID_CMD;
+    }
+}
+
+}  // namespace shim

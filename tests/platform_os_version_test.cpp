@@ -1,0 +1,38 @@
+#include <gtest/gtest.h>
+
+#include "platform/os_version.h"
+
+namespace {
+
+TEST(OsVersion, ReleaseTextGivesMajorAndMinor) {
+    struct Case {
+        const char* release;
+        std::uint32_t major;
+        std::uint32_t minor;
+    };
+    const Case cases[] = {
+        {"6.1.0-28-amd64", 6, 1},
+        {"5.15.167.4-microsoft-standard-WSL2", 5, 15},
+        {"6", 6, 0},
+        {"", 0, 0},
+        {"junk", 0, 0},
+        {"4.x", 4, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.release);
+        const platform::ReleaseNumbers numbers = platform::ParseRelease(c.release);
+        EXPECT_EQ(numbers.major, c.major);
+        EXPECT_EQ(numbers.minor, c.minor);
+    }
+}
+
+TEST(OsVersion, FillsTheRecordWithOurOwnPlatformId) {
+    platform::OSVERSIONINFOA info{};
+    info.dwOSVersionInfoSize.Set(sizeof info);
+    ASSERT_TRUE(platform::GetVersionExA(info));
+    EXPECT_EQ(info.dwPlatformId.Get(), platform::VER_PLATFORM_LINUX);
+    EXPECT_NE(info.dwPlatformId.Get(), platform::VER_PLATFORM_WIN32_NT);
+    EXPECT_NE(info.dwPlatformId.Get(), platform::VER_PLATFORM_WIN32_WINDOWS);
+}
+
+}  // namespace
