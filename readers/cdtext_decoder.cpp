@@ -35,7 +35,9 @@ using PackText = std::array<std::uint8_t, kCdTextPackTextBytes>;
 // Collects the texts of one walk over the packs.
 class CdTextWalk {
   public:
-    explicit CdTextWalk(aspi::DebugTrace& trace) : m_trace(trace) {}
+    explicit CdTextWalk(aspi::DebugTrace& trace) : m_trace(trace) {
+        m_titles.reserve(kTitleTableSize);
+    }
 
     void Take(const CdTextPack& pack) {
         switch (pack.packType) {
@@ -61,11 +63,11 @@ class CdTextWalk {
 
     [[nodiscard]] CdTextListing Listing() const {
         CdTextListing listing;
-        listing.writes.reserve(3 + m_titleCount);
+        listing.writes.reserve(3 + m_titles.size());
         listing.writes.push_back("Album name: " + m_album + std::string(kLineEnd));
         listing.writes.push_back("Artist name: " + m_artist + std::string(kLineEnd));
         listing.writes.push_back(std::string(kDashCount, '-') + std::string(kLineEnd));
-        for (std::size_t k = 0; k < m_titleCount; ++k) {
+        for (std::size_t k = 0; k < m_titles.size(); ++k) {
             listing.writes.push_back(std::to_string(k + 1) + ") " + m_titles[k] +
                                      std::string(kLineEnd));
         }
@@ -117,9 +119,8 @@ class CdTextWalk {
     // those beyond the table are dropped.
     void StoreTitle() {
         m_trace.Line(TrimSpaces(m_current));
-        if (m_titleCount < m_titles.size()) {
-            m_titles[m_titleCount] = std::move(m_current);
-            ++m_titleCount;
+        if (m_titles.size() < kTitleTableSize) {
+            m_titles.push_back(std::move(m_current));
         }
         m_current.clear();
     }
@@ -127,9 +128,8 @@ class CdTextWalk {
     aspi::DebugTrace& m_trace;
     std::string m_album;
     std::string m_artist;
-    std::string m_current;  // carries over from one pack to the next
-    std::array<std::string, kTitleTableSize> m_titles;
-    std::size_t m_titleCount = 0;
+    std::string m_current;              // carries over from one pack to the next
+    std::vector<std::string> m_titles;  // the TitleTable, at most kTitleTableSize entries
 };
 
 }  // namespace

@@ -154,16 +154,18 @@ TEST(DecodeCdText, SequenceNumbersAloneEndTheWalk) {
 TEST(DecodeCdText, TitlesBeyondTheTableAreDropped) {
     std::vector<PackSpec> packs;
     std::vector<std::string> titles;
-    for (int k = 1; k <= 101; ++k) {
+    for (int k = 1; k <= 102; ++k) {
         packs.push_back({0x80, static_cast<std::uint8_t>(k), "T" + std::to_string(k) + '\0'});
-        titles.push_back("T" + std::to_string(k));
+        if (k <= 100) {
+            titles.push_back("T" + std::to_string(k));
+        }
     }
-    titles.pop_back();
     RecordingTrace trace;
     const readers::CdTextListing listing = DecodeCdText(MakeReply(packs), kCompleted, trace);
     EXPECT_EQ(listing.writes, Listing("", "", titles));
-    ASSERT_EQ(trace.lines.size(), 101U) << "the dropped title is still traced";
-    EXPECT_EQ(trace.lines.back(), "T101");
+    ASSERT_EQ(trace.lines.size(), 102U) << "dropped titles are still traced";
+    EXPECT_EQ(trace.lines[100], "T101");
+    EXPECT_EQ(trace.lines[101], "T102") << "a dropped title leaves nothing behind";
 }
 
 TEST(DecodeCdText, FailedCommandGivesTheNoCdTextText) {

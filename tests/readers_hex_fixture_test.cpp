@@ -1,3 +1,5 @@
+#include <unistd.h>
+
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -25,7 +27,7 @@ class HexFixture : public ::testing::Test {
   private:
     std::filesystem::path m_path =
         std::filesystem::temp_directory_path() /
-        ("hex_fixture_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
+        ("hex_fixture_" + std::to_string(getpid()) + "_" +
          ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".hex");
 };
 
