@@ -4,7 +4,8 @@ target_link_libraries(tocinfo_test_support PUBLIC tocinfo_aspi)
 
 tocinfo_add_test(aspi_tests
     SOURCES discovery_test.cpp execute_command_test.cpp
-    LIBS tocinfo_aspi tocinfo_test_support Threads::Threads)
+    LIBS tocinfo_aspi tocinfo_test_support Threads::Threads
+    LABELS threads)
 
 tocinfo_add_test(sequence_tests
     SOURCES read_sequence_test.cpp os_report_test.cpp
