@@ -1,0 +1,49 @@
+// READ TOC replies and outcomes of any shape: the line is the error text, or exactly one frame
+// number per track and the lead-out, each within what three bytes of MSF can give.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "fuzz/decoder_input.h"
+#include "readers/replies.h"
+#include "readers/toc_decoder.h"
+
+namespace {
+
+constexpr unsigned long kLargestFrame = (255UL * 60 + 255) * 75 + 255;
+
+void CheckFrameList(std::string_view line, int descriptorCount) {
+    int numbers = 0;
+    std::size_t at = 0;
+    while (at < line.size()) {
+        fuzz::Require(line[at] == ' ');
+        const std::size_t end = line.find(' ', at + 1);
+        const std::string_view digits = line.substr(at + 1, end - at - 1);
+        fuzz::Require(!digits.empty() && digits.size() <= 7 &&
+                      digits.find_first_not_of("0123456789") == std::string_view::npos);
+        fuzz::Require(std::stoul(std::string(digits)) <= kLargestFrame);
+        ++numbers;
+        at = end == std::string_view::npos ? line.size() : end;
+    }
+    fuzz::Require(numbers == descriptorCount);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const fuzz::DecoderInput input = fuzz::SplitDecoderInput(data, size);
+    const auto reply = fuzz::ReplyFrom<readers::TocReply>(input.reply);
+    const std::string line = readers::DecodeTocLine(reply, input.outcome);
+
+    const int descriptorCount = reply.lastTrack - reply.firstTrack + 2;
+    if (!input.outcome.Succeeded()) {
+        fuzz::Require(line.starts_with("error in IO, CmdStatus="));
+    } else if (reply.lastTrack < reply.firstTrack ||
+               descriptorCount > static_cast<int>(readers::kTrackDescriptorCount)) {
+        fuzz::Require(line.starts_with("invalid reply"));
+    } else {
+        CheckFrameList(line, descriptorCount);
+    }
+    return 0;
+}
