@@ -98,7 +98,7 @@ Form1::Form1(aspi::Layer& layer, aspi::DebugTrace& trace, aspi::AbandonedCommand
         if (std::strncmp(layout.name, "Text", 4) == 0) {
             m_boxes[static_cast<std::size_t>(layout.name[4] - '1')] = control;
         } else if (layout.kind == ControlKind::PushButton) {
-            m_command1 = static_cast<QPushButton*>(control);
+            m_command1 = qobject_cast<QPushButton*>(control);
         }
     }
     QWidget* previous = nullptr;

@@ -35,7 +35,7 @@ void AbandonedCommands::ReleaseFinished() {
 }
 
 AbandonedCommands& ProcessAbandonedCommands() {
-    static AbandonedCommands* const commands = new AbandonedCommands;
+    static auto* const commands = new AbandonedCommands;
     return *commands;
 }
 

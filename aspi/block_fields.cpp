@@ -13,6 +13,7 @@ std::optional<std::uint32_t> ToBufferField(const void* address) {
 }
 
 void* FromBufferField(std::uint32_t field) {
+    // NOLINTNEXTLINE(performance-no-int-to-ptr): the one place a block field becomes an address
     return reinterpret_cast<void*>(static_cast<std::uintptr_t>(field));
 }
 

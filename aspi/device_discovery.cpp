@@ -32,7 +32,7 @@ bool IsCdRom(Layer& layer, SRB_GDEVBlock& block, std::uint8_t adapter, std::uint
 std::int16_t AdapterCountFromSupportWord(std::uint32_t supportWord) {
     const std::uint32_t status = (supportWord >> 8) & 0xFF;
     const std::uint32_t count = supportWord & 0xFF;
-    return status == SS_COMP ? static_cast<std::int16_t>(count) : 0;
+    return static_cast<std::int16_t>(status == SS_COMP ? count : 0);
 }
 
 std::int16_t AspiGetNumAdapters(Layer& layer) {

@@ -116,7 +116,7 @@ std::unique_ptr<Layer> LoadLayer(std::span<const std::string> candidates) {
 }
 
 Layer& ProcessLayer() {
-    static LazyLayer* const layer = new LazyLayer;
+    static auto* const layer = new LazyLayer;
     return *layer;
 }
 

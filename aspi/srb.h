@@ -177,7 +177,7 @@ template <typename Block>
 [[nodiscard]] std::uint8_t LoadStatus(const Block& block) {
     static_assert(offsetof(Block, SRB_Status) == 1);
     // atomic_ref needs a non-const object even for a load; the load itself writes nothing.
-    auto& status = const_cast<std::uint8_t&>(block.SRB_Status);
+    auto& status = const_cast<std::uint8_t&>(block.SRB_Status);  // NOLINT(*-const-cast)
     return std::atomic_ref<std::uint8_t>(status).load(std::memory_order_acquire);
 }
 

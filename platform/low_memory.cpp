@@ -5,9 +5,9 @@
 
 #include <cerrno>
 #include <cstdint>
-#include <cstring>
 #include <limits>
 #include <new>
+#include <system_error>
 
 namespace platform {
 namespace {
@@ -33,6 +33,7 @@ void* MapBelowFourGiB(std::size_t lengthBytes) {
     // instead of replacing whatever is mapped there.
     const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
     for (std::uintptr_t hint = 0x10000000; hint + lengthBytes < kFourGiB; hint += 0x1000000) {
+        // NOLINTNEXTLINE(performance-no-int-to-ptr): a hint address, never dereferenced
         void* start = mmap(reinterpret_cast<void*>(hint & ~(page - 1)), lengthBytes, kProtection,
                            kFlags | MAP_FIXED_NOREPLACE, -1, 0);
         if (start != MAP_FAILED) {
@@ -50,7 +51,9 @@ std::variant<std::shared_ptr<LowMemory>, std::string> LowMemory::Allocate(std::s
     }
     void* start = MapBelowFourGiB(lengthBytes);
     if (start == MAP_FAILED) {
-        return "no memory below 4 GiB for request blocks: " + std::string(std::strerror(errno));
+        // strerror may share one buffer between threads; the error code's message does not.
+        return "no memory below 4 GiB for request blocks: " +
+               std::error_code(errno, std::generic_category()).message();
     }
     if (!EndsBelowFourGiB(start, lengthBytes)) {
         munmap(start, lengthBytes);
