@@ -6,12 +6,15 @@
 #include <string>
 #include <vector>
 
+#include "shim/drive_description.h"
+
 namespace shim {
 
 struct DeviceDescription {
     std::uint8_t target = 0;
     std::uint8_t lun = 0;
     std::uint8_t type = 0;
+    DriveDescription drive;  // every device answers at least INQUIRY
 };
 
 struct AdapterDescription {

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "shim/bounded_file.h"
+#include "shim/drive_file.h"
 #include "shim/json_document.h"
 #include "shim/json_fields.h"
 
@@ -15,7 +16,14 @@ using Json = nlohmann::json;
 constexpr std::size_t kHostTextLength = 16;  // HA_ManagerId and HA_Identifier
 constexpr std::int64_t kMaxAdapters = 255;   // SRB_HaId is a byte
 
-DeviceDescription ReadDevice(const Json& value, const std::string& pointer, LoadFault& fault) {
+struct Place {
+    const std::filesystem::path& busFile;
+    std::ostream& notices;
+    std::size_t adapter;
+};
+
+DeviceDescription ReadDevice(const Json& value, const std::string& pointer, LoadFault& fault,
+                             const Place& place) {
     ObjectReader reader(value, pointer, fault);
     DeviceDescription device;
     if (!reader.Has("target")) {
@@ -27,11 +35,20 @@ DeviceDescription ReadDevice(const Json& value, const std::string& pointer, Load
     device.target = static_cast<std::uint8_t>(reader.Integer("target", 0, 15, 0));
     device.lun = static_cast<std::uint8_t>(reader.Integer("lun", 0, 7, 0));
     device.type = static_cast<std::uint8_t>(reader.Integer("type", 0, 31, 0));
+    if (!fault.Failed()) {
+        const DriveContext context{place.busFile, place.notices,
+                                   "adapter " + std::to_string(place.adapter) + " target " +
+                                       std::to_string(device.target) + " LUN " +
+                                       std::to_string(device.lun)};
+        device.drive =
+            ReadDrive(reader.Take("drive"), device.type, reader.PointerOf("drive"), fault, context);
+    }
     reader.RejectUnknownKeys();
     return device;
 }
 
-AdapterDescription ReadAdapter(const Json& value, const std::string& pointer, LoadFault& fault) {
+AdapterDescription ReadAdapter(const Json& value, const std::string& pointer, LoadFault& fault,
+                               const Place& place) {
     ObjectReader reader(value, pointer, fault);
     AdapterDescription adapter;
     adapter.inquiry = reader.Bool("inquiry", adapter.inquiry);
@@ -42,7 +59,7 @@ AdapterDescription ReadAdapter(const Json& value, const std::string& pointer, Lo
         std::set<std::pair<int, int>> places;
         for (std::size_t i = 0; i < devices->size() && !fault.Failed(); ++i) {
             const std::string devicePointer = reader.PointerOf("devices") + "/" + std::to_string(i);
-            DeviceDescription device = ReadDevice((*devices)[i], devicePointer, fault);
+            DeviceDescription device = ReadDevice((*devices)[i], devicePointer, fault, place);
             if (!fault.Failed() && !places.emplace(device.target, device.lun).second) {
                 fault.Set(devicePointer, "target " + std::to_string(device.target) + " LUN " +
                                              std::to_string(device.lun) +
@@ -55,7 +72,8 @@ AdapterDescription ReadAdapter(const Json& value, const std::string& pointer, Lo
     return adapter;
 }
 
-BusDescription ReadBus(const Json& document, LoadFault& fault) {
+BusDescription ReadBus(const Json& document, LoadFault& fault, const std::filesystem::path& busFile,
+                       std::ostream& notices) {
     ObjectReader reader(document, "", fault);
     BusDescription bus;
     bus.present = reader.Bool("present", true);
@@ -64,8 +82,9 @@ BusDescription ReadBus(const Json& document, LoadFault& fault) {
             reader.Fail("adapters", "has more than " + std::to_string(kMaxAdapters) + " adapters");
         }
         for (std::size_t i = 0; i < adapters->size() && !fault.Failed(); ++i) {
-            bus.adapters.push_back(ReadAdapter(
-                (*adapters)[i], reader.PointerOf("adapters") + "/" + std::to_string(i), fault));
+            bus.adapters.push_back(
+                ReadAdapter((*adapters)[i], reader.PointerOf("adapters") + "/" + std::to_string(i),
+                            fault, Place{busFile, notices, i}));
         }
     }
     const auto status = reader.Integer("supportStatus", 0, 255, 1);
@@ -86,7 +105,8 @@ BusDescription ReadBus(const Json& document, LoadFault& fault) {
 
 }  // namespace
 
-std::variant<BusDescription, std::string> ReadBusFile(const std::filesystem::path& path) {
+std::variant<BusDescription, std::string> ReadBusFile(const std::filesystem::path& path,
+                                                      std::ostream& notices) {
     const std::string name = "bus file " + path.string() + ": ";
     auto bytes = ReadBoundedFile(path, kMaxBusFileBytes);
     if (const auto* reason = std::get_if<std::string>(&bytes)) {
@@ -97,7 +117,7 @@ std::variant<BusDescription, std::string> ReadBusFile(const std::filesystem::pat
         return name + *reason;
     }
     LoadFault fault;
-    BusDescription bus = ReadBus(std::get<Json>(document), fault);
+    BusDescription bus = ReadBus(std::get<Json>(document), fault, path, notices);
     if (fault.Failed()) {
         return name + fault.Message();
     }

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <variant>
 
@@ -12,8 +13,9 @@ namespace shim {
 
 inline constexpr std::size_t kMaxBusFileBytes = 1 << 20;
 
-// The bus, or one line naming the file, the place and the fault.
+// The bus, or one line naming the file, the place and the fault. A disc file that fails leaves
+// its tray empty after one line on `notices`.
 [[nodiscard]] std::variant<BusDescription, std::string> ReadBusFile(
-    const std::filesystem::path& path);
+    const std::filesystem::path& path, std::ostream& notices);
 
 }  // namespace shim
