@@ -18,3 +18,8 @@ add_dependencies(layer_loader_tests tocinfo_test_partial_layer ASPIshim)
 if(TOCINFO_BUILD_APP)
     tocinfo_add_test(window_tests SOURCES window_test.cpp LIBS tocinfo_window tocinfo_test_support)
 endif()
+
+if(TOCINFO_BUILD_APP)
+    tocinfo_add_test(xvfb_tests SOURCES xvfb_screenshot_test.cpp LIBS Qt6::Gui)
+    add_dependencies(xvfb_tests tocinfo-headless)
+endif()

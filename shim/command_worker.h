@@ -1,0 +1,42 @@
+// The one thread on which the emulated bus completes its commands, with a queue ordered by the
+// time each completion is due.
+#pragma once
+
+#include <condition_variable>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <thread>
+
+#include "shim/clock.h"
+
+namespace shim {
+
+class CommandWorker {
+  public:
+    explicit CommandWorker(Clock& clock);
+    CommandWorker(const CommandWorker&) = delete;
+    CommandWorker& operator=(const CommandWorker&) = delete;
+    // Drops what has not run yet: its callers keep their memory, and nothing is written to it
+    // any more.
+    ~CommandWorker();
+
+    // Runs `task` on the worker thread once the clock reaches `due`; tasks due at the same time
+    // run in the order they were given.
+    void Schedule(Milliseconds due, std::function<void()> task);
+
+    [[nodiscard]] Clock& Time() const { return m_clock; }
+
+  private:
+    void Run();
+
+    Clock& m_clock;
+    Clock::ListenerId m_listenerId;
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::multimap<Milliseconds, std::function<void()>> m_queue;
+    bool m_stopping = false;
+    std::thread m_thread;
+};
+
+}  // namespace shim
