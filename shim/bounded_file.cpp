@@ -5,13 +5,14 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
+#include <system_error>
 
 namespace shim {
 namespace {
 
 std::string Reason(const char* what) {
-    return std::string(what) + ": " + std::strerror(errno);
+    // strerror may share one buffer between threads; the error code's message does not.
+    return std::string(what) + ": " + std::error_code(errno, std::generic_category()).message();
 }
 
 // Closes the descriptor on every way out.
@@ -84,7 +85,7 @@ std::variant<std::uint64_t, std::string> RegularFileSize(const std::filesystem::
 
 std::filesystem::path ResolveBeside(const std::filesystem::path& namingFile,
                                     const std::string& path) {
-    const std::filesystem::path named(path);
+    std::filesystem::path named(path);
     if (named.is_absolute()) {
         return named;
     }

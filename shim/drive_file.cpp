@@ -9,7 +9,7 @@ namespace {
 
 using Json = nlohmann::json;
 
-constexpr std::int64_t kMaxLatencyMs = 24 * 60 * 60 * 1000;
+constexpr std::int64_t kMaxLatencyMs = std::int64_t{24} * 60 * 60 * 1000;
 constexpr std::size_t kMaxReplyBytes = 0xFFFF;  // what a 16-bit allocation length can ask for
 constexpr std::size_t kMaxHexFileBytes = 1 << 20;
 

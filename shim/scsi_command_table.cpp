@@ -40,7 +40,7 @@ constexpr CommandShape kCommands[] = {
 
 std::string Hex(std::uint8_t value) {
     char text[3];
-    std::snprintf(text, sizeof(text), "%02X", value);
+    static_cast<void>(std::snprintf(text, sizeof(text), "%02X", value));
     return text;
 }
 
