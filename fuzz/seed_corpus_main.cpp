@@ -37,7 +37,7 @@ struct Target {
     std::vector<SeedSource> sources;
 };
 
-const std::array<Target, 3> kTargets = {{
+const std::array<Target, 5> kTargets = {{
     {"toc_decoder",
      {{"tests/fixtures", "toc_", ".hex", Conversion::ReplyHex},
       {"fuzz/seeds/toc_decoder", "", ".hex", Conversion::InputHex}}},
@@ -47,6 +47,11 @@ const std::array<Target, 3> kTargets = {{
     {"cdtext_decoder",
      {{"tests/fixtures", "cdtext_", ".hex", Conversion::ReplyHex},
       {"fuzz/seeds/cdtext_decoder", "", ".hex", Conversion::InputHex}}},
+    {"bus_file",
+     {{"samples", "", ".json", Conversion::Raw},
+      {"tests/fixtures", "", ".json", Conversion::Raw},
+      {"fuzz", "", ".json", Conversion::Raw}}},
+    {"emulated_drive", {{"fuzz/seeds/emulated_drive", "", ".hex", Conversion::InputHex}}},
 }};
 
 [[nodiscard]] std::vector<std::uint8_t> ReadRaw(const fs::path& path) {
