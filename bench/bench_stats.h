@@ -1,0 +1,35 @@
+// Figures of repeated runs and the tables the benchmarks print: each figure's median and its
+// spread, beside its baseline measured in the same run.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace bench {
+
+struct Summary {
+    std::size_t runs = 0;
+    double median = 0;
+    double min = 0;
+    double p90 = 0;
+    double p99 = 0;
+    double max = 0;
+};
+
+[[nodiscard]] Summary Summarize(std::vector<double> values);
+
+struct Row {
+    std::string what;
+    Summary figures;
+    std::string target;  // empty for a baseline
+};
+
+// A titled table in `unit`, one row per figure: runs, median, min, p90, p99, max, target.
+void PrintTable(const std::string& title, const std::string& unit, const std::vector<Row>& rows);
+
+// Seconds of a steady clock and of the process's processor time.
+[[nodiscard]] double WallSeconds();
+[[nodiscard]] double ProcessCpuSeconds();
+
+}  // namespace bench

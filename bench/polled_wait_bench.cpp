@@ -1,0 +1,144 @@
+// The polled wait as the window does it: Form1's own event processing while a command is
+// pending, beside a busy pump that processes events without ever sleeping.
+//   - CPU time as a share of wall time while one command stays pending for 2 s (target <= 5 %);
+//   - the time from the layer's completion to the UI thread noticing it (target p99 <= 5 ms),
+//     over commands that complete after 1 to 10 ms.
+#include <QApplication>
+#include <QCoreApplication>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <cstdio>
+#include <mutex>
+#include <thread>
+#include <variant>
+
+#include "app/form1.h"
+#include "aspi/abandoned_commands.h"
+#include "aspi/execute_command.h"
+#include "aspi/srb.h"
+#include "bench/bench_stats.h"
+#include "platform/low_memory.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr int kLongRuns = 5;
+constexpr auto kLongPending = 2s;
+constexpr int kShortRuns = 300;
+
+// Completes each command on its own thread after the delay it was told, and notes when.
+class DelayedLayer final : public aspi::Layer {
+  public:
+    std::chrono::microseconds delay{0};
+
+    ~DelayedLayer() override {
+        if (m_worker.joinable()) {
+            m_worker.join();
+        }
+    }
+    int CheckASP32InitializedEx() override { return 1; }
+    std::uint32_t GetASPI32SupportInfoEx() override { return 0x0101; }
+    std::uint32_t SendASPI32CommandEx(void* requestBlock) override {
+        if (m_worker.joinable()) {
+            m_worker.join();
+        }
+        auto& block = *static_cast<aspi::SRB_ExecSCSICmd*>(requestBlock);
+        aspi::StoreStatus(block, aspi::SS_PENDING);
+        m_worker = std::thread([this, &block, due = std::chrono::steady_clock::now() + delay] {
+            std::this_thread::sleep_until(due);
+            m_completedAt.store(bench::WallSeconds());
+            aspi::StoreStatus(block, aspi::SS_COMP);
+        });
+        return 0;
+    }
+    [[nodiscard]] double CompletedAt() const { return m_completedAt.load(); }
+
+  private:
+    std::thread m_worker;
+    std::atomic<double> m_completedAt{0};
+};
+
+class BusyPump final : public aspi::PollPump {
+  public:
+    void ProcessPendingEvents() override { QCoreApplication::processEvents(); }
+};
+
+struct Measured {
+    std::vector<double> cpuSharePercent;
+    std::vector<double> noticeMs;
+};
+
+Measured Measure(aspi::PollPump& pump, DelayedLayer& layer, aspi::SRB_ExecSCSICmd& block,
+                 std::span<std::byte> reply) {
+    aspi::NullTrace trace;
+    aspi::AbandonedCommands abandoned;
+    aspi::CommandContext context{layer, pump, trace, abandoned, {10s, 60s}};
+    constexpr std::array<std::uint8_t, 6> kInquiry = {0x12, 0, 0, 0, 0x24, 0};
+    const aspi::CommandSlot slot{block, nullptr};
+    auto run = [&] {
+        static_cast<void>(aspi::ExecuteCommand(context, {0, 3}, kInquiry, slot, reply,
+                                               aspi::CompletionMode::Polled, "bench"));
+        return bench::WallSeconds();
+    };
+
+    Measured measured;
+    layer.delay = kLongPending;
+    for (int i = 0; i < kLongRuns; ++i) {
+        const double wall = bench::WallSeconds();
+        const double cpu = bench::ProcessCpuSeconds();
+        const double noticed = run();
+        measured.cpuSharePercent.push_back(100 * (bench::ProcessCpuSeconds() - cpu) /
+                                           (noticed - wall));
+        measured.noticeMs.push_back(1000 * (noticed - layer.CompletedAt()));
+    }
+    // Delays spread over 1 to 10 ms so completions fall anywhere in the pump's sleep.
+    for (int i = 0; i < kShortRuns; ++i) {
+        layer.delay = std::chrono::microseconds(1000 + (i * 7919) % 9000);
+        const double noticed = run();
+        measured.noticeMs.push_back(1000 * (noticed - layer.CompletedAt()));
+    }
+    return measured;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+
+    struct Memory {
+        aspi::SRB_ExecSCSICmd block;
+        std::array<std::byte, 36> reply;
+    };
+    auto allocated = platform::LowMemory::Allocate(sizeof(Memory));
+    if (const auto* problem = std::get_if<std::string>(&allocated)) {
+        std::fprintf(stderr, "polled_wait_bench: %s\n", problem->c_str());
+        return 1;
+    }
+    const auto lowMemory = std::get<std::shared_ptr<platform::LowMemory>>(allocated);
+    auto* memory = new (lowMemory->Bytes().data()) Memory{};
+
+    DelayedLayer layer;
+    aspi::NullTrace trace;
+    aspi::AbandonedCommands abandoned;
+    app::Form1 form(layer, trace, abandoned);
+    form.show();
+    QApplication::processEvents();
+    BusyPump busy;
+
+    const Measured window = Measure(form, layer, memory->block, memory->reply);
+    const Measured spinning = Measure(busy, layer, memory->block, memory->reply);
+
+    bench::PrintTable(
+        "Polled wait: CPU time during one command pending for 2 s", "% of wall time",
+        {{"Form1's event processing", bench::Summarize(window.cpuSharePercent), "<= 5"},
+         {"busy pump, no sleep", bench::Summarize(spinning.cpuSharePercent), ""}});
+    bench::PrintTable("Polled wait: completion to the UI thread noticing it", "ms",
+                      {{"Form1's event processing", bench::Summarize(window.noticeMs), "p99 <= 5"},
+                       {"busy pump, no sleep", bench::Summarize(spinning.noticeMs), ""}});
+    return 0;
+}
