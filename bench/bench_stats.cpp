@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <cstdio>
 #include <ctime>
+#include <iomanip>
+#include <iostream>
+#include <string_view>
 
 namespace bench {
 namespace {
@@ -36,20 +38,29 @@ Summary Summarize(std::vector<double> values) {
 }
 
 void PrintTable(const std::string& title, const std::string& unit, const std::vector<Row>& rows) {
-    std::printf("\n%s (%s)\n", title.c_str(), unit.c_str());
-    std::printf("| %-44s | %5s | %9s | %9s | %9s | %9s | %9s | %-14s |\n", "what", "runs", "median",
-                "min", "p90", "p99", "max", "target");
-    std::printf(
-        "|%s|%s|%s|%s|%s|%s|%s|%s|\n", std::string(46, '-').c_str(), std::string(7, '-').c_str(),
-        std::string(11, '-').c_str(), std::string(11, '-').c_str(), std::string(11, '-').c_str(),
-        std::string(11, '-').c_str(), std::string(11, '-').c_str(), std::string(16, '-').c_str());
+    std::cout << '\n' << title << " (" << unit << ")\n";
+    std::cout << std::left << "| " << std::setw(44) << "what" << std::right;
+    for (const char* heading : {"runs", "median", "min", "p90", "p99", "max"}) {
+        std::cout << " | " << std::setw(heading == std::string_view("runs") ? 5 : 9) << heading;
+    }
+    std::cout << " | " << std::left << std::setw(18) << "target"
+              << " |\n";
+    std::cout << '|' << std::string(46, '-') << '|' << std::string(7, '-');
+    for (int column = 0; column < 5; ++column) {
+        std::cout << '|' << std::string(11, '-');
+    }
+    std::cout << '|' << std::string(20, '-') << "|\n";
     for (const Row& row : rows) {
         const Summary& f = row.figures;
-        std::printf("| %-44s | %5zu | %9.3f | %9.3f | %9.3f | %9.3f | %9.3f | %-14s |\n",
-                    row.what.c_str(), f.runs, f.median, f.min, f.p90, f.p99, f.max,
-                    row.target.empty() ? "(baseline)" : row.target.c_str());
+        std::cout << std::left << "| " << std::setw(44) << row.what << std::right << " | "
+                  << std::setw(5) << f.runs << std::fixed << std::setprecision(3);
+        for (const double value : {f.median, f.min, f.p90, f.p99, f.max}) {
+            std::cout << " | " << std::setw(9) << value;
+        }
+        std::cout << " | " << std::left << std::setw(18)
+                  << (row.target.empty() ? "(baseline)" : row.target) << " |\n";
     }
-    std::fflush(stdout);
+    std::cout.flush();
 }
 
 double WallSeconds() {

@@ -10,7 +10,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
-#include <cstdio>
+#include <iostream>
 #include <mutex>
 #include <thread>
 #include <variant>
@@ -35,6 +35,9 @@ class DelayedLayer final : public aspi::Layer {
   public:
     std::chrono::microseconds delay{0};
 
+    DelayedLayer() = default;
+    DelayedLayer(const DelayedLayer&) = delete;
+    DelayedLayer& operator=(const DelayedLayer&) = delete;
     ~DelayedLayer() override {
         if (m_worker.joinable()) {
             m_worker.join();
@@ -116,7 +119,7 @@ int main(int argc, char** argv) {
     };
     auto allocated = platform::LowMemory::Allocate(sizeof(Memory));
     if (const auto* problem = std::get_if<std::string>(&allocated)) {
-        std::fprintf(stderr, "polled_wait_bench: %s\n", problem->c_str());
+        std::cerr << "polled_wait_bench: " << *problem << '\n';
         return 1;
     }
     const auto lowMemory = std::get<std::shared_ptr<platform::LowMemory>>(allocated);
