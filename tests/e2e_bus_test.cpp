@@ -82,6 +82,19 @@ Case NinetyNineTracks() {
                   Listing("Ninety-Nine Miniatures", "Quartet Of Small Hours", titles))};
 }
 
+// The drive serves the readers' own fixtures as its replies.
+Case FixtureReplies(const std::string& busFile) {
+    std::string toc = "TOC: ";
+    for (int track = 0; track < 99; ++track) {
+        toc += " " + std::to_string(150 + 3375 * track);
+    }
+    toc += " 334275";
+    return {"replies from the hex fixtures", busFile, "",
+            Boxes(kAt03, toc, kDefault, "yes",
+                  Listing("Northern Lights", "The Examples",
+                          {"Aurora", "Polar Night", "Midnight Sun Suite"}))};
+}
+
 std::vector<Case> Cases(const shimtest::ScratchDir& dir) {
     const auto written = [&dir](const char* name, const std::string& json) {
         return dir.Write(name, json).string();
@@ -132,6 +145,13 @@ std::vector<Case> Cases(const shimtest::ScratchDir& dir) {
          "",
          Boxes("Host Adapter: 0     Device ID: 0", "TOC:  150 300 900", kDefault, "no",
                Listing("Eleven Char", "", {"", "Second"}))},
+        FixtureReplies(written("fixtures.json", R"({"adapters": [{"devices": [{"target": 3,
+            "type": 5, "drive": {"commands": {
+                "readToc": {"replyHex": ")" TOCINFO_SOURCE_DIR
+                                                R"(/tests/fixtures/toc_99_tracks.hex"},
+                "readCdText": {"replyHex": ")" TOCINFO_SOURCE_DIR
+                                                R"(/tests/fixtures/cdtext_two_blocks.hex"}},
+            "disc": {"tracks": [{"start": "00:02:00"}], "leadOut": "00:12:00"}}}]}]})")),
         {"bad CUE sheet", kSamples + "fault-bad-cue.json", "",
          Boxes(kAt03, kNoMedium, kDefault, "yes", kNoCdText)},
         {"failing commands", kSamples + "fault-failing-commands.json", "", failing},
