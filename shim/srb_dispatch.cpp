@@ -67,14 +67,13 @@ std::uint8_t ExecuteScsiCommand(Backend& backend, aspi::SRB_ExecSCSICmd& block) 
         block.SRB_HaStat = result.haStat;
         block.SRB_TargStat = result.targStat;
         std::copy_n(result.sense.begin(), senseLength, block.SenseArea.begin());
-        // The event handle is read before the status is stored: once the status has left
-        // pending, the caller may release the block.
-        const bool notify = (block.SRB_Flags & aspi::SRB_EVENT_NOTIFY) != 0 && result.signalEvent;
-        const int event = aspi::FromEventField(block.SRB_PostProc.Get());
-        aspi::StoreStatus(block, result.status == aspi::SS_PENDING ? aspi::SS_ERR : result.status);
-        if (notify) {
-            platform::SetEvent(event);
+        // The event is signalled before the status is stored: once the caller has seen the
+        // status leave pending it may close the event and release the block, and nothing of
+        // this command touches either afterwards.
+        if ((block.SRB_Flags & aspi::SRB_EVENT_NOTIFY) != 0 && result.signalEvent) {
+            platform::SetEvent(aspi::FromEventField(block.SRB_PostProc.Get()));
         }
+        aspi::StoreStatus(block, result.status == aspi::SS_PENDING ? aspi::SS_ERR : result.status);
     });
     return aspi::LoadStatus(block);
 }

@@ -1,0 +1,167 @@
+#include "app/form1.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QFont>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+
+#include <cstring>
+
+#include "app/form_layout.h"
+#include "platform/os_version.h"
+
+namespace app {
+namespace {
+
+constexpr int kPollWakeMs = 2;
+constexpr double kDefaultPointSize = 8.0;
+
+QRect PixelGeometry(const ControlLayout& layout) {
+    return QRect(TwipsToPixels(layout.left), TwipsToPixels(layout.top), TwipsToPixels(layout.width),
+                 TwipsToPixels(layout.height));
+}
+
+void ApplyFont(QWidget& widget, const ControlFont& font) {
+    if (font.family == nullptr) {
+        return;
+    }
+    QFont chosen(QString::fromLatin1(font.family));
+    chosen.setPointSizeF(font.pointSize);
+    chosen.setBold(font.bold);
+    widget.setFont(chosen);
+}
+
+QWidget* CreateControl(const ControlLayout& layout, QWidget* parent) {
+    const QString text = QString::fromLatin1(layout.text);
+    QWidget* widget = nullptr;
+    switch (layout.kind) {
+        case ControlKind::Label: {
+            auto* label = new QLabel(text, parent);
+            label->setAlignment(layout.centred ? Qt::AlignHCenter | Qt::AlignTop
+                                               : Qt::AlignLeft | Qt::AlignTop);
+            widget = label;
+            break;
+        }
+        case ControlKind::LineEdit:
+            widget = new QLineEdit(text, parent);
+            break;
+        case ControlKind::MultiLineEdit: {
+            auto* edit = new QPlainTextEdit(text, parent);
+            edit->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+            edit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+            edit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+            widget = edit;
+            break;
+        }
+        case ControlKind::PushButton:
+            widget = new QPushButton(text, parent);
+            break;
+    }
+    widget->setObjectName(QString::fromLatin1(layout.name));
+    widget->setGeometry(PixelGeometry(layout));
+    ApplyFont(*widget, layout.font);
+    return widget;
+}
+
+// A multi-line box shows a "\r\n" line end as one line break.
+QString Displayed(std::string_view latin1) {
+    QString text = QString::fromLatin1(latin1.data(), static_cast<qsizetype>(latin1.size()));
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    return text;
+}
+
+std::string ToLatin1(const QString& text) {
+    const QByteArray bytes = text.toLatin1();
+    return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+}
+
+}  // namespace
+
+Form1::Form1(aspi::Layer& layer, aspi::DebugTrace& trace, aspi::AbandonedCommands& abandoned,
+             aspi::CommandTimings timings)
+    : m_services{layer, *this, trace, abandoned, timings, &platform::GetVersionExA} {
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QStringLiteral("Form1"));
+    resize(TwipsToPixels(kClientWidthTwips), TwipsToPixels(kClientHeightTwips));
+    // The layout was drawn for an 8-point default font; the toolkit's own family at that size
+    // keeps every caption inside its fixed box.
+    QFont base = font();
+    base.setPointSizeF(kDefaultPointSize);
+    setFont(base);
+
+    for (const ControlLayout& layout : kControls) {
+        QWidget* control = CreateControl(layout, this);
+        if (std::strncmp(layout.name, "Text", 4) == 0) {
+            m_boxes[static_cast<std::size_t>(layout.name[4] - '1')] = control;
+        } else if (layout.kind == ControlKind::PushButton) {
+            m_command1 = static_cast<QPushButton*>(control);
+        }
+    }
+    QWidget* previous = nullptr;
+    for (const char* name : kFocusOrder) {
+        auto* next = findChild<QWidget*>(QString::fromLatin1(name));
+        if (previous != nullptr) {
+            setTabOrder(previous, next);
+        }
+        previous = next;
+    }
+    m_command1->setFocus();
+
+    m_pollTimer.setSingleShot(true);
+    m_pollTimer.setInterval(kPollWakeMs);
+    connect(m_command1, &QPushButton::clicked, this, &Form1::Command1_Click);
+}
+
+void Form1::SetText(Box box, std::string_view latin1) {
+    const std::string_view kept = UpToFirstNul(latin1);
+    const auto index = static_cast<std::size_t>(box) - 1;
+    m_written[index] = std::string(kept);
+    if (auto* line = qobject_cast<QLineEdit*>(BoxWidget(box))) {
+        line->setText(QString::fromLatin1(kept.data(), static_cast<qsizetype>(kept.size())));
+    } else if (auto* edit = qobject_cast<QPlainTextEdit*>(BoxWidget(box))) {
+        edit->setPlainText(Displayed(kept));
+    }
+}
+
+std::string Form1::GetText(Box box) const {
+    const auto index = static_cast<std::size_t>(box) - 1;
+    if (const auto* line = qobject_cast<const QLineEdit*>(BoxWidget(box))) {
+        const QString shown = line->text();
+        return shown == QString::fromLatin1(m_written[index].data(),
+                                            static_cast<qsizetype>(m_written[index].size()))
+                   ? m_written[index]
+                   : ToLatin1(shown);
+    }
+    const auto* edit = qobject_cast<const QPlainTextEdit*>(BoxWidget(box));
+    QString shown = edit->toPlainText();
+    if (shown == Displayed(m_written[index])) {
+        return m_written[index];
+    }
+    shown.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
+    return ToLatin1(shown);
+}
+
+void Form1::ProcessPendingEvents() {
+    m_pollTimer.start();
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
+void Form1::CentreOnScreen() {
+    const QScreen* shown = screen();
+    if (shown == nullptr) {
+        return;
+    }
+    QRect frame = frameGeometry();
+    frame.moveCenter(shown->availableGeometry().center());
+    move(frame.topLeft());
+}
+
+void Form1::Command1_Click() {
+    RunReadSequence(m_services, *this, m_location);
+}
+
+}  // namespace app

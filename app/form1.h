@@ -1,0 +1,54 @@
+// The program's one window: labels, nine text boxes and the button that starts a run.
+#pragma once
+
+#include <QTimer>
+#include <QWidget>
+
+#include <array>
+#include <string>
+
+#include "app/read_sequence.h"
+#include "app/text_boxes.h"
+#include "aspi/debug_trace.h"
+#include "aspi/device_location.h"
+#include "aspi/execute_command.h"
+#include "aspi/layer.h"
+
+class QPushButton;
+
+namespace app {
+
+class Form1 final : public QWidget, public TextBoxes, public aspi::PollPump {
+  public:
+    // The layer, the trace sink and the list of abandoned commands outlive the window.
+    Form1(aspi::Layer& layer, aspi::DebugTrace& trace, aspi::AbandonedCommands& abandoned,
+          aspi::CommandTimings timings = {});
+
+    void SetText(Box box, std::string_view latin1) override;
+    [[nodiscard]] std::string GetText(Box box) const override;
+
+    // Sleeps in the event loop until some event arrives or the poll timer (2 ms) fires.
+    void ProcessPendingEvents() override;
+
+    [[nodiscard]] QPushButton* Command1() const { return m_command1; }
+    [[nodiscard]] aspi::DeviceLocation Location() const { return m_location; }
+
+    // Where the window opens: centred on the screen that holds it.
+    void CentreOnScreen();
+
+  private:
+    void Command1_Click();
+
+    QWidget* BoxWidget(Box box) const { return m_boxes[static_cast<int>(box) - 1]; }
+
+    SequenceServices m_services;
+    aspi::DeviceLocation m_location;
+    QPushButton* m_command1 = nullptr;
+    std::array<QWidget*, kBoxCount> m_boxes{};
+    // What the program last wrote into each box: a multi-line box shows "\r\n" as a line break
+    // and reads back "\n", so a box that still shows its written text gives back exactly it.
+    std::array<std::string, kBoxCount> m_written{};
+    QTimer m_pollTimer;
+};
+
+}  // namespace app

@@ -1,0 +1,85 @@
+#include "app/read_sequence.h"
+
+#include <iostream>
+#include <string>
+#include <variant>
+
+#include "app/run_state.h"
+#include "aspi/device_discovery.h"
+#include "readers/cdtext_reader.h"
+#include "readers/identity_reader.h"
+#include "readers/toc_reader.h"
+
+namespace app {
+namespace {
+
+void WriteCdText(TextBoxes& boxes, const readers::CdTextListing& listing) {
+    // The first write replaces the box; every further line is appended to what the box then
+    // holds, read back from it.
+    bool first = true;
+    for (const std::string& text : listing.writes) {
+        boxes.SetText(Box::Text9, first ? text : boxes.GetText(Box::Text9) + text);
+        first = false;
+    }
+}
+
+}  // namespace
+
+void RunReadSequence(SequenceServices& services, TextBoxes& boxes, aspi::DeviceLocation& location) {
+    aspi::DebugTrace& trace = services.trace;
+    aspi::Layer& layer = services.layer;
+    trace.Line("---start---");
+
+    auto allocated = AllocateRunBlocks();
+    if (const auto* problem = std::get_if<std::string>(&allocated)) {
+        trace.Line("error - " + *problem);
+        std::cerr << "tocinfo: " << *problem << '\n';
+        return;
+    }
+    const std::shared_ptr<RunBlocks> blocks = std::get<std::shared_ptr<RunBlocks>>(allocated);
+
+    GetOSVersion(boxes, services.versionQuery);
+
+    if ((layer.CheckASP32InitializedEx() & 0xFFFF) == 0) {
+        if (const std::string_view problem = layer.LoadProblem(); !problem.empty()) {
+            trace.Line(problem);
+        }
+        trace.Line("error - no ASPI layer");
+        return;
+    }
+    boxes.SetText(Box::Text4, "yes");
+
+    const std::int16_t adapterCount = aspi::AspiGetNumAdapters(layer);
+    if (adapterCount == 0) {
+        trace.Line("error - no adapters");
+        return;
+    }
+    if (!aspi::FindFirstCdRom(layer, adapterCount, location, blocks->adapterInquiry,
+                              blocks->deviceQuery, trace)) {
+        // Another device's answers shown as the drive's would be a failure reported as success.
+        trace.Line("error - no CD-ROM device");
+        boxes.SetText(Box::Text1, "No CD-ROM device found");
+        return;
+    }
+
+    aspi::CommandContext context{layer, services.pump, trace, services.abandoned, services.timings};
+    const std::string tocLine = readers::ReadToc(
+        context, location, aspi::CommandSlot{blocks->tocCommand, blocks}, blocks->tocReply);
+    boxes.SetText(Box::Text1, "Host Adapter: " + std::to_string(location.adapter) +
+                                  "     Device ID: " + std::to_string(location.target));
+    boxes.SetText(Box::Text2, "TOC: " + tocLine);
+
+    const readers::Identity identity =
+        readers::ReadIdentity(context, location, aspi::CommandSlot{blocks->identityCommand, blocks},
+                              blocks->inquiryReply);
+    boxes.SetText(Box::Text5, identity.vendor);
+    boxes.SetText(Box::Text6, identity.product);
+    boxes.SetText(Box::Text7, identity.revision);
+    boxes.SetText(Box::Text8, identity.removable);
+
+    WriteCdText(boxes, readers::ReadCdText(context, location,
+                                           aspi::CommandSlot{blocks->cdTextCommand, blocks},
+                                           blocks->cdTextReply, trace));
+}
+
+}  // namespace app

@@ -1,0 +1,27 @@
+// The steps of one press, from the OS report to the CD-TEXT listing.
+#pragma once
+
+#include "app/os_report.h"
+#include "app/text_boxes.h"
+#include "aspi/abandoned_commands.h"
+#include "aspi/debug_trace.h"
+#include "aspi/device_location.h"
+#include "aspi/execute_command.h"
+#include "aspi/layer.h"
+
+namespace app {
+
+struct SequenceServices {
+    aspi::Layer& layer;
+    aspi::PollPump& pump;
+    aspi::DebugTrace& trace;
+    aspi::AbandonedCommands& abandoned;
+    aspi::CommandTimings timings;
+    VersionQuery versionQuery;
+};
+
+// One run with state of its own, zeroed at its start; only `location` and the boxes' texts
+// outlive it. A nested run (a press while a command is polled) is just another call.
+void RunReadSequence(SequenceServices& services, TextBoxes& boxes, aspi::DeviceLocation& location);
+
+}  // namespace app

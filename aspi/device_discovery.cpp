@@ -1,0 +1,64 @@
+#include "aspi/device_discovery.h"
+
+#include <string>
+
+namespace aspi {
+namespace {
+
+bool AdapterAnswers(Layer& layer, SRB_HAInquiry& block, std::uint8_t adapter) {
+    block.SRB_Cmd = SC_HA_INQUIRY;
+    block.SRB_HaId = adapter;
+    block.SRB_Flags = 0;
+    block.SRB_Hdr_Rsvd.Set(0);
+    StoreStatus(block, SS_PENDING);
+    layer.SendASPI32CommandEx(&block);
+    return LoadStatus(block) == SS_COMP;
+}
+
+bool IsCdRom(Layer& layer, SRB_GDEVBlock& block, std::uint8_t adapter, std::uint8_t target) {
+    block.SRB_Cmd = SC_GET_DEV_TYPE;
+    block.SRB_HaId = adapter;
+    block.SRB_Flags = 0;
+    block.SRB_Hdr_Rsvd.Set(0);
+    block.SRB_Target = target;
+    block.SRB_Lun = 0;
+    StoreStatus(block, SS_PENDING);
+    layer.SendASPI32CommandEx(&block);
+    return LoadStatus(block) == SS_COMP && block.SRB_DeviceType == DTYPE_CDROM;
+}
+
+}  // namespace
+
+std::int16_t AdapterCountFromSupportWord(std::uint32_t supportWord) {
+    const std::uint32_t status = (supportWord >> 8) & 0xFF;
+    const std::uint32_t count = supportWord & 0xFF;
+    return status == SS_COMP ? static_cast<std::int16_t>(count) : 0;
+}
+
+std::int16_t AspiGetNumAdapters(Layer& layer) {
+    return AdapterCountFromSupportWord(layer.GetASPI32SupportInfoEx());
+}
+
+bool FindFirstCdRom(Layer& layer, std::int16_t adapterCount, DeviceLocation& location,
+                    SRB_HAInquiry& adapterInquiry, SRB_GDEVBlock& deviceQuery, DebugTrace& trace) {
+    for (std::int16_t adapter = 0; adapter < adapterCount; ++adapter) {
+        const auto adapterByte = static_cast<std::uint8_t>(adapter);
+        if (!AdapterAnswers(layer, adapterInquiry, adapterByte)) {
+            continue;
+        }
+        for (std::int16_t target = 0; target < kTargetsScanned; ++target) {
+            const auto targetByte = static_cast<std::uint8_t>(target);
+            if (IsCdRom(layer, deviceQuery, adapterByte, targetByte)) {
+                location.adapter = adapter;
+                location.target = target;
+                // Counters, not bytes from the layer: decimal like every other number shown.
+                trace.Line("CDROM  HA:" + std::to_string(adapter) +
+                           "  ID:" + std::to_string(target) + "  LU:0");
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+}  // namespace aspi

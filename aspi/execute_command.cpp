@@ -1,0 +1,106 @@
+#include "aspi/execute_command.h"
+
+#include <algorithm>
+#include <string>
+#include <thread>
+
+#include "aspi/abandoned_commands.h"
+#include "aspi/block_fields.h"
+#include "platform/event.h"
+
+namespace aspi {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+void Prepare(SRB_ExecSCSICmd& block, DeviceLocation location, std::span<const std::uint8_t> cdb,
+             std::uint32_t replyField, std::size_t replyBytes, CompletionMode mode) {
+    block = SRB_ExecSCSICmd{};
+    block.SRB_Cmd = SC_EXEC_SCSI_CMD;
+    block.SRB_HaId = static_cast<std::uint8_t>(location.adapter);
+    block.SRB_Target = static_cast<std::uint8_t>(location.target);
+    block.SRB_Lun = 0;
+    block.SRB_Flags =
+        mode == CompletionMode::EventNotified ? SRB_EVENT_NOTIFY | SRB_DIR_IN : SRB_DIR_IN;
+    block.SRB_SenseLen = SENSE_LEN;
+    block.SRB_BufLen.Set(static_cast<std::uint32_t>(replyBytes));
+    block.SRB_BufPointer.Set(replyField);
+    const std::size_t cdbBytes = std::min(cdb.size(), block.CDBByte.size());
+    block.SRB_CDBLen = static_cast<std::uint8_t>(cdbBytes);
+    std::copy_n(cdb.begin(), cdbBytes, block.CDBByte.begin());
+}
+
+bool Pending(const SRB_ExecSCSICmd& block) {
+    return LoadStatus(block) == SS_PENDING;
+}
+
+// Waits on the event while the command is pending, at most `limit` in all. The layer signals
+// just before it stores the status, so a wake-up can see pending for a moment.
+void WaitForEvent(const SRB_ExecSCSICmd& block, platform::EventHandle event,
+                  std::chrono::milliseconds limit) {
+    const auto deadline = Clock::now() + limit;
+    while (Pending(block)) {
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
+        if (left.count() <= 0) {
+            return;
+        }
+        if (platform::WaitForSingleObject(event, static_cast<std::uint32_t>(left.count())) ==
+            platform::WAIT_OBJECT_0) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+}
+
+void Poll(const SRB_ExecSCSICmd& block, PollPump& pump, std::chrono::milliseconds limit) {
+    const auto deadline = Clock::now() + limit;
+    while (Pending(block) && Clock::now() < deadline) {
+        pump.ProcessPendingEvents();
+    }
+}
+
+}  // namespace
+
+CommandOutcome ExecuteCommand(CommandContext& context, DeviceLocation location,
+                              std::span<const std::uint8_t> cdb, const CommandSlot& slot,
+                              std::span<std::byte> reply, CompletionMode mode,
+                              std::string_view failureText) {
+    context.abandoned.ReleaseFinished();
+    SRB_ExecSCSICmd& block = slot.block;
+    const std::optional<std::uint32_t> replyField = ToBufferField(reply.data());
+    if (!replyField) {
+        context.trace.Line(std::string(failureText) + " reply area above 4 GiB");
+        return CommandOutcome{};
+    }
+    Prepare(block, location, cdb, *replyField, reply.size(), mode);
+
+    platform::EventHandle event = platform::kInvalidEvent;
+    if (mode == CompletionMode::EventNotified) {
+        event = platform::CreateEventA();
+        block.SRB_PostProc.Set(ToEventField(event));
+        platform::ResetEvent(event);
+    }
+    context.layer.SendASPI32CommandEx(&block);
+    if (mode == CompletionMode::EventNotified) {
+        WaitForEvent(block, event, context.timings.eventWait);
+    } else {
+        Poll(block, context.pump, context.timings.pollLimit);
+    }
+
+    CommandOutcome outcome;
+    if (Pending(block)) {
+        // The layer still owns the block: none of its bytes may be read, and its memory and
+        // event stay alive until the layer lets go. It counts as failed.
+        context.abandoned.Keep(slot.memory, block, event);
+    } else {
+        if (event != platform::kInvalidEvent) {
+            platform::CloseHandle(event);
+        }
+        outcome = OutcomeOf(block);
+    }
+    if (!outcome.Succeeded()) {
+        context.trace.Line(std::string(failureText) + " " + FormatOutcomeValues(outcome));
+    }
+    return outcome;
+}
+
+}  // namespace aspi

@@ -1,0 +1,22 @@
+// Turns INQUIRY data into the drive's identity texts.
+#pragma once
+
+#include <string>
+
+#include "aspi/command_outcome.h"
+#include "readers/replies.h"
+
+namespace readers {
+
+struct Identity {
+    std::string vendor;
+    std::string product;
+    std::string revision;
+    std::string removable;  // "yes", "no", or "unknown" after a failed command
+};
+
+// One character per reply byte: 8-bit text stays as it is and NUL bytes stay NUL characters.
+[[nodiscard]] Identity DecodeIdentity(const InquiryReply& reply,
+                                      const aspi::CommandOutcome& outcome);
+
+}  // namespace readers

@@ -1,0 +1,17 @@
+#include "readers/identity_reader.h"
+
+#include <span>
+
+#include "readers/cdbs.h"
+
+namespace readers {
+
+Identity ReadIdentity(aspi::CommandContext& context, aspi::DeviceLocation location,
+                      const aspi::CommandSlot& slot, InquiryReply& reply) {
+    const aspi::CommandOutcome outcome = aspi::ExecuteCommand(
+        context, location, kInquiry, slot, std::as_writable_bytes(std::span(&reply, 1)),
+        aspi::CompletionMode::Polled, "Inquiry: error in IO");
+    return DecodeIdentity(reply, outcome);
+}
+
+}  // namespace readers

@@ -1,0 +1,38 @@
+#include "readers/toc_decoder.h"
+
+#include <cstdint>
+
+namespace readers {
+namespace {
+
+constexpr std::uint32_t kSecondsPerMinute = 60;
+constexpr std::uint32_t kFramesPerSecond = 75;
+
+// Minute, second and frame are plain binary in MSF form, not BCD.
+[[nodiscard]] std::uint32_t FrameOf(const TrackDescriptor& descriptor) {
+    return (descriptor.minute * kSecondsPerMinute + descriptor.second) * kFramesPerSecond +
+           descriptor.frame;
+}
+
+}  // namespace
+
+std::string DecodeTocLine(const TocReply& reply, const aspi::CommandOutcome& outcome) {
+    if (!outcome.Succeeded()) {
+        return "error in IO, " + aspi::FormatOutcomeValues(outcome);
+    }
+    const int first = reply.firstTrack;
+    const int last = reply.lastTrack;
+    // The tracks from first to last, then the lead-out.
+    const int descriptorCount = last - first + 2;
+    if (last < first || descriptorCount > static_cast<int>(kTrackDescriptorCount)) {
+        return "invalid reply (first track " + std::to_string(first) + ", last track " +
+               std::to_string(last) + ")";
+    }
+    std::string line;
+    for (int k = 0; k < descriptorCount; ++k) {
+        line += ' ' + std::to_string(FrameOf(reply.descriptors[static_cast<std::size_t>(k)]));
+    }
+    return line;
+}
+
+}  // namespace readers

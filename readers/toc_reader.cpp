@@ -1,0 +1,17 @@
+#include "readers/toc_reader.h"
+
+#include <span>
+
+#include "readers/cdbs.h"
+
+namespace readers {
+
+std::string ReadToc(aspi::CommandContext& context, aspi::DeviceLocation location,
+                    const aspi::CommandSlot& slot, TocReply& reply) {
+    const aspi::CommandOutcome outcome = aspi::ExecuteCommand(
+        context, location, kReadTocMsfFormat0, slot, std::as_writable_bytes(std::span(&reply, 1)),
+        aspi::CompletionMode::EventNotified, "ReadTOC: error in IO");
+    return DecodeTocLine(reply, outcome);
+}
+
+}  // namespace readers

@@ -1,0 +1,11 @@
+// Raw reply bytes kept as text files: '#' starts a comment that runs to the end of the line,
+// and every other token is one byte as two hexadecimal digits.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Throws std::runtime_error naming the file and line when the file cannot be read or holds a
+// token that is not one byte, so a broken fixture fails its test with a clear message.
+[[nodiscard]] std::vector<std::uint8_t> LoadHexFixture(const std::string& path);

@@ -1,0 +1,48 @@
+#include <string>
+#include <vector>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "aspi/layer_loader.h"
+
+namespace {
+
+using testing::HasSubstr;
+
+TEST(LayerLoader, AMissingLibraryOrEntryPointCountsAsNoLayer) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> candidates;
+        const char* problem;
+    };
+    const Case cases[] = {
+        {"no library", {"/nonexistent/libASPIshim.so"}, "layer library not found"},
+        {"a library without SendASPI32CommandEx",
+         {TOCINFO_BIN_DIR "/libtocinfo_test_partial_layer.so"},
+         "lacks SendASPI32CommandEx"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto layer = aspi::LoadLayer(c.candidates);
+        EXPECT_EQ(layer->CheckASP32InitializedEx(), 0);
+        EXPECT_EQ(layer->GetASPI32SupportInfoEx(), 0u);
+        EXPECT_THAT(std::string(layer->LoadProblem()), HasSubstr(c.problem));
+    }
+}
+
+TEST(LayerLoader, TakesTheFirstCandidateThatHasAllThreeEntryPoints) {
+    const std::vector<std::string> candidates = {"/nonexistent/libASPIshim.so",
+                                                 TOCINFO_BIN_DIR "/libASPIshim.so"};
+    const auto layer = aspi::LoadLayer(candidates);
+    EXPECT_TRUE(layer->LoadProblem().empty()) << layer->LoadProblem();
+}
+
+TEST(LayerLoader, LooksBesideTheProgramFirst) {
+    const std::vector<std::string> candidates = aspi::DefaultLayerCandidates();
+    ASSERT_EQ(candidates.size(), 2u);
+    EXPECT_EQ(candidates[0], TOCINFO_BIN_DIR "/libASPIshim.so");
+    EXPECT_EQ(candidates[1], "libASPIshim.so");
+}
+
+}  // namespace

@@ -1,0 +1,81 @@
+#include <array>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include <gtest/gtest.h>
+
+#include "aspi/srb.h"
+#include "readers/identity_decoder.h"
+
+namespace {
+
+using namespace std::string_literals;
+using readers::DecodeIdentity;
+using readers::InquiryReply;
+
+constexpr aspi::CommandOutcome kCompleted{.status = aspi::SS_COMP};
+
+// The first bytes of a reply as the drive wrote them; the rest stays zero.
+[[nodiscard]] InquiryReply MakeReply(std::string_view head) {
+    InquiryReply reply{};
+    std::memcpy(&reply, head.data(), std::min(head.size(), sizeof reply));
+    return reply;
+}
+
+// Bytes 0 to 7 of a CD-ROM drive with the given removable byte.
+[[nodiscard]] std::string Head(char removable) {
+    return "\x05"s + removable + "\x00\x32\x1F\x00\x00\x00"s;
+}
+
+TEST(DecodeIdentity, TakesTheFieldsByteForByte) {
+    struct IdentityCase {
+        const char* name;
+        InquiryReply reply;
+        std::string vendor;
+        std::string product;
+        std::string revision;
+        std::string removable;
+    };
+    const std::array<IdentityCase, 6> cases = {{
+        {"removable medium", MakeReply(Head('\x80') + "ACMECO  CD-ROM XR-100   1.0A"), "ACMECO  ",
+         "CD-ROM XR-100   ", "1.0A", "yes"},
+        {"device-type modifier counts as removable",
+         MakeReply(Head('\x01') + "ACMECO  CD-ROM XR-100   1.0A"), "ACMECO  ", "CD-ROM XR-100   ",
+         "1.0A", "yes"},
+        {"fixed medium", MakeReply(Head('\x00') + "ACMECO  CD-ROM XR-100   1.0A"), "ACMECO  ",
+         "CD-ROM XR-100   ", "1.0A", "no"},
+        {"8-bit characters kept as they are",
+         MakeReply(Head('\x80') + "D\xE9j\xE0    Lecteur \xB5 CD    2\xB0  "), "D\xE9j\xE0    ",
+         "Lecteur \xB5 CD    ", "2\xB0  ", "yes"},
+        {"short reply leaves NUL characters", MakeReply(Head('\x80') + "ACMECO  CD-R"), "ACMECO  ",
+         "CD-R" + std::string(12, '\0'), std::string(4, '\0'), "yes"},
+        {"zero-filled reply of a completed command", InquiryReply{}, std::string(8, '\0'),
+         std::string(16, '\0'), std::string(4, '\0'), "no"},
+    }};
+    for (const IdentityCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const readers::Identity identity = DecodeIdentity(c.reply, kCompleted);
+        EXPECT_EQ(identity.vendor, c.vendor);
+        EXPECT_EQ(identity.product, c.product);
+        EXPECT_EQ(identity.revision, c.revision);
+        EXPECT_EQ(identity.removable, c.removable);
+    }
+}
+
+TEST(DecodeIdentity, FailedCommandGivesEmptyTextsAndUnknown) {
+    const InquiryReply reply = MakeReply(Head('\x80') + "ACMECO  CD-ROM XR-100   1.0A");
+    const aspi::CommandOutcome failed{.status = aspi::SS_ERR,
+                                      .haStat = aspi::HASTAT_SEL_TO,
+                                      .targStat = 0,
+                                      .senseKey = 0,
+                                      .senseCode = 0};
+    const readers::Identity identity = DecodeIdentity(reply, failed);
+    EXPECT_EQ(identity.vendor, "");
+    EXPECT_EQ(identity.product, "");
+    EXPECT_EQ(identity.revision, "");
+    EXPECT_EQ(identity.removable, "unknown");
+}
+
+}  // namespace

@@ -1,0 +1,192 @@
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+#include "app/form1.h"
+#include "app/form_layout.h"
+#include "tests/fake_layer.h"
+
+namespace {
+
+using app::Box;
+using testing_support::FakeLayer;
+
+struct Window {
+    FakeLayer layer;
+    aspi::NullTrace trace;
+    aspi::AbandonedCommands abandoned;
+    app::Form1 form{layer, trace, abandoned};
+};
+
+class WindowTest : public testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        static int argc = 1;
+        static char name[] = "window_tests";
+        static char* argv[] = {name, nullptr};
+        static QApplication application(argc, argv);
+    }
+};
+
+QString KindOf(const QWidget* widget) {
+    if (qobject_cast<const QLabel*>(widget))
+        return "label";
+    if (qobject_cast<const QLineEdit*>(widget))
+        return "line";
+    if (qobject_cast<const QPlainTextEdit*>(widget))
+        return "multi";
+    if (qobject_cast<const QPushButton*>(widget))
+        return "button";
+    return "other";
+}
+
+QString TextOf(const QWidget* widget) {
+    if (const auto* label = qobject_cast<const QLabel*>(widget))
+        return label->text();
+    if (const auto* line = qobject_cast<const QLineEdit*>(widget))
+        return line->text();
+    if (const auto* edit = qobject_cast<const QPlainTextEdit*>(widget))
+        return edit->toPlainText();
+    return qobject_cast<const QPushButton*>(widget)->text();
+}
+
+TEST_F(WindowTest, EveryControlHasItsKindTextGeometryFontAndAlignment) {
+    Window window;
+    EXPECT_EQ(window.form.windowTitle(), "Form1");
+    EXPECT_EQ(window.form.size(), QSize(650, 585));
+    struct Case {
+        const char* name;
+        const char* kind;
+        const char* text;
+        QRect pixels;
+        const char* family;  // nullptr: the window's default
+        double pointSize;
+        bool bold;
+        bool centred;
+    };
+    const Case cases[] = {
+        {"Label9", "label", "Orlenby", {8, 8, 633, 25}, "MS Sans Serif", 13.2, true, true},
+        {"Label10", "label", "System Info", {16, 48, 81, 17}, "MS Sans Serif", 9.6, false, false},
+        {"Label2",
+         "label",
+         "Device Inquiry Info",
+         {312, 48, 129, 17},
+         "MS Sans Serif",
+         9.6,
+         false,
+         false},
+        {"Label1", "label", "Device Location:", {16, 80, 95, 15}, nullptr, 0, false, false},
+        {"Text1", "line", "Text1", {112, 79, 161, 19}, nullptr, 0, false, false},
+        {"Label3", "label", "O/S version:", {16, 104, 86, 15}, nullptr, 0, false, false},
+        {"Text3", "line", "Text3", {112, 104, 161, 19}, nullptr, 0, false, false},
+        {"Label4", "label", "ASPI detected?", {16, 128, 87, 15}, nullptr, 0, false, false},
+        {"Text4", "line", "Text4", {112, 128, 161, 19}, nullptr, 0, false, false},
+        {"Label5", "label", "Vendor Info:", {312, 80, 73, 17}, nullptr, 0, false, false},
+        {"Text5", "line", "Text5", {392, 79, 241, 19}, nullptr, 0, false, false},
+        {"Label6", "label", "Product Info:", {312, 104, 73, 17}, nullptr, 0, false, false},
+        {"Text6", "line", "Text6", {392, 104, 241, 19}, nullptr, 0, false, false},
+        {"Label7", "label", "Revision:", {312, 128, 73, 17}, nullptr, 0, false, false},
+        {"Text7", "line", "Text7", {392, 128, 241, 19}, nullptr, 0, false, false},
+        {"Label8", "label", "Removable?", {312, 152, 73, 17}, nullptr, 0, false, false},
+        {"Text8", "line", "Text8", {392, 152, 241, 19}, nullptr, 0, false, false},
+        {"Command1",
+         "button",
+         "Read TOC and CD-TEXT Information",
+         {16, 160, 257, 17},
+         nullptr,
+         0,
+         false,
+         false},
+        {"Text2", "multi", "Text2", {16, 184, 617, 41}, nullptr, 0, false, false},
+        {"Text9", "multi", "Text9", {16, 240, 617, 329}, nullptr, 0, false, false},
+    };
+    ASSERT_EQ(std::size(cases), app::kControls.size());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto* widget = window.form.findChild<QWidget*>(c.name);
+        ASSERT_NE(widget, nullptr);
+        EXPECT_EQ(KindOf(widget), c.kind);
+        EXPECT_EQ(TextOf(widget), c.text);
+        EXPECT_EQ(widget->geometry(), c.pixels);
+        if (c.family != nullptr) {
+            EXPECT_EQ(widget->font().family(), c.family);
+            EXPECT_DOUBLE_EQ(widget->font().pointSizeF(), c.pointSize);
+        } else {
+            EXPECT_EQ(widget->font(), window.form.font());
+        }
+        EXPECT_EQ(widget->font().bold(), c.bold);
+        if (const auto* label = qobject_cast<const QLabel*>(widget)) {
+            EXPECT_EQ((label->alignment() & Qt::AlignHCenter) != 0, c.centred);
+        }
+        if (const auto* edit = qobject_cast<const QPlainTextEdit*>(widget)) {
+            EXPECT_EQ(edit->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+            EXPECT_EQ(edit->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+            EXPECT_EQ(edit->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+            EXPECT_FALSE(edit->isReadOnly());
+        }
+        if (const auto* line = qobject_cast<const QLineEdit*>(widget)) {
+            EXPECT_FALSE(line->isReadOnly());
+        }
+    }
+}
+
+TEST_F(WindowTest, FocusMovesInItsOrder) {
+    Window window;
+    std::vector<QString> order;
+    QWidget* widget = window.form.findChild<QWidget*>("Command1");
+    for (std::size_t i = 0; i < app::kFocusOrder.size(); ++i) {
+        order.push_back(widget->objectName());
+        widget = widget->nextInFocusChain();
+        while (widget->focusPolicy() == Qt::NoFocus || widget->objectName().isEmpty()) {
+            widget = widget->nextInFocusChain();
+        }
+    }
+    EXPECT_EQ(order, (std::vector<QString>{"Command1", "Text1", "Text3", "Text4", "Text2", "Text5",
+                                           "Text6", "Text7", "Text8", "Text9"}));
+}
+
+TEST_F(WindowTest, ABoxKeepsItsTextUpToTheFirstNulAndReadsBackWhatWasWritten) {
+    Window window;
+    struct Case {
+        const char* name;
+        Box box;
+        std::string written;
+        std::string readBack;
+        QString shown;
+    };
+    const Case cases[] = {
+        {"NUL in a line", Box::Text5, std::string("AB\0CD", 5), "AB", "AB"},
+        {"NUL first", Box::Text6, std::string("\0CD", 3), "", ""},
+        {"Latin-1 bytes", Box::Text1, "Caf\xE9", "Caf\xE9", QString::fromUtf8("Caf\u00e9")},
+        {"CR LF lines in a multi-line box", Box::Text9, "a\r\nb\r\n", "a\r\nb\r\n", "a\nb\n"},
+        {"NUL in a multi-line box", Box::Text2, std::string("TOC:\0 1", 7), "TOC:", "TOC:"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        window.form.SetText(c.box, c.written);
+        EXPECT_EQ(window.form.GetText(c.box), c.readBack);
+        const QString name = QString("Text%1").arg(static_cast<int>(c.box));
+        EXPECT_EQ(TextOf(window.form.findChild<QWidget*>(name)), c.shown);
+    }
+}
+
+TEST_F(WindowTest, TypedTextIsReadBack) {
+    Window window;
+    window.form.SetText(Box::Text9, "a\r\n");
+    window.form.findChild<QPlainTextEdit*>("Text9")->setPlainText("typed\nhere");
+    EXPECT_EQ(window.form.GetText(Box::Text9), "typed\r\nhere");
+}
+
+TEST_F(WindowTest, AClickRunsExactlyOneSequence) {
+    Window window;
+    window.layer.checkResult = 0;
+    window.form.Command1()->click();
+    EXPECT_EQ(window.layer.calls, std::vector<std::string>{"check"});
+    EXPECT_EQ(window.form.GetText(Box::Text4), "Text4");
+}
+
+}  // namespace
