@@ -3,3 +3,10 @@
 tocinfo_add_test(sg_tests
     SOURCES sg_sysfs_scan_test.cpp sg_result_mapping_test.cpp sg_bus_test.cpp
     LIBS tocinfo_shim_core Threads::Threads)
+
+# Five VM boots of 12 to 20 seconds each under TCG; skipped (77) without qemu, a kernel, busybox,
+# xorriso or the headless runner. Alone on the machine: each boot keeps one core busy.
+add_test(NAME sg_qemu_scenarios
+    COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/qemu/run_scenarios.sh ${CMAKE_RUNTIME_OUTPUT_DIRECTORY})
+set_tests_properties(sg_qemu_scenarios PROPERTIES
+    SKIP_RETURN_CODE 77 TIMEOUT 900 RUN_SERIAL TRUE LABELS qemu)
