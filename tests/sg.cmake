@@ -10,3 +10,9 @@ add_test(NAME sg_qemu_scenarios
     COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/qemu/run_scenarios.sh ${CMAKE_RUNTIME_OUTPUT_DIRECTORY})
 set_tests_properties(sg_qemu_scenarios PROPERTIES
     SKIP_RETURN_CODE 77 TIMEOUT 900 RUN_SERIAL TRUE LABELS qemu)
+
+if(TOCINFO_BUILD_APP)
+    add_test(NAME sg_install COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/sg_install_test.sh
+        ${CMAKE_BINARY_DIR})
+    set_tests_properties(sg_install PROPERTIES TIMEOUT 120)
+endif()
