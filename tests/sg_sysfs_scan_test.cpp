@@ -1,3 +1,4 @@
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -15,14 +16,13 @@ using shim::ScanScsiDevices;
 std::vector<std::string> Describe(const std::vector<ScannedAdapter>& adapters) {
     std::vector<std::string> lines;
     for (const ScannedAdapter& adapter : adapters) {
-        std::string line = std::to_string(adapter.host) + ":" + std::to_string(adapter.channel) +
-                           " " + adapter.procName;
+        std::ostringstream line;
+        line << adapter.host << ':' << adapter.channel << ' ' << adapter.procName;
         for (const shim::ScannedDevice& device : adapter.devices) {
-            line += " " + std::to_string(device.target) + ":" + std::to_string(device.lun) + "/" +
-                    std::to_string(device.deviceType) + "/" + device.genericNode + "/" +
-                    device.blockNode;
+            line << ' ' << int{device.target} << ':' << int{device.lun} << '/'
+                 << int{device.deviceType} << '/' << device.genericNode << '/' << device.blockNode;
         }
-        lines.push_back(line);
+        lines.push_back(line.str());
     }
     return lines;
 }
