@@ -96,4 +96,5 @@ printf 'passwd: files\ngroup: files\n' > "$stage/etc/nsswitch.conf"
 cp "$(dirname "$0")/init.sh" "$stage/init"
 chmod 755 "$stage/init"
 
-(cd "$stage" && find . | cpio -o -H newc --quiet | gzip -1) > "$output"
+# Owned by root inside, whoever builds it.
+(cd "$stage" && find . | busybox cpio -o -H newc -R 0:0 2> /dev/null | gzip -1) > "$output"

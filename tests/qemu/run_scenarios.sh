@@ -4,7 +4,8 @@
 # the nine boxes it prints on the serial port, and what it says on standard error.
 # On this machine (TCG, one virtual CPU) a boot takes 12 to 20 seconds, all five about 80.
 # usage: run_scenarios.sh PROGRAM_DIR [SCENARIO...]
-# Exits 77 when qemu, a kernel with its modules, busybox, xorriso or the runner is missing.
+# Exits 77 when qemu, a kernel with its modules, a static busybox, xorriso or the runner is
+# missing.
 set -u
 
 program_dir=$1
@@ -18,7 +19,6 @@ skip() {
 }
 command -v qemu-system-x86_64 > /dev/null || skip "qemu-system-x86_64 is not installed"
 command -v xorriso > /dev/null || skip "xorriso is not installed"
-command -v cpio > /dev/null || skip "cpio is not installed"
 [ -x /bin/busybox ] && ! ldd /bin/busybox > /dev/null 2>&1 || skip "no static /bin/busybox"
 [ -x "$program_dir/tocinfo-headless" ] || skip "no tocinfo-headless in $program_dir"
 kernel=
