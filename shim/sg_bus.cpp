@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cerrno>
@@ -146,11 +147,6 @@ class SgBus final : public Backend {
                 }
             }
         }
-        // Kept here as well as in the dispatch, so that this backend never writes to a drive
-        // whoever calls it.
-        if ((command.flags & aspi::SRB_DIR_OUT) != 0) {
-            refusal = aspi::SS_INVALID_SRB;
-        }
         m_worker.Post([this, command, nodes = std::move(nodes), refusal, done = std::move(done)] {
             if (refusal != aspi::SS_COMP) {
                 ScsiResult result;
@@ -214,6 +210,7 @@ class SgBus final : public Backend {
         return UnreachedResult();
     }
 
+    // The library keeps one backend per process, so this is one line per process.
     void ReportPermission(const fs::path& node) {
         if (m_settings.errors == nullptr || m_permissionReported.exchange(true)) {
             return;

@@ -86,6 +86,8 @@ ScsiResult UnreachedResult() {
 }
 
 ScsiResult RunSgCommand(int fd, const ScsiCommand& command, const SgIoFunction& io) {
+    // The dispatch refuses data-out before any backend sees it; this backend refuses it as
+    // well, so that it never writes to a drive whoever calls it.
     if ((command.flags & aspi::SRB_DIR_OUT) != 0 || command.reply.size() > kMaxTransferBytes) {
         ScsiResult refused;
         refused.status = aspi::SS_INVALID_SRB;
