@@ -128,7 +128,7 @@ class SgBus final : public Backend {
 
     void StartCommand(const ScsiCommand& command, Completion done) override {
         std::vector<fs::path> nodes;
-        std::uint8_t refusal = aspi::SS_COMP;
+        std::uint8_t refusal = aspi::SS_COMP;  // SS_COMP: not refused
         {
             std::lock_guard lock(m_mutex);
             ScanOnce();

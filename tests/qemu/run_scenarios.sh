@@ -2,7 +2,7 @@
 # Boots a Linux kernel in QEMU (TCG, no KVM, no root on the host) once per scenario, with an
 # initramfs that runs the headless runner on the real backend of the layer library, and checks
 # the nine boxes it prints on the serial port, and what it says on standard error.
-# On this machine (TCG, one virtual CPU) a boot takes 12 to 20 seconds, all five about 80.
+# On this machine (TCG, one virtual CPU) a boot takes 11 to 20 seconds, all five about 70.
 # usage: run_scenarios.sh PROGRAM_DIR [SCENARIO...]
 # Exits 77 when qemu, a kernel with its modules, a static busybox, xorriso or the runner is
 # missing.
