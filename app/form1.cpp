@@ -122,6 +122,8 @@ void Form1::SetText(Box box, std::string_view latin1) {
     m_written[index] = std::string(kept);
     if (auto* line = qobject_cast<QLineEdit*>(BoxWidget(box))) {
         line->setText(QString::fromLatin1(kept.data(), static_cast<qsizetype>(kept.size())));
+        // A text longer than its box shows from its start, not scrolled to its end.
+        line->setCursorPosition(0);
     } else if (auto* edit = qobject_cast<QPlainTextEdit*>(BoxWidget(box))) {
         edit->setPlainText(Displayed(kept));
     }

@@ -1,8 +1,11 @@
 // The headless runner: the same window offscreen, the button pressed N times, the nine boxes
 // printed one a line. It prints nothing else on standard output.
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QPixmap>
 #include <QPushButton>
+#include <QScreen>
+#include <QWindow>
 
 #include <charconv>
 #include <cstdlib>
@@ -21,12 +24,17 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: tocinfo-headless [--presses N] [--screenshot FILE] [--trace]\n"
-    "                        [--event-wait-ms N] [--poll-limit-ms N]\n";
+    "                        [--event-wait-ms N] [--poll-limit-ms N] [--on-display]\n"
+    "  --on-display  show the window on the display instead of offscreen; the screenshot\n"
+    "                is then of the whole screen\n";
+
+constexpr qint64 kExposeWaitMs = 5000;
 
 struct Options {
     int presses = 1;
     std::string screenshot;
     bool trace = false;
+    bool onDisplay = false;
     aspi::CommandTimings timings;
 };
 
@@ -46,6 +54,8 @@ std::optional<Options> Parse(int argc, char** argv) {
         const bool hasValue = i + 1 < argc;
         if (argument == "--trace") {
             options.trace = true;
+        } else if (argument == "--on-display") {
+            options.onDisplay = true;
         } else if (argument == "--screenshot" && hasValue) {
             options.screenshot = argv[++i];
         } else if (argument == "--presses" && hasValue) {
@@ -69,6 +79,17 @@ std::optional<Options> Parse(int argc, char** argv) {
     return options;
 }
 
+// A window on a real display is painted only once the server has mapped it.
+void WaitUntilExposed(QWidget& window) {
+    QElapsedTimer waited;
+    waited.start();
+    do {
+        QApplication::processEvents(QEventLoop::AllEvents, 50);
+    } while (window.windowHandle() != nullptr && !window.windowHandle()->isExposed() &&
+             waited.elapsed() < kExposeWaitMs);
+    QApplication::processEvents();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -77,7 +98,9 @@ int main(int argc, char** argv) {
         std::cerr << kUsage;
         return 2;
     }
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (!options->onDisplay) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
     QApplication application(argc, argv);
 
     aspi::NullTrace silent;
@@ -87,18 +110,23 @@ int main(int argc, char** argv) {
                     options->timings);
     form.CentreOnScreen();
     form.show();
-    QApplication::processEvents();
+    WaitUntilExposed(form);
 
     for (int press = 0; press < options->presses; ++press) {
         form.Command1()->click();
     }
+    // Let the window repaint what the presses wrote before anything is printed or grabbed.
+    QApplication::processEvents();
     for (int box = 1; box <= app::kBoxCount; ++box) {
         std::cout << "Text" << box << ": "
                   << app::EscapedForOutput(form.GetText(static_cast<app::Box>(box))) << '\n';
     }
     std::cout.flush();
     if (!options->screenshot.empty()) {
-        if (!form.grab().save(QString::fromStdString(options->screenshot), "PNG")) {
+        const QPixmap picture = options->onDisplay && form.screen() != nullptr
+                                    ? form.screen()->grabWindow(0)
+                                    : form.grab();
+        if (!picture.save(QString::fromStdString(options->screenshot), "PNG")) {
             std::cerr << "tocinfo-headless: cannot write " << options->screenshot << '\n';
             return 1;
         }

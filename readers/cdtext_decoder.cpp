@@ -49,8 +49,8 @@ class CdTextWalk {
                 }
                 break;
             case kPackTypePerformer:
-                // After the album performer's zero come the track performers, which are not
-                // listed, and neither are packs that begin with one.
+                // Only the album performer is listed: the track performers that follow its zero
+                // and the packs of a track's performer are ignored.
                 if (pack.trackNumber == 0) {
                     static_cast<void>(AppendAlbumText(pack.text, m_artist));
                 }

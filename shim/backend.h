@@ -31,6 +31,9 @@ struct ScsiCommand {
     std::uint8_t lun = 0;
     std::uint8_t flags = 0;
     std::span<const std::uint8_t> cdb;
+    // The whole CDB area of the block, so that a strict emulated drive can refuse non-zero
+    // bytes beyond SRB_CDBLen.
+    std::span<const std::uint8_t> cdbArea;
     std::span<std::uint8_t> reply;
     std::uint8_t senseLength = 0;
 };

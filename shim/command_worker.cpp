@@ -1,41 +1,47 @@
 #include "shim/command_worker.h"
 
-#include <utility>
-
 namespace shim {
 
-CommandWorker::~CommandWorker() {
-    {
-        std::lock_guard lock(m_mutex);
-        m_stopping = true;
-        m_tasks.clear();
-    }
-    m_wake.notify_one();
-    if (m_thread.joinable()) {
-        m_thread.join();
-    }
+CommandWorker::CommandWorker(Clock& clock) : m_clock(clock) {
+    m_listenerId = m_clock.Listen([this] {
+        const std::lock_guard guard(m_mutex);
+        m_wake.notify_all();
+    });
+    m_thread = std::thread([this] { Run(); });
 }
 
-void CommandWorker::Post(std::function<void()> task) {
+CommandWorker::~CommandWorker() {
+    m_clock.Unlisten(m_listenerId);
     {
-        std::lock_guard lock(m_mutex);
-        m_tasks.push_back(std::move(task));
-        if (!m_thread.joinable()) {
-            m_thread = std::thread([this] { Run(); });
-        }
+        const std::lock_guard guard(m_mutex);
+        m_stopping = true;
     }
-    m_wake.notify_one();
+    m_wake.notify_all();
+    m_thread.join();
+}
+
+void CommandWorker::Schedule(Milliseconds due, std::function<void()> task) {
+    {
+        const std::lock_guard guard(m_mutex);
+        m_queue.emplace(due, std::move(task));
+    }
+    m_wake.notify_all();
 }
 
 void CommandWorker::Run() {
     std::unique_lock lock(m_mutex);
-    while (true) {
-        m_wake.wait(lock, [this] { return m_stopping || !m_tasks.empty(); });
-        if (m_stopping) {
-            return;
+    while (!m_stopping) {
+        if (m_queue.empty()) {
+            m_wake.wait(lock);
+            continue;
         }
-        std::function<void()> task = std::move(m_tasks.front());
-        m_tasks.pop_front();
+        const auto next = m_queue.begin();
+        if (m_clock.Now() < next->first) {
+            m_clock.WaitUntil(m_wake, lock, next->first);
+            continue;
+        }
+        std::function<void()> task = std::move(next->second);
+        m_queue.erase(next);
         lock.unlock();
         task();
         lock.lock();

@@ -1,35 +1,40 @@
-// The thread of the layer library on which SCSI commands run and complete, so that they never
-// run on the caller's thread.
+// The one thread on which the emulated bus completes its commands, with a queue ordered by the
+// time each completion is due.
 #pragma once
 
 #include <condition_variable>
-#include <deque>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <thread>
 
+#include "shim/clock.h"
+
 namespace shim {
 
-// Runs tasks one after another, in the order they were posted, on one thread of its own that
-// starts with the first task. One thread is enough: the program talks to one drive and waits
-// for each command before it sends the next.
 class CommandWorker {
   public:
-    CommandWorker() = default;
+    explicit CommandWorker(Clock& clock);
     CommandWorker(const CommandWorker&) = delete;
     CommandWorker& operator=(const CommandWorker&) = delete;
-    // Lets the running task finish and drops the ones not yet started: the worker goes away
-    // only when the library is unloaded or the process ends, when nobody waits for them.
+    // Drops what has not run yet: its callers keep their memory, and nothing is written to it
+    // any more.
     ~CommandWorker();
 
-    void Post(std::function<void()> task);
+    // Runs `task` on the worker thread once the clock reaches `due`; tasks due at the same time
+    // run in the order they were given.
+    void Schedule(Milliseconds due, std::function<void()> task);
+
+    [[nodiscard]] Clock& Time() const { return m_clock; }
 
   private:
     void Run();
 
+    Clock& m_clock;
+    Clock::ListenerId m_listenerId;
     std::mutex m_mutex;
     std::condition_variable m_wake;
-    std::deque<std::function<void()>> m_tasks;
+    std::multimap<Milliseconds, std::function<void()>> m_queue;
     bool m_stopping = false;
     std::thread m_thread;
 };

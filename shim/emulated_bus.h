@@ -6,6 +6,7 @@
 #include <string>
 
 #include "shim/backend.h"
+#include "shim/clock.h"
 
 namespace shim {
 
@@ -13,5 +14,9 @@ namespace shim {
 // place and the fault.
 [[nodiscard]] std::unique_ptr<Backend> LoadEmulatedBus(const std::string& path,
                                                        std::ostream& errors);
+
+// The same on a clock of the caller's, which must outlive the bus (tests move it by hand).
+[[nodiscard]] std::unique_ptr<Backend> LoadEmulatedBus(const std::string& path,
+                                                       std::ostream& errors, Clock& clock);
 
 }  // namespace shim

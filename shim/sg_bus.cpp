@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "aspi/srb.h"
+#include "shim/clock.h"
 #include "shim/command_worker.h"
 #include "shim/sysfs_scan.h"
 
@@ -147,7 +148,8 @@ class SgBus final : public Backend {
                 }
             }
         }
-        m_worker.Post([this, command, nodes = std::move(nodes), refusal, done = std::move(done)] {
+        m_worker.Schedule(m_clock.Now(), [this, command, nodes = std::move(nodes), refusal,
+                                          done = std::move(done)] {
             if (refusal != aspi::SS_COMP) {
                 ScsiResult result;
                 result.status = refusal;
@@ -223,8 +225,11 @@ class SgBus final : public Backend {
     std::vector<ScannedAdapter> m_adapters;
     bool m_scanned = false;
     std::atomic<bool> m_permissionReported = false;
+    // One thread of the library runs the commands one after another, each as soon as it comes:
+    // the program talks to one drive and waits for each command before it sends the next.
+    SteadyClock m_clock;
     // Last member: destroyed first, so that the task it lets finish still finds the rest.
-    CommandWorker m_worker;
+    CommandWorker m_worker{m_clock};
 };
 
 }  // namespace

@@ -57,6 +57,7 @@ std::uint8_t ExecuteScsiCommand(Backend& backend, aspi::SRB_ExecSCSICmd& block) 
     command.lun = block.SRB_Lun;
     command.flags = block.SRB_Flags;
     command.cdb = std::span<const std::uint8_t>(block.CDBByte.data(), block.SRB_CDBLen);
+    command.cdbArea = block.CDBByte;
     command.reply = std::span<std::uint8_t>(reply, reply == nullptr ? 0 : lengthBytes);
     command.senseLength =
         static_cast<std::uint8_t>(std::min<std::size_t>(block.SRB_SenseLen, aspi::kSenseCapacity));

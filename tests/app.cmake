@@ -4,7 +4,8 @@ target_link_libraries(tocinfo_test_support PUBLIC tocinfo_aspi)
 
 tocinfo_add_test(aspi_tests
     SOURCES discovery_test.cpp execute_command_test.cpp
-    LIBS tocinfo_aspi tocinfo_test_support Threads::Threads)
+    LIBS tocinfo_aspi tocinfo_test_support Threads::Threads
+    LABELS threads)
 
 tocinfo_add_test(sequence_tests
     SOURCES read_sequence_test.cpp os_report_test.cpp
@@ -16,4 +17,9 @@ add_dependencies(layer_loader_tests tocinfo_test_partial_layer ASPIshim)
 
 if(TOCINFO_BUILD_APP)
     tocinfo_add_test(window_tests SOURCES window_test.cpp LIBS tocinfo_window tocinfo_test_support)
+endif()
+
+if(TOCINFO_BUILD_APP)
+    tocinfo_add_test(xvfb_tests SOURCES xvfb_screenshot_test.cpp LIBS Qt6::Gui)
+    add_dependencies(xvfb_tests tocinfo-headless)
 endif()

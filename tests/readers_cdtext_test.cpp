@@ -25,7 +25,7 @@ class RecordingTrace final : public aspi::DebugTrace {
     std::vector<std::string> lines;
 };
 
-struct PackSpec {
+struct PackFields {
     std::uint8_t type;
     std::uint8_t track;
     std::string text;  // up to 12 bytes, the rest zero
@@ -34,7 +34,7 @@ struct PackSpec {
 
 // Pack e gets sequence number e. The header's data length stays 0 ("no packs"), so every case
 // also shows that the walk does not consult it.
-[[nodiscard]] CdTextReply MakeReply(const std::vector<PackSpec>& packs) {
+[[nodiscard]] CdTextReply MakeReply(const std::vector<PackFields>& packs) {
     CdTextReply reply{};
     for (std::size_t e = 0; e < packs.size(); ++e) {
         readers::CdTextPack& pack = reply.packs.at(e);
@@ -61,7 +61,7 @@ struct PackSpec {
 
 struct CdTextCase {
     const char* name;
-    std::vector<PackSpec> packs;
+    std::vector<PackFields> packs;
     std::vector<std::string> writes;
     std::vector<std::string> trace;
 };
@@ -152,7 +152,7 @@ TEST(DecodeCdText, SequenceNumbersAloneEndTheWalk) {
 }
 
 TEST(DecodeCdText, TitlesBeyondTheTableAreDropped) {
-    std::vector<PackSpec> packs;
+    std::vector<PackFields> packs;
     std::vector<std::string> titles;
     for (int k = 1; k <= 102; ++k) {
         packs.push_back({0x80, static_cast<std::uint8_t>(k), "T" + std::to_string(k) + '\0'});

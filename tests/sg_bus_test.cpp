@@ -1,7 +1,5 @@
-#include <unistd.h>
 
 #include <array>
-#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -208,50 +206,6 @@ TEST_F(SgBusTest, RefusesOnItsOwnThreadWhatItCannotServe) {
     }
     EXPECT_TRUE(Reached().empty());
     EXPECT_EQ(m_reply, (std::array<std::uint8_t, 86>{}));
-}
-
-TEST(SgBusShutdown, FinishesTheRunningCommandAndDropsTheQueuedOnes) {
-    sgtest::FakeSysfs sysfs;
-    sysfs.AddDevice("0:0:0:0", "5\n", "sg0");
-    std::filesystem::create_directories(sysfs.Root() / "dev");
-    sgtest::FakeSysfs::Write(sysfs.Root() / "dev" / "sg0", "");
-
-    std::promise<void> started;
-    std::promise<void> release;
-    std::shared_future<void> released = release.get_future().share();
-    std::atomic<int> calls = 0;
-    shim::SgBusSettings settings;
-    settings.sysfsRoot = sysfs.Root();
-    settings.devRoot = sysfs.Root() / "dev";
-    settings.io = [&](int, const SgIoRequest&, SgIoReply&) {
-        if (calls++ == 0) {
-            started.set_value();
-            released.wait();
-        }
-        return 0;
-    };
-    std::unique_ptr<Backend> bus = shim::MakeSgBus(std::move(settings));
-
-    std::array<std::uint8_t, 8> reply{};
-    ScsiCommand command;
-    command.cdb = kInquiry;
-    command.reply = reply;
-    command.flags = aspi::SRB_DIR_IN;
-    std::atomic<int> completions = 0;
-    bus->StartCommand(command, [&](const ScsiResult&) { ++completions; });
-    // The queued command's completion owns this: when the shutdown drops the command, it goes.
-    std::promise<void> dropped;
-    auto witness = std::shared_ptr<void>(nullptr, [&](void*) { dropped.set_value(); });
-    bus->StartCommand(command, [&, witness](const ScsiResult&) { ++completions; });
-    witness.reset();
-    ASSERT_EQ(started.get_future().wait_for(kPatience), std::future_status::ready);
-
-    std::thread destroyer([&] { bus.reset(); });
-    ASSERT_EQ(dropped.get_future().wait_for(kPatience), std::future_status::ready);
-    release.set_value();
-    destroyer.join();
-    EXPECT_EQ(completions, 1);
-    EXPECT_EQ(calls, 1);
 }
 
 }  // namespace

@@ -1,0 +1,35 @@
+// What a bus file describes, checked and ready to serve.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "shim/drive_description.h"
+
+namespace shim {
+
+struct DeviceDescription {
+    std::uint8_t target = 0;
+    std::uint8_t lun = 0;
+    std::uint8_t type = 0;
+    DriveDescription drive;  // every device answers at least INQUIRY
+};
+
+struct AdapterDescription {
+    bool inquiry = true;  // false: the adapter fails its inquiry
+    std::uint8_t scsiId = 7;
+    std::string managerId = "EMULATED ASPI";
+    std::string identifier = "EMULATED BUS";
+    std::vector<DeviceDescription> devices;
+};
+
+struct BusDescription {
+    bool present = true;
+    std::uint32_t supportWord = 0;  // what GetASPI32SupportInfoEx answers
+    std::uint8_t adapterCount = 0;  // HA_Count of every adapter inquiry
+    std::vector<AdapterDescription> adapters;
+};
+
+}  // namespace shim

@@ -1,0 +1,38 @@
+// The texts of a disc that CD-TEXT carries, before they are packed.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace shim {
+
+enum class CdTextKind : std::uint8_t {
+    kTitle = 0x80,
+    kPerformer = 0x81,
+    kSongwriter = 0x82,
+    kComposer = 0x83,
+    kArranger = 0x84,
+    kMessage = 0x85,
+    kDiscId = 0x86,   // album only
+    kGenre = 0x87,    // album only
+    kUpcIsrc = 0x8E,  // UPC/EAN for the album, ISRC for a track
+};
+
+inline constexpr std::uint8_t kCdTextSizeInfoType = 0x8F;
+
+struct CdTextSheet {
+    std::uint8_t firstTrack = 1;
+    std::uint8_t trackCount = 0;
+    // For each kind that the disc has: the album's text at index 0, then one text per track
+    // (empty where a track has none). Texts are ISO-8859-1 and hold no NUL.
+    std::map<CdTextKind, std::vector<std::string>> texts;
+
+    // Whether any text is there at all; a sheet without any gives no CD-TEXT.
+    [[nodiscard]] bool HasText() const;
+    // Sets one text, growing the kind's list to the album plus every track.
+    void Set(CdTextKind kind, std::size_t index, std::string text);
+};
+
+}  // namespace shim

@@ -1,0 +1,17 @@
+// Reply bytes kept as text, as the test fixtures keep them: '#' starts a comment that runs to
+// the end of the line, every other token is one byte as two hexadecimal digits.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace shim {
+
+// The bytes, or the line and token that are not a byte, or that there are more than maxBytes.
+[[nodiscard]] std::variant<std::vector<std::uint8_t>, std::string> ParseHexText(
+    std::span<const std::uint8_t> text, std::size_t maxBytes);
+
+}  // namespace shim
