@@ -73,6 +73,10 @@ add_libraries() {
     done
 }
 cp "$program_dir/tocinfo-headless" "$program_dir/libASPIshim.so" "$stage/opt/tocinfo/bin/"
+# Debug information only makes the image bigger and the boot slower.
+if command -v strip > /dev/null; then
+    strip --strip-debug "$stage/opt/tocinfo/bin/tocinfo-headless" "$stage/opt/tocinfo/bin/libASPIshim.so"
+fi
 add_libraries "$program_dir/tocinfo-headless"
 add_libraries "$program_dir/libASPIshim.so"
 plugin=$(find /usr/lib -path '*qt6/plugins/platforms/libqoffscreen.so' | head -n 1)
