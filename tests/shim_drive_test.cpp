@@ -2,6 +2,8 @@
 #include <string>
 #include <vector>
 
+#include <thread>
+
 #include <gtest/gtest.h>
 
 #include "platform/event.h"
@@ -290,6 +292,10 @@ TEST(EmulatedDrive, CompletesOnItsOwnThreadAndSignalsTheEvent) {
     EXPECT_EQ(platform::WaitForSingleObject(event, 0), platform::WAIT_TIMEOUT);
     bus.clock.Advance(std::chrono::milliseconds(2));
     EXPECT_EQ(platform::WaitForSingleObject(event, 5000), platform::WAIT_OBJECT_0);
+    // The event is signalled just before the status is stored.
+    for (int tries = 0; toc.Status() == aspi::SS_PENDING && tries < 5000; ++tries) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     EXPECT_EQ(toc.Status(), aspi::SS_COMP);
     platform::CloseHandle(event);
 }
