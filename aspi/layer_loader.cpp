@@ -85,6 +85,9 @@ std::vector<std::string> DefaultLayerCandidates() {
     const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
     if (!error) {
         candidates.push_back((program.parent_path() / kLayerLibraryName).string());
+        candidates.push_back((program.parent_path() / TOCINFO_LIB_FROM_BIN / kLayerLibraryName)
+                                 .lexically_normal()
+                                 .string());
     }
     candidates.emplace_back(kLayerLibraryName);
     return candidates;

@@ -12,8 +12,9 @@ namespace aspi {
 
 inline constexpr const char* kLayerLibraryName = "libASPIshim.so";
 
-// Where the library is looked for, in order: beside the running program, then by plain name
-// through the loader's own path (run path, LD_LIBRARY_PATH, the system's directories).
+// Where the library is looked for, in order: beside the running program (as built), in the
+// library directory as installed relative to the program, then by plain name through the
+// loader's own path (run path, LD_LIBRARY_PATH, the system's directories).
 [[nodiscard]] std::vector<std::string> DefaultLayerCandidates();
 
 // Loads the first candidate that opens and finds all three entry points in it. A library or an

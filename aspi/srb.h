@@ -34,6 +34,8 @@ inline constexpr std::uint8_t HASTAT_SEL_TO = 0x11;
 inline constexpr std::uint8_t HASTAT_DO_DU = 0x12;
 inline constexpr std::uint8_t HASTAT_BUS_FREE = 0x13;
 inline constexpr std::uint8_t HASTAT_PHASE_ERR = 0x14;
+inline constexpr std::uint8_t HASTAT_BUS_RESET = 0x1B;
+inline constexpr std::uint8_t HASTAT_PARITY_ERROR = 0x1C;
 
 // SRB_TargStat values (SCSI status).
 inline constexpr std::uint8_t STATUS_GOOD = 0x00;

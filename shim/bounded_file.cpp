@@ -72,17 +72,6 @@ std::variant<std::vector<std::uint8_t>, std::string> ReadBoundedFile(
     return bytes;
 }
 
-std::variant<std::uint64_t, std::string> RegularFileSize(const std::filesystem::path& path) {
-    struct stat info {};
-    if (::stat(path.c_str(), &info) != 0) {
-        return Reason("cannot be examined");
-    }
-    if (!S_ISREG(info.st_mode)) {
-        return std::string("is not a regular file");
-    }
-    return static_cast<std::uint64_t>(info.st_size);
-}
-
 std::filesystem::path ResolveBeside(const std::filesystem::path& namingFile,
                                     const std::string& path) {
     std::filesystem::path named(path);

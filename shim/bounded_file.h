@@ -16,10 +16,6 @@ namespace shim {
 [[nodiscard]] std::variant<std::vector<std::uint8_t>, std::string> ReadBoundedFile(
     const std::filesystem::path& path, std::size_t maxBytes);
 
-// The size of a regular file, or why there is none.
-[[nodiscard]] std::variant<std::uint64_t, std::string> RegularFileSize(
-    const std::filesystem::path& path);
-
 // `path` as it is when absolute, else relative to the directory of the file that names it.
 [[nodiscard]] std::filesystem::path ResolveBeside(const std::filesystem::path& namingFile,
                                                   const std::string& path);

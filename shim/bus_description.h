@@ -10,6 +10,13 @@
 
 namespace shim {
 
+// How notices name a device: "adapter 0 target 3 LUN 0".
+[[nodiscard]] inline std::string DeviceName(std::size_t adapter, std::uint8_t target,
+                                            std::uint8_t lun) {
+    return "adapter " + std::to_string(adapter) + " target " + std::to_string(target) + " LUN " +
+           std::to_string(lun);
+}
+
 struct DeviceDescription {
     std::uint8_t target = 0;
     std::uint8_t lun = 0;

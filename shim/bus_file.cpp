@@ -37,9 +37,7 @@ DeviceDescription ReadDevice(const Json& value, const std::string& pointer, Load
     device.type = static_cast<std::uint8_t>(reader.Integer("type", 0, 31, 0));
     if (!fault.Failed()) {
         const DriveContext context{place.busFile, place.notices,
-                                   "adapter " + std::to_string(place.adapter) + " target " +
-                                       std::to_string(device.target) + " LUN " +
-                                       std::to_string(device.lun)};
+                                   DeviceName(place.adapter, device.target, device.lun)};
         device.drive =
             ReadDrive(reader.Take("drive"), device.type, reader.PointerOf("drive"), fault, context);
     }

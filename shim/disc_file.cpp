@@ -1,7 +1,11 @@
-// The "disc" object of a bus file: a disc given inline, track by track.
+// The "disc" object of a bus file: a disc given inline, track by track, or by a CUE sheet, with
+// its CD-TEXT from its texts or from a raw CD-TEXT file.
 #include <variant>
 
+#include "shim/bounded_file.h"
 #include "shim/cd_text_encoder.h"
+#include "shim/cd_text_file.h"
+#include "shim/cue_sheet.h"
 #include "shim/drive_file.h"
 
 namespace shim {
@@ -69,7 +73,7 @@ std::vector<std::uint8_t> CdTextReplyFor(const CdTextSheet& sheet, ObjectReader&
     return CdTextReplyOf(std::get<std::vector<CdTextPack>>(packs));
 }
 
-DiscDescription ReadInlineDisc(ObjectReader& reader) {
+DiscDescription ReadInlineDisc(ObjectReader& reader, bool textsFromFile) {
     DiscDescription disc;
     CdTextSheet sheet;
     const auto firstTrack = static_cast<std::uint8_t>(reader.Integer("firstTrack", 1, 99, 1));
@@ -85,12 +89,18 @@ DiscDescription ReadInlineDisc(ObjectReader& reader) {
     sheet.firstTrack = firstTrack;
     sheet.trackCount = static_cast<std::uint8_t>(std::min<std::size_t>(count, 99));
     ReadTexts(reader, kAlbumTexts, 0, sheet);
+    if (textsFromFile && sheet.HasText()) {
+        reader.Fail("cdTextFile", "cannot be given together with texts of the disc");
+    }
     for (std::size_t i = 0; i < count && !reader.Fault().Failed(); ++i) {
         ObjectReader track((*tracks)[i], reader.PointerOf("tracks") + "/" + std::to_string(i),
                            reader.Fault());
         const std::optional<Msf> start = ReadMsf(track, "start");
         const bool data = track.Bool("data", false);
         ReadTexts(track, kTrackTexts, i + 1, sheet);
+        if (textsFromFile && sheet.HasText()) {
+            track.Fail("title", "cannot be given together with a cdTextFile of the disc");
+        }
         track.RejectUnknownKeys();
         if (!start) {
             break;
@@ -114,12 +124,102 @@ DiscDescription ReadInlineDisc(ObjectReader& reader) {
     return disc;
 }
 
+void Notice(const DriveContext& context, const std::string& what) {
+    context.notices << "ASPIshim: " << context.where << ": " << what << "; the tray is empty\n";
+}
+
+// A disc from a CUE sheet. The sheet and the files it names are the disc, not the bus file: a
+// fault in them empties the tray (after a notice) instead of failing the bus.
+std::optional<DiscDescription> ReadCueDisc(ObjectReader& reader, const std::filesystem::path& cue,
+                                           const std::optional<std::filesystem::path>& cdTextFile,
+                                           const DriveContext& context) {
+    for (const char* key : {"tracks", "firstTrack"}) {
+        if (reader.Has(key)) {
+            reader.Fail(key, "cannot be given together with cue");
+        }
+    }
+    for (const TextKey& key : kAlbumTexts) {
+        if (reader.Has(key.key)) {
+            reader.Fail(key.key, "cannot be given together with cue (the sheet has the texts)");
+        }
+    }
+    const std::optional<Msf> busLeadOut =
+        reader.Has("leadOut") ? ReadMsf(reader, "leadOut") : std::nullopt;
+    if (reader.Fault().Failed()) {
+        return std::nullopt;
+    }
+    const std::string sheetName = "CUE sheet " + cue.string() + ": ";
+    auto loaded = LoadCueSheet(cue);
+    if (const auto* reason = std::get_if<std::string>(&loaded)) {
+        Notice(context, sheetName + *reason);
+        return std::nullopt;
+    }
+    CueDisc& sheet = std::get<CueDisc>(loaded);
+    DiscDescription disc;
+    disc.tracks = sheet.tracks;
+    if (sheet.leadOut) {
+        disc.leadOut = *sheet.leadOut;
+    } else if (busLeadOut) {
+        disc.leadOut = *busLeadOut;
+        if (busLeadOut->Frames() <= disc.tracks.back().start.Frames()) {
+            Notice(context, sheetName +
+                                "the leadOut of the bus file comes before the start of "
+                                "the last track");
+            return std::nullopt;
+        }
+    } else {
+        Notice(context, sheetName + sheet.leadOutFault + ", and the bus file gives no leadOut");
+        return std::nullopt;
+    }
+    // The bus file's CD-TEXT file comes first, then the sheet's CDTEXTFILE, then its texts.
+    const std::optional<std::filesystem::path> textFile =
+        cdTextFile ? cdTextFile : sheet.cdTextFile;
+    if (textFile) {
+        auto reply = LoadCdTextFile(*textFile);
+        if (const auto* reason = std::get_if<std::string>(&reply)) {
+            Notice(context, "CD-TEXT file " + textFile->string() + ": " + *reason);
+            return std::nullopt;
+        }
+        disc.cdTextReply = std::get<std::vector<std::uint8_t>>(std::move(reply));
+        return disc;
+    }
+    if (sheet.texts.HasText()) {
+        auto packs = EncodeCdText(sheet.texts);
+        if (const auto* reason = std::get_if<std::string>(&packs)) {
+            Notice(context, sheetName + *reason);
+            return std::nullopt;
+        }
+        disc.cdTextReply = CdTextReplyOf(std::get<std::vector<CdTextPack>>(packs));
+    }
+    return disc;
+}
+
 }  // namespace
 
 std::optional<DiscDescription> ReadDisc(const Json& value, const std::string& pointer,
-                                        LoadFault& fault, const DriveContext&) {
+                                        LoadFault& fault, const DriveContext& context) {
     ObjectReader reader(value, pointer, fault);
-    DiscDescription disc = ReadInlineDisc(reader);
+    const std::optional<std::string> cue = reader.Path("cue");
+    const std::optional<std::string> cdTextFile = reader.Path("cdTextFile");
+    std::optional<std::filesystem::path> cdTextPath;
+    if (cdTextFile) {
+        cdTextPath = ResolveBeside(context.busFile, *cdTextFile);
+    }
+    std::optional<DiscDescription> disc;
+    if (cue) {
+        disc = ReadCueDisc(reader, ResolveBeside(context.busFile, *cue), cdTextPath, context);
+    } else {
+        disc = ReadInlineDisc(reader, cdTextPath.has_value());
+        if (cdTextPath && !fault.Failed()) {
+            auto reply = LoadCdTextFile(*cdTextPath);
+            if (const auto* reason = std::get_if<std::string>(&reply)) {
+                Notice(context, "CD-TEXT file " + cdTextPath->string() + ": " + *reason);
+                disc.reset();
+            } else {
+                disc->cdTextReply = std::get<std::vector<std::uint8_t>>(std::move(reply));
+            }
+        }
+    }
     reader.RejectUnknownKeys();
     return disc;
 }

@@ -1,6 +1,7 @@
 // What a bus file says about one device's drive: its identity, its disc and how it behaves.
 #pragma once
 
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <optional>

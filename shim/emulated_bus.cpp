@@ -34,12 +34,11 @@ class EmulatedBus final : public Backend {
         for (std::size_t a = 0; a < bus.adapters.size(); ++a) {
             Adapter adapter;
             for (DeviceDescription& device : bus.adapters[a].devices) {
-                const std::string where = "adapter " + std::to_string(a) + " target " +
-                                          std::to_string(device.target) + " LUN " +
-                                          std::to_string(device.lun);
-                adapter.devices.push_back(Device{
-                    device.target, device.lun,
-                    std::make_unique<EmulatedDrive>(std::move(device.drive), where, notices)});
+                adapter.devices.push_back(
+                    Device{device.target, device.lun,
+                           std::make_unique<EmulatedDrive>(std::move(device.drive),
+                                                           DeviceName(a, device.target, device.lun),
+                                                           notices)});
             }
             bus.adapters[a].devices.clear();
             adapter.description = std::move(bus.adapters[a]);

@@ -33,14 +33,7 @@ std::string Range(std::int64_t min, std::int64_t max) {
     return std::to_string(min) + " to " + std::to_string(max);
 }
 
-}  // namespace
-
-void LoadFault::Set(const std::string& pointer, const std::string& what) {
-    if (m_message.empty()) {
-        m_message = (pointer.empty() ? std::string("the top level") : pointer) + ": " + what;
-    }
-}
-
+// A fault unless `value` is an integer (or "0x" string) within [min, max].
 std::optional<std::int64_t> IntegerValue(const Json& value, std::int64_t min, std::int64_t max,
                                          std::string& fault) {
     std::optional<std::int64_t> number;
@@ -70,6 +63,14 @@ std::optional<std::int64_t> IntegerValue(const Json& value, std::int64_t min, st
         return std::nullopt;
     }
     return number;
+}
+
+}  // namespace
+
+void LoadFault::Set(const std::string& pointer, const std::string& what) {
+    if (m_message.empty()) {
+        m_message = (pointer.empty() ? std::string("the top level") : pointer) + ": " + what;
+    }
 }
 
 ObjectReader::ObjectReader(const Json& value, std::string pointer, LoadFault& fault)

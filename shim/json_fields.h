@@ -61,9 +61,4 @@ class ObjectReader {
     std::set<std::string, std::less<>> m_known;
 };
 
-// A fault unless `value` is an integer (or "0x" string) within [min, max].
-[[nodiscard]] std::optional<std::int64_t> IntegerValue(const nlohmann::json& value,
-                                                       std::int64_t min, std::int64_t max,
-                                                       std::string& fault);
-
 }  // namespace shim

@@ -13,6 +13,11 @@ Latin1Text Refused(std::string fault) {
 
 }  // namespace
 
+bool IsUtf8(std::string_view text) {
+    const Latin1Text converted = Utf8ToLatin1(text);
+    return converted.ok || converted.fault.starts_with("has a character outside");
+}
+
 Latin1Text Utf8ToLatin1(std::string_view utf8) {
     Latin1Text result;
     for (std::size_t i = 0; i < utf8.size();) {

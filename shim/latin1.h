@@ -13,6 +13,8 @@ struct Latin1Text {
     std::string fault;  // why not, when not ok
 };
 
+[[nodiscard]] bool IsUtf8(std::string_view text);
+
 // Valid UTF-8 whose characters all lie at or below U+00FF, turned into ISO-8859-1.
 [[nodiscard]] Latin1Text Utf8ToLatin1(std::string_view utf8);
 

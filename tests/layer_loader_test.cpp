@@ -40,9 +40,10 @@ TEST(LayerLoader, TakesTheFirstCandidateThatHasAllThreeEntryPoints) {
 
 TEST(LayerLoader, LooksBesideTheProgramFirst) {
     const std::vector<std::string> candidates = aspi::DefaultLayerCandidates();
-    ASSERT_EQ(candidates.size(), 2u);
+    ASSERT_EQ(candidates.size(), 3u);
     EXPECT_EQ(candidates[0], TOCINFO_BIN_DIR "/libASPIshim.so");
-    EXPECT_EQ(candidates[1], "libASPIshim.so");
+    EXPECT_TRUE(candidates[1].ends_with("/libASPIshim.so")) << candidates[1];
+    EXPECT_EQ(candidates[2], "libASPIshim.so");
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 #include <string>
 #include <vector>
 
+#include <thread>
+
 #include <gtest/gtest.h>
 
 #include "platform/event.h"
@@ -281,14 +283,19 @@ TEST(EmulatedDrive, NobodyAtTheTargetIsASelectionTimeout) {
 }
 
 TEST(EmulatedDrive, CompletesOnItsOwnThreadAndSignalsTheEvent) {
-    ScratchDir dir;
-    auto bus = shimtest::LoadBus(dir, BusWithDrive(kSmallDisc));
-    ASSERT_NE(bus, nullptr);
+    ManualBus bus(BusWithDrive(kSmallDisc));
+    ASSERT_NE(bus.bus, nullptr);
     const platform::EventHandle event = platform::CreateEventA();
     ExecCommand toc(shimtest::kReadTocFormat0, 804, aspi::SRB_DIR_IN | aspi::SRB_EVENT_NOTIFY);
     toc.Block().SRB_PostProc.Set(static_cast<std::uint32_t>(event));
-    EXPECT_EQ(toc.Send(*bus), aspi::SS_PENDING);
+    EXPECT_EQ(toc.Send(*bus.bus), aspi::SS_PENDING);
+    EXPECT_EQ(platform::WaitForSingleObject(event, 0), platform::WAIT_TIMEOUT);
+    bus.clock.Advance(std::chrono::milliseconds(2));
     EXPECT_EQ(platform::WaitForSingleObject(event, 5000), platform::WAIT_OBJECT_0);
+    // The event is signalled just before the status is stored.
+    for (int tries = 0; toc.Status() == aspi::SS_PENDING && tries < 5000; ++tries) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     EXPECT_EQ(toc.Status(), aspi::SS_COMP);
     platform::CloseHandle(event);
 }

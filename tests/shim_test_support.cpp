@@ -127,3 +127,9 @@ bool ExecCommand::CanaryIntact() const {
 }
 
 }  // namespace shimtest
+
+// libcue loses its half-built sheet when it meets a syntax error; the tests of bad sheets would
+// otherwise fail the leak check for a fault that is not ours. Only sanitizer builds call this.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libcue.so\n";
+}

@@ -1,0 +1,31 @@
+// The SCSI devices that the kernel shows in sysfs, grouped into host adapters as the layer
+// numbers them.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace shim {
+
+struct ScannedDevice {
+    std::uint8_t target = 0;
+    std::uint8_t lun = 0;
+    std::uint8_t deviceType = 0;
+    std::string genericNode;  // "sg3", empty when the sg driver has no node for the device
+    std::string blockNode;    // "sr0", empty when no block driver has claimed the device
+};
+
+struct ScannedAdapter {
+    unsigned host = 0;
+    unsigned channel = 0;
+    std::string procName;                // the host driver's name, empty when sysfs does not say
+    std::vector<ScannedDevice> devices;  // in (target, LUN) order
+};
+
+// One adapter per (host, channel) pair that has at least one usable device, in (host, channel)
+// order; the index in the result is the adapter number. `sysfsRoot` is "/sys" outside tests.
+[[nodiscard]] std::vector<ScannedAdapter> ScanScsiDevices(const std::filesystem::path& sysfsRoot);
+
+}  // namespace shim

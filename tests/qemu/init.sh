@@ -1,0 +1,65 @@
+#!/bin/sh
+# The first process of the scenario VM: loads the drivers, waits for the kernel to find the
+# drives, runs the headless runner as an ordinary user and prints what it printed.
+# Kernel command line: tocinfo.devices=N (SCSI devices to wait for), tocinfo.user=NAME (user,
+# who is in group cdrom, or guest, who is not).
+export PATH=/bin
+mount -t proc proc /proc
+mount -t sysfs sysfs /sys
+mount -t devtmpfs devtmpfs /dev
+mount -t tmpfs tmpfs /tmp
+
+for module in $(cat /etc/modules.order); do
+    insmod "/lib/modules/$module" || echo "init: insmod $module failed"
+done
+
+option() {
+    sed -n "s/.*tocinfo\.$1=\([^ ]*\).*/\1/p" /proc/cmdline
+}
+devices=$(option devices)
+user=$(option user)
+
+# SCSI scanning runs on in the background after insmod returns.
+ready() {
+    count=0
+    for entry in /sys/class/scsi_device/*; do
+        [ -e "$entry/device/type" ] || continue
+        ls "$entry/device/scsi_generic" > /dev/null 2>&1 || return 1
+        if [ "$(cat "$entry/device/type")" = 5 ]; then
+            ls "$entry/device/block" > /dev/null 2>&1 || return 1
+        fi
+        count=$((count + 1))
+    done
+    [ "$count" -ge "$devices" ]
+}
+tries=0
+until ready || [ "$tries" -ge 600 ]; do
+    sleep 0.1
+    tries=$((tries + 1))
+done
+
+# As udev would set them up: the drives' nodes belong to group cdrom.
+for node in /dev/sg* /dev/sr*; do
+    [ -e "$node" ] || continue
+    chown root:24 "$node"
+    chmod 0660 "$node"
+done
+
+mkdir -p /tmp/runtime
+chown "$user" /tmp/runtime
+chmod 0700 /tmp/runtime
+export QT_QPA_PLATFORM=offscreen QT_PLUGIN_PATH=/opt/qt/plugins XDG_RUNTIME_DIR=/tmp/runtime \
+    HOME=/tmp
+# su takes the user's groups from /etc/group and, with -p, keeps this environment.
+timeout 120 su -p -s /bin/sh "$user" -c "exec /opt/tocinfo/bin/tocinfo-headless --trace" \
+    > /tmp/out 2> /tmp/err
+status=$?
+
+# The console may still hold the firmware's escape sequences: the markers start a line.
+echo
+echo "==== tocinfo stdout"
+cat /tmp/out
+echo "==== tocinfo stderr"
+cat /tmp/err
+echo "==== tocinfo exit $status"
+poweroff -f

@@ -1,0 +1,68 @@
+// A sysfs tree of SCSI devices in a temporary directory, laid out as the kernel lays out the
+// parts that the scan reads.
+#pragma once
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include <gtest/gtest.h>
+
+namespace sgtest {
+
+class FakeSysfs {
+  public:
+    FakeSysfs() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "sg_sysfs_XXXXXX").string();
+        m_root = mkdtemp(pattern.data());
+        EXPECT_FALSE(m_root.empty());
+        std::filesystem::create_directories(m_root / "class" / "scsi_device");
+    }
+    FakeSysfs(const FakeSysfs&) = delete;
+    FakeSysfs& operator=(const FakeSysfs&) = delete;
+    ~FakeSysfs() {
+        std::error_code ignored;
+        std::filesystem::remove_all(m_root, ignored);
+    }
+
+    [[nodiscard]] const std::filesystem::path& Root() const { return m_root; }
+
+    // class/scsi_device/<address> -> the device's directory, with its type file and nodes.
+    void AddDevice(const std::string& address, const std::string& typeText,
+                   const std::string& genericNode = {}, const std::string& blockNode = {}) {
+        const std::filesystem::path device = m_root / "devices" / address;
+        std::filesystem::create_directories(device / "scsi_device" / address);
+        Write(device / "type", typeText);
+        if (!genericNode.empty()) {
+            std::filesystem::create_directories(device / "scsi_generic" / genericNode);
+        }
+        if (!blockNode.empty()) {
+            std::filesystem::create_directories(device / "block" / blockNode);
+        }
+        std::filesystem::create_symlink(device, device / "scsi_device" / address / "device");
+        std::filesystem::create_directory_symlink(device / "scsi_device" / address,
+                                                  m_root / "class" / "scsi_device" / address);
+    }
+
+    // The class entry stays while the device behind it is gone, as between a hot unplug and
+    // the kernel's removal of the entry.
+    void RemoveDevice(const std::string& address) {
+        std::filesystem::remove_all(m_root / "devices" / address);
+    }
+
+    void SetProcName(unsigned host, const std::string& text) {
+        const std::filesystem::path dir =
+            m_root / "class" / "scsi_host" / ("host" + std::to_string(host));
+        std::filesystem::create_directories(dir);
+        Write(dir / "proc_name", text);
+    }
+
+    static void Write(const std::filesystem::path& path, const std::string& text) {
+        std::ofstream(path, std::ios::binary) << text;
+    }
+
+  private:
+    std::filesystem::path m_root;
+};
+
+}  // namespace sgtest

@@ -1,0 +1,48 @@
+#!/bin/sh
+# Installs the build into a temporary prefix and checks what desktops and users get: the
+# program, the layer library where the program's run path finds it, the desktop entry and the
+# icon; then runs the installed headless runner with an empty environment, which must still
+# load the layer ("Text4: yes").
+# usage: sg_install_test.sh BUILD_DIR
+set -eu
+
+build_dir=$1
+prefix=$(mktemp -d)
+trap 'rm -rf "$prefix"' EXIT
+
+fail() {
+    echo "FAIL: $1"
+    exit 1
+}
+
+cmake --install "$build_dir" --prefix "$prefix" > "$prefix/install.log" || fail "install failed"
+
+program=$prefix/bin/tocinfo
+[ -x "$program" ] || fail "no program at bin/tocinfo"
+desktop=$prefix/share/applications/tocinfo.desktop
+[ -f "$desktop" ] || fail "no desktop entry"
+[ -f "$prefix/share/icons/hicolor/scalable/apps/tocinfo.svg" ] || fail "no icon"
+grep -qx 'Categories=System;Utility;' "$desktop" || fail "desktop entry lacks its categories"
+grep -qx 'Exec=tocinfo' "$desktop" || fail "desktop entry does not start the program"
+if command -v desktop-file-validate > /dev/null; then
+    # Two main categories are what the entry is meant to have; that hint is no fault.
+    desktop-file-validate "$desktop" | grep -v 'contains more than one main category' |
+        grep . && fail "desktop entry does not validate"
+fi
+
+runpath=$(readelf -d "$program" | sed -n 's/.*(RUNPATH).*\[\(.*\)\]/\1/p')
+[ -n "$runpath" ] || fail "the program has no run path"
+bin_dir=$(dirname "$program")
+found=
+for entry in $(echo "$runpath" | tr ':' ' '); do
+    dir=$(echo "$entry" | sed "s|\\\$ORIGIN|$bin_dir|")
+    [ -e "$dir/libASPIshim.so" ] && found=$dir
+done
+[ -n "$found" ] || fail "run path $runpath does not lead to libASPIshim.so"
+
+if [ -x "$prefix/bin/tocinfo-headless" ]; then
+    output=$(env -i HOME="$prefix" "$prefix/bin/tocinfo-headless" 2> "$prefix/stderr") ||
+        fail "the installed runner failed: $(cat "$prefix/stderr")"
+    echo "$output" | grep -qx 'Text4: yes' || fail "the installed runner found no layer: $output"
+fi
+echo "ok: installed program finds $found/libASPIshim.so"
