@@ -21,6 +21,7 @@ namespace fs = std::filesystem;
 
 enum class Conversion {
     ReplyHex,  // a raw reply: the input is a completed command's outcome, then these bytes
+    Hex,       // a raw reply as the input itself
     InputHex,  // a whole fuzz input
     Raw,       // the file's bytes as they are
 };
@@ -37,7 +38,7 @@ struct Target {
     std::vector<SeedSource> sources;
 };
 
-const std::array<Target, 5> kTargets = {{
+const std::array<Target, 7> kTargets = {{
     {"toc_decoder",
      {{"tests/fixtures", "toc_", ".hex", Conversion::ReplyHex},
       {"fuzz/seeds/toc_decoder", "", ".hex", Conversion::InputHex}}},
@@ -51,6 +52,11 @@ const std::array<Target, 5> kTargets = {{
      {{"samples", "", ".json", Conversion::Raw},
       {"tests/fixtures", "", ".json", Conversion::Raw},
       {"fuzz", "", ".json", Conversion::Raw}}},
+    {"cue_sheet",
+     {{"samples", "", ".cue", Conversion::Raw}, {"tests/fixtures", "", ".cue", Conversion::Raw}}},
+    {"cd_text_file",
+     {{"samples", "", ".cdt", Conversion::Raw},
+      {"tests/fixtures", "cdtext_", ".hex", Conversion::Hex}}},
     {"emulated_drive", {{"fuzz/seeds/emulated_drive", "", ".hex", Conversion::InputHex}}},
 }};
 
@@ -71,6 +77,7 @@ const std::array<Target, 5> kTargets = {{
             bytes.insert(bytes.end(), reply.begin(), reply.end());
             return bytes;
         }
+        case Conversion::Hex:
         case Conversion::InputHex:
             return LoadHexFixture(path.string());
         case Conversion::Raw:
