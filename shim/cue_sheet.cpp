@@ -45,9 +45,13 @@ Parsed ParseWithLibcue(const std::string& text) {
     stderr = capture;
     parsed.cd.reset(cue_parse_string(text.c_str()));
     stderr = saved;
-    std::fclose(capture);
-    parsed.messages.assign(buffer, length);
-    std::free(buffer);
+    // The buffer holds what libcue said only once the stream is closed.
+    if (std::fclose(capture) != 0 || buffer == nullptr) {
+        parsed.messages = "no memory to hear libcue out";
+    } else {
+        parsed.messages.assign(buffer, length);
+    }
+    std::free(buffer);  // NOLINT(cppcoreguidelines-no-malloc): open_memstream allocates with malloc
     return parsed;
 }
 

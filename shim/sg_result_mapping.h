@@ -38,7 +38,7 @@ inline constexpr std::uint32_t kSgTimeoutMs = 30'000;
 
 // Well above any reply a CD-ROM command gives; a larger SRB_BufLen is refused before any
 // memory is taken for it.
-inline constexpr std::size_t kMaxTransferBytes = 16 * 1024 * 1024;
+inline constexpr std::size_t kMaxTransferBytes = std::size_t{16} * 1024 * 1024;
 
 // Runs `command` (data-in or no data) and gives its result bytes. Only the bytes the device
 // transferred are copied into command.reply; the rest of it keeps what it held.

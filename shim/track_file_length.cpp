@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstring>
 #include <span>
+#include <system_error>
 
 #include "shim/msf.h"
 
@@ -98,7 +99,8 @@ std::variant<std::uint32_t, std::string> TrackFileFrames(const std::filesystem::
                                                          std::uint32_t sectorBytes) {
     const ReadOnlyFile file(path);
     if (file.Fd() < 0) {
-        return std::string("cannot be opened: ") + std::strerror(errno);
+        // strerror may share one buffer between threads; the error code's message does not.
+        return "cannot be opened: " + std::error_code(errno, std::generic_category()).message();
     }
     struct stat info {};
     if (::fstat(file.Fd(), &info) != 0 || !S_ISREG(info.st_mode)) {
