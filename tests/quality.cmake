@@ -10,7 +10,8 @@ tocinfo_add_test(soak_nested_tests
 
 tocinfo_add_test(soak_late_completion_tests
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/soak_late_completion_test.cpp
-    LIBS tocinfo_sequence tocinfo_soak_layer)
+    LIBS tocinfo_sequence tocinfo_soak_layer
+    LABELS threads)
 
 if(TOCINFO_BUILD_APP)
     tocinfo_add_test(soak_demo_bus_tests
