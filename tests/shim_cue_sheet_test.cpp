@@ -155,10 +155,22 @@ TEST(CueSheet, TextsAtBothLevelsBecomeCdText) {
 }
 
 TEST(CueSheet, ASheetThatIsNotUtf8IsLatin1) {
-    const auto loaded = shim::LoadCueSheet(kFixtures / "latin1_texts.cue");
-    ASSERT_TRUE(std::holds_alternative<shim::CueDisc>(loaded)) << std::get<std::string>(loaded);
-    EXPECT_EQ(std::get<shim::CueDisc>(loaded).texts.texts.at(shim::CdTextKind::kTitle)[0],
-              "Caf\xE9 M\xFCller");
+    struct Case {
+        const char* name;
+        const char* sheet;
+    };
+    const Case cases[] = {
+        {"ISO-8859-1 throughout", "latin1_texts.cue"},
+        // Up to the title the sheet is UTF-8, with a character beyond U+00FF.
+        {"ISO-8859-1 after a euro sign", "latin1_after_euro.cue"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto loaded = shim::LoadCueSheet(kFixtures / c.sheet);
+        ASSERT_TRUE(std::holds_alternative<shim::CueDisc>(loaded)) << std::get<std::string>(loaded);
+        EXPECT_EQ(std::get<shim::CueDisc>(loaded).texts.texts.at(shim::CdTextKind::kTitle)[0],
+                  "Caf\xE9 M\xFCller");
+    }
 }
 
 TEST(CueSheet, FaultsOfTheSheet) {
