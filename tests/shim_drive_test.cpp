@@ -1,4 +1,3 @@
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -7,14 +6,12 @@
 #include <gtest/gtest.h>
 
 #include "platform/event.h"
-#include "shim/clock.h"
-#include "shim/emulated_bus.h"
 #include "shim_test_support.h"
 
 namespace {
 
 using shimtest::ExecCommand;
-using shimtest::ScratchDir;
+using shimtest::ManualBus;
 using Bytes = std::vector<std::uint8_t>;
 
 std::string BusWithDrive(const std::string& drive) {
@@ -31,28 +28,6 @@ constexpr const char* kSmallDisc = R"({
     "leadOut": "01:00:74", "title": "Album"
   }
 })";
-
-// A bus on a manual clock: every command stays pending until the test moves time on.
-struct ManualBus {
-    ScratchDir dir;
-    shim::ManualClock clock;
-    std::ostringstream notices;
-    std::unique_ptr<shim::Backend> bus;
-
-    explicit ManualBus(const std::string& busJson) {
-        bus = shim::LoadEmulatedBus(dir.Write("bus.json", busJson).string(), notices, clock);
-        EXPECT_NE(bus, nullptr) << notices.str();
-    }
-    ~ManualBus() { bus.reset(); }
-
-    // Sends the command, checks that it is pending, lets the latency pass and waits.
-    void Run(ExecCommand& command) {
-        ASSERT_NE(bus, nullptr);
-        EXPECT_EQ(command.Send(*bus), aspi::SS_PENDING);
-        clock.Advance(std::chrono::seconds(1));
-        ASSERT_TRUE(command.WaitDone());
-    }
-};
 
 Bytes PaddedTo(Bytes bytes, std::size_t size) {
     bytes.resize(size);

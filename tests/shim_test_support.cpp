@@ -49,6 +49,18 @@ std::unique_ptr<shim::Backend> LoadBus(const ScratchDir& dir, const std::string&
     return bus;
 }
 
+ManualBus::ManualBus(const std::string& busJson) {
+    bus = shim::LoadEmulatedBus(dir.Write("bus.json", busJson).string(), notices, clock);
+    EXPECT_NE(bus, nullptr) << notices.str();
+}
+
+void ManualBus::Run(ExecCommand& command) {
+    ASSERT_NE(bus, nullptr);
+    EXPECT_EQ(command.Send(*bus), aspi::SS_PENDING);
+    clock.Advance(std::chrono::seconds(1));
+    ASSERT_TRUE(command.WaitDone());
+}
+
 aspi::SRB_HAInquiry InquireAdapter(shim::Backend& bus, std::uint8_t adapter) {
     aspi::SRB_HAInquiry block{};
     block.SRB_Cmd = aspi::SC_HA_INQUIRY;

@@ -8,12 +8,14 @@
 #include <filesystem>
 #include <memory>
 #include <span>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "aspi/srb.h"
 #include "platform/low_memory.h"
 #include "shim/backend.h"
+#include "shim/clock.h"
 
 namespace shimtest {
 
@@ -69,6 +71,20 @@ class ExecCommand {
     aspi::SRB_ExecSCSICmd m_block{};
     std::shared_ptr<platform::LowMemory> m_memory;
     std::uint32_t m_bufLen;
+};
+
+// A bus on a manual clock: every command stays pending until the test moves time on.
+struct ManualBus {
+    ScratchDir dir;
+    shim::ManualClock clock;
+    std::ostringstream notices;
+    std::unique_ptr<shim::Backend> bus;  // last, so that it goes before the clock it runs on
+
+    // Fails the test (and leaves `bus` null) when the bus file does not load.
+    explicit ManualBus(const std::string& busJson);
+
+    // Sends the command, checks that it is pending, lets the latency pass and waits.
+    void Run(ExecCommand& command);
 };
 
 inline constexpr std::array<std::uint8_t, 6> kInquiry = {0x12, 0, 0, 0, 0x56, 0};

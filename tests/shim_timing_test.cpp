@@ -14,6 +14,7 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 using shimtest::ExecCommand;
+using shimtest::ManualBus;
 using shimtest::ScratchDir;
 using namespace std::chrono_literals;
 
@@ -27,18 +28,6 @@ std::string Bus(const std::string& commands) {
            commands + R"(,
         "disc": {"title": "T", "tracks": [{"start": "00:02:00"}], "leadOut": "00:12:00"}}}]}]})";
 }
-
-struct TimedBus {
-    ScratchDir dir;
-    shim::ManualClock clock;
-    std::ostringstream notices;
-    std::unique_ptr<shim::Backend> bus;
-
-    explicit TimedBus(const std::string& busJson) {
-        bus = shim::LoadEmulatedBus(dir.Write("bus.json", busJson).string(), notices, clock);
-        EXPECT_NE(bus, nullptr) << notices.str();
-    }
-};
 
 // An event-notified command with its own event object.
 struct NotifiedCommand {
@@ -56,7 +45,7 @@ struct NotifiedCommand {
 };
 
 TEST(DriveTiming, LatencyHoldsTheCompletionBack) {
-    TimedBus timed(Bus(R"({"readToc": {"latencyMs": 500}})"));
+    ManualBus timed(Bus(R"({"readToc": {"latencyMs": 500}})"));
     NotifiedCommand toc(shimtest::kReadTocFormat0, 804);
     EXPECT_EQ(toc.command.Send(*timed.bus), aspi::SS_PENDING);
     timed.clock.Advance(499ms);
@@ -72,7 +61,7 @@ TEST(DriveTiming, LatencyHoldsTheCompletionBack) {
 }
 
 TEST(DriveTiming, DefaultLatencyIsShortButNotZero) {
-    TimedBus timed(Bus("{}"));
+    ManualBus timed(Bus("{}"));
     ExecCommand inquiry(shimtest::kInquiry, 86);
     EXPECT_EQ(inquiry.Send(*timed.bus), aspi::SS_PENDING);
     std::this_thread::sleep_for(kWorkerSettle);
@@ -83,7 +72,7 @@ TEST(DriveTiming, DefaultLatencyIsShortButNotZero) {
 }
 
 TEST(DriveTiming, CompletesAfterTheCallersWaitHasEnded) {
-    TimedBus timed(Bus(R"({"readToc": {"latencyMs": 12000}})"));
+    ManualBus timed(Bus(R"({"readToc": {"latencyMs": 12000}})"));
     NotifiedCommand toc(shimtest::kReadTocFormat0, 804);
     EXPECT_EQ(toc.command.Send(*timed.bus), aspi::SS_PENDING);
     timed.clock.Advance(10s);
@@ -97,7 +86,7 @@ TEST(DriveTiming, CompletesAfterTheCallersWaitHasEnded) {
 }
 
 TEST(DriveTiming, CompletesWithoutSignallingTheEvent) {
-    TimedBus timed(Bus(R"({"readToc": {"signalEvent": false}})"));
+    ManualBus timed(Bus(R"({"readToc": {"signalEvent": false}})"));
     NotifiedCommand toc(shimtest::kReadTocFormat0, 804);
     toc.command.Send(*timed.bus);
     timed.clock.Advance(1s);
@@ -108,7 +97,7 @@ TEST(DriveTiming, CompletesWithoutSignallingTheEvent) {
 }
 
 TEST(DriveTiming, NeverCompletesAndTouchesNothing) {
-    auto timed = std::make_unique<TimedBus>(Bus(R"({"readCdText": {"neverComplete": true}})"));
+    auto timed = std::make_unique<ManualBus>(Bus(R"({"readCdText": {"neverComplete": true}})"));
     NotifiedCommand cdText(shimtest::kReadTocFormat5, 4612);
     ExecCommand toc(shimtest::kReadTocFormat0, 804);
     EXPECT_EQ(cdText.command.Send(*timed->bus), aspi::SS_PENDING);
@@ -126,7 +115,7 @@ TEST(DriveTiming, NeverCompletesAndTouchesNothing) {
 
 // A bus going away with commands still waiting for their time drops them unrun.
 TEST(DriveTiming, ABusThatGoesAwayDropsWhatIsNotDue) {
-    auto timed = std::make_unique<TimedBus>(Bus(R"({"inquiry": {"latencyMs": 60000}})"));
+    auto timed = std::make_unique<ManualBus>(Bus(R"({"inquiry": {"latencyMs": 60000}})"));
     ExecCommand inquiry(shimtest::kInquiry, 86);
     inquiry.Send(*timed->bus);
     timed.reset();
@@ -162,7 +151,7 @@ TEST(DriveTiming, FailuresAndShortRepliesAsTheFileSays) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TimedBus timed(Bus(c.commands));
+        ManualBus timed(Bus(c.commands));
         ExecCommand inquiry(shimtest::kInquiry, 86);
         inquiry.Send(*timed.bus);
         timed.clock.Advance(1s);
