@@ -79,7 +79,7 @@ void RunReadSequence(SequenceServices& services, TextBoxes& boxes, aspi::DeviceL
 
     WriteCdText(boxes, readers::ReadCdText(context, location,
                                            aspi::CommandSlot{blocks->cdTextCommand, blocks},
-                                           blocks->cdTextReply, trace));
+                                           blocks->cdTextReply));
 }
 
 }  // namespace app

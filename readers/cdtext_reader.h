@@ -10,7 +10,6 @@ namespace readers {
 
 // `reply` is the run's zeroed reply area inside `slot.memory`; it is filled in place.
 [[nodiscard]] CdTextListing ReadCdText(aspi::CommandContext& context, aspi::DeviceLocation location,
-                                       const aspi::CommandSlot& slot, CdTextReply& reply,
-                                       aspi::DebugTrace& trace);
+                                       const aspi::CommandSlot& slot, CdTextReply& reply);
 
 }  // namespace readers
