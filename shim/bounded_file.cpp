@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <system_error>
+#include <utility>
 
 namespace shim {
 namespace {
@@ -15,45 +16,55 @@ std::string Reason(const char* what) {
     return std::string(what) + ": " + std::error_code(errno, std::generic_category()).message();
 }
 
-// Closes the descriptor on every way out.
-class Descriptor {
-  public:
-    explicit Descriptor(int fd) : m_fd(fd) {}
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    ~Descriptor() {
-        if (m_fd >= 0) {
-            ::close(m_fd);
-        }
-    }
-    [[nodiscard]] int Get() const { return m_fd; }
-
-  private:
-    int m_fd;
-};
-
 }  // namespace
 
-std::variant<std::vector<std::uint8_t>, std::string> ReadBoundedFile(
-    const std::filesystem::path& path, std::size_t maxBytes) {
+std::variant<RegularFile, std::string> RegularFile::Open(const std::filesystem::path& path) {
     // O_NONBLOCK keeps the open itself from hanging on a FIFO; the type check refuses it next.
-    const Descriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
-    if (file.Get() < 0) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) {
         return Reason("cannot be opened");
     }
+    RegularFile file(fd, 0);
     struct stat info {};
-    if (::fstat(file.Get(), &info) != 0) {
+    if (::fstat(fd, &info) != 0) {
         return Reason("cannot be examined");
     }
     if (!S_ISREG(info.st_mode)) {
         return std::string("is not a regular file");
     }
-    // The size is only a hint (the file may change while it is read): the read itself stops
-    // one byte past the cap.
-    std::vector<std::uint8_t> bytes(maxBytes + 1);
+    file.m_sizeBytes = static_cast<std::uint64_t>(info.st_size);
+    return file;
+}
+
+RegularFile::RegularFile(RegularFile&& other) noexcept
+    : m_fd(std::exchange(other.m_fd, -1)), m_sizeBytes(other.m_sizeBytes) {}
+
+RegularFile::~RegularFile() {
+    if (m_fd >= 0) {
+        ::close(m_fd);
+    }
+}
+
+bool RegularFile::ReadAt(std::uint64_t offset, std::span<std::uint8_t> bytes) const {
     std::size_t filled = 0;
     while (filled < bytes.size()) {
-        const ssize_t got = ::read(file.Get(), bytes.data() + filled, bytes.size() - filled);
+        const ssize_t got = ::pread(m_fd, bytes.data() + filled, bytes.size() - filled,
+                                    static_cast<off_t>(offset + filled));
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got <= 0) {
+            return false;
+        }
+        filled += static_cast<std::size_t>(got);
+    }
+    return true;
+}
+
+std::variant<std::size_t, std::string> RegularFile::Read(std::span<std::uint8_t> bytes) const {
+    std::size_t filled = 0;
+    while (filled < bytes.size()) {
+        const ssize_t got = ::read(m_fd, bytes.data() + filled, bytes.size() - filled);
         if (got < 0 && errno == EINTR) {
             continue;
         }
@@ -65,6 +76,24 @@ std::variant<std::vector<std::uint8_t>, std::string> ReadBoundedFile(
         }
         filled += static_cast<std::size_t>(got);
     }
+    return filled;
+}
+
+std::variant<std::vector<std::uint8_t>, std::string> ReadBoundedFile(
+    const std::filesystem::path& path, std::size_t maxBytes) {
+    auto opened = RegularFile::Open(path);
+    if (auto* reason = std::get_if<std::string>(&opened)) {
+        return std::move(*reason);
+    }
+    const RegularFile& file = std::get<RegularFile>(opened);
+    // The size is only a hint (the file may change while it is read): the read itself stops
+    // one byte past the cap.
+    std::vector<std::uint8_t> bytes(maxBytes + 1);
+    auto read = file.Read(bytes);
+    if (auto* reason = std::get_if<std::string>(&read)) {
+        return std::move(*reason);
+    }
+    const std::size_t filled = std::get<std::size_t>(read);
     if (filled > maxBytes) {
         return "is larger than " + std::to_string(maxBytes) + " bytes";
     }

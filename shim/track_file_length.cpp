@@ -1,16 +1,12 @@
 #include "shim/track_file_length.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <cstring>
 #include <span>
-#include <system_error>
+#include <utility>
 
+#include "shim/bounded_file.h"
 #include "shim/msf.h"
 
 namespace shim {
@@ -18,39 +14,6 @@ namespace {
 
 constexpr int kMaxChunks = 64;  // a WAVE file whose data chunk is further on is not worth it
 constexpr std::uint32_t kCdAudioRate = 44100;
-
-class ReadOnlyFile {
-  public:
-    explicit ReadOnlyFile(const std::filesystem::path& path)
-        : m_fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK)) {}
-    ReadOnlyFile(const ReadOnlyFile&) = delete;
-    ReadOnlyFile& operator=(const ReadOnlyFile&) = delete;
-    ~ReadOnlyFile() {
-        if (m_fd >= 0) {
-            ::close(m_fd);
-        }
-    }
-    [[nodiscard]] int Fd() const { return m_fd; }
-    // Exactly bytes.size() bytes at offset, or false.
-    [[nodiscard]] bool ReadAt(std::uint64_t offset, std::span<std::uint8_t> bytes) const {
-        std::size_t filled = 0;
-        while (filled < bytes.size()) {
-            const ssize_t got = ::pread(m_fd, bytes.data() + filled, bytes.size() - filled,
-                                        static_cast<off_t>(offset + filled));
-            if (got < 0 && errno == EINTR) {
-                continue;
-            }
-            if (got <= 0) {
-                return false;
-            }
-            filled += static_cast<std::size_t>(got);
-        }
-        return true;
-    }
-
-  private:
-    int m_fd;
-};
 
 std::uint32_t Le32At(const std::uint8_t* bytes) {
     return static_cast<std::uint32_t>(bytes[0]) | static_cast<std::uint32_t>(bytes[1]) << 8 |
@@ -62,8 +25,8 @@ std::uint16_t Le16At(const std::uint8_t* bytes) {
 }
 
 // The bytes of the data chunk of a WAVE file holding CD audio.
-std::variant<std::uint64_t, std::string> WaveDataBytes(const ReadOnlyFile& file,
-                                                       std::uint64_t fileBytes) {
+std::variant<std::uint64_t, std::string> WaveDataBytes(const RegularFile& file) {
+    const std::uint64_t fileBytes = file.SizeBytes();
     std::uint64_t offset = 12;
     bool cdAudio = false;
     for (int chunk = 0; chunk < kMaxChunks && offset + 8 <= fileBytes; ++chunk) {
@@ -97,21 +60,17 @@ std::variant<std::uint64_t, std::string> WaveDataBytes(const ReadOnlyFile& file,
 
 std::variant<std::uint32_t, std::string> TrackFileFrames(const std::filesystem::path& path,
                                                          std::uint32_t sectorBytes) {
-    const ReadOnlyFile file(path);
-    if (file.Fd() < 0) {
-        // strerror may share one buffer between threads; the error code's message does not.
-        return "cannot be opened: " + std::error_code(errno, std::generic_category()).message();
+    auto opened = RegularFile::Open(path);
+    if (auto* reason = std::get_if<std::string>(&opened)) {
+        return std::move(*reason);
     }
-    struct stat info {};
-    if (::fstat(file.Fd(), &info) != 0 || !S_ISREG(info.st_mode)) {
-        return std::string("is not a regular file");
-    }
-    const auto fileBytes = static_cast<std::uint64_t>(info.st_size);
+    const RegularFile& file = std::get<RegularFile>(opened);
+    const std::uint64_t fileBytes = file.SizeBytes();
     std::uint64_t dataBytes = fileBytes;
     std::array<std::uint8_t, 12> riff{};
     if (fileBytes >= riff.size() && file.ReadAt(0, riff) &&
         std::memcmp(riff.data(), "RIFF", 4) == 0 && std::memcmp(riff.data() + 8, "WAVE", 4) == 0) {
-        auto wave = WaveDataBytes(file, fileBytes);
+        auto wave = WaveDataBytes(file);
         if (const auto* reason = std::get_if<std::string>(&wave)) {
             return *reason;
         }
