@@ -1,5 +1,6 @@
 #include "shim/json_fields.h"
 
+#include <cctype>
 #include <charconv>
 
 #include "shim/json_document.h"
@@ -15,8 +16,10 @@ std::string TypeName(const Json& value) {
 }
 
 std::optional<std::int64_t> HexString(const std::string& text) {
+    // from_chars would take a minus sign after the "0x" as well.
     if (text.size() < 3 || text.size() > 10 || text[0] != '0' ||
-        (text[1] != 'x' && text[1] != 'X')) {
+        (text[1] != 'x' && text[1] != 'X') ||
+        std::isxdigit(static_cast<unsigned char>(text[2])) == 0) {
         return std::nullopt;
     }
     std::int64_t value = 0;

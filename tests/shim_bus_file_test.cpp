@@ -138,6 +138,8 @@ TEST(BusFile, MalformedFileIsOneLineAndNoBus) {
          "/adapters/0/devices/0/type: is missing"},
         {"bad hexadecimal", R"({"adapterCount": "0x1G"})",
          "/adapterCount: \"0x1G\" is neither an integer nor 0x and hex digits"},
+        {"minus sign after 0x", R"({"adapterCount": "0x-0"})",
+         "/adapterCount: \"0x-0\" is neither an integer nor 0x and hex digits"},
         {"same target and lun twice", R"({"adapters": [{}, {"devices": [{"target": 1, "type": 0},
             {"target": 1, "type": 5}]}]})",
          "/adapters/1/devices/1: target 1 LUN 0 is already taken on this adapter"},
