@@ -128,6 +128,18 @@ void Notice(const DriveContext& context, const std::string& what) {
     context.notices << "ASPIshim: " << context.where << ": " << what << "; the tray is empty\n";
 }
 
+// The reply of a raw CD-TEXT file, or nothing after a notice: the file is the disc's, not the
+// bus file's.
+std::optional<std::vector<std::uint8_t>> CdTextFileReply(const std::filesystem::path& path,
+                                                         const DriveContext& context) {
+    auto reply = LoadCdTextFile(path);
+    if (const auto* reason = std::get_if<std::string>(&reply)) {
+        Notice(context, "CD-TEXT file " + path.string() + ": " + *reason);
+        return std::nullopt;
+    }
+    return std::get<std::vector<std::uint8_t>>(std::move(reply));
+}
+
 // A disc from a CUE sheet. The sheet and the files it names are the disc, not the bus file: a
 // fault in them empties the tray (after a notice) instead of failing the bus.
 std::optional<DiscDescription> ReadCueDisc(ObjectReader& reader, const std::filesystem::path& cue,
@@ -175,12 +187,11 @@ std::optional<DiscDescription> ReadCueDisc(ObjectReader& reader, const std::file
     const std::optional<std::filesystem::path> textFile =
         cdTextFile ? cdTextFile : sheet.cdTextFile;
     if (textFile) {
-        auto reply = LoadCdTextFile(*textFile);
-        if (const auto* reason = std::get_if<std::string>(&reply)) {
-            Notice(context, "CD-TEXT file " + textFile->string() + ": " + *reason);
+        auto reply = CdTextFileReply(*textFile, context);
+        if (!reply) {
             return std::nullopt;
         }
-        disc.cdTextReply = std::get<std::vector<std::uint8_t>>(std::move(reply));
+        disc.cdTextReply = std::move(*reply);
         return disc;
     }
     if (sheet.texts.HasText()) {
@@ -211,12 +222,11 @@ std::optional<DiscDescription> ReadDisc(const Json& value, const std::string& po
     } else {
         disc = ReadInlineDisc(reader, cdTextPath.has_value());
         if (cdTextPath && !fault.Failed()) {
-            auto reply = LoadCdTextFile(*cdTextPath);
-            if (const auto* reason = std::get_if<std::string>(&reply)) {
-                Notice(context, "CD-TEXT file " + cdTextPath->string() + ": " + *reason);
+            auto reply = CdTextFileReply(*cdTextPath, context);
+            if (!reply) {
                 disc.reset();
             } else {
-                disc->cdTextReply = std::get<std::vector<std::uint8_t>>(std::move(reply));
+                disc->cdTextReply = std::move(*reply);
             }
         }
     }
