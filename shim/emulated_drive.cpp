@@ -70,7 +70,7 @@ DriveAnswer EmulatedDrive::Execute(std::span<const std::uint8_t> cdb,
     // The drive reads its CDB from the request block's area, zeros past what was sent.
     std::array<std::uint8_t, 16> full{};
     std::copy_n(cdb.begin(), std::min(cdb.size(), full.size()), full.begin());
-    DriveAnswer answer = Emulate(full);
+    DriveAnswer answer = Emulate(shape->command, full);
     ApplyBehaviour(answer);
     if (shape->allocationLengthAt != 0) {
         // A drive never sends more than the CDB allows, whatever it has.
@@ -81,8 +81,9 @@ DriveAnswer EmulatedDrive::Execute(std::span<const std::uint8_t> cdb,
     return answer;
 }
 
-DriveAnswer EmulatedDrive::Emulate(std::span<const std::uint8_t, 16> cdb) const {
-    switch (FindCommand(cdb[0])->command) {
+DriveAnswer EmulatedDrive::Emulate(KnownCommand command,
+                                   std::span<const std::uint8_t, 16> cdb) const {
+    switch (command) {
         case KnownCommand::kTestUnitReady:
             if (m_description.deviceType == aspi::DTYPE_CDROM && !m_description.disc) {
                 return Refuse(kMediumNotPresent);

@@ -12,6 +12,7 @@
 
 #include "shim/backend.h"
 #include "shim/drive_description.h"
+#include "shim/scsi_command_table.h"
 
 namespace shim {
 
@@ -32,7 +33,8 @@ class EmulatedDrive {
     [[nodiscard]] const DriveDescription& Description() const { return m_description; }
 
   private:
-    [[nodiscard]] DriveAnswer Emulate(std::span<const std::uint8_t, 16> cdb) const;
+    [[nodiscard]] DriveAnswer Emulate(KnownCommand command,
+                                      std::span<const std::uint8_t, 16> cdb) const;
     [[nodiscard]] DriveAnswer Inquiry(std::span<const std::uint8_t, 16> cdb) const;
     [[nodiscard]] DriveAnswer ReadToc(std::span<const std::uint8_t, 16> cdb) const;
     [[nodiscard]] DriveAnswer TableOfContents(bool msf, std::uint8_t startTrack) const;
