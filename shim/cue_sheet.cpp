@@ -14,7 +14,6 @@
 namespace shim {
 namespace {
 
-constexpr std::uint8_t kDataTrackControl = 0x04;
 constexpr int kMaxTracks = 99;
 
 struct CdDeleter {

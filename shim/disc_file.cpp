@@ -14,7 +14,6 @@ namespace {
 using Json = nlohmann::json;
 
 constexpr std::size_t kMaxTextLength = 4096;  // far more than 256 packs can carry anyway
-constexpr std::uint8_t kDataTrackControl = 0x04;
 
 struct TextKey {
     const char* key;

@@ -13,10 +13,13 @@
 
 namespace shim {
 
+// The control nibble of a data track; an audio track's is 0.
+inline constexpr std::uint8_t kDataTrackControl = 0x04;
+
 struct TocTrack {
     std::uint8_t number = 1;
     Msf start;
-    std::uint8_t control = 0;  // 0x04 for a data track
+    std::uint8_t control = 0;  // kDataTrackControl for a data track
 };
 
 struct DiscDescription {
