@@ -20,8 +20,7 @@ namespace shim {
 struct DeviceDescription {
     std::uint8_t target = 0;
     std::uint8_t lun = 0;
-    std::uint8_t type = 0;
-    DriveDescription drive;  // every device answers at least INQUIRY
+    DriveDescription drive;  // every device answers at least INQUIRY; its deviceType is the type
 };
 
 struct AdapterDescription {

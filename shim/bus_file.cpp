@@ -34,12 +34,12 @@ DeviceDescription ReadDevice(const Json& value, const std::string& pointer, Load
     }
     device.target = static_cast<std::uint8_t>(reader.Integer("target", 0, 15, 0));
     device.lun = static_cast<std::uint8_t>(reader.Integer("lun", 0, 7, 0));
-    device.type = static_cast<std::uint8_t>(reader.Integer("type", 0, 31, 0));
+    const auto type = static_cast<std::uint8_t>(reader.Integer("type", 0, 31, 0));
     if (!fault.Failed()) {
         const DriveContext context{place.busFile, place.notices,
                                    DeviceName(place.adapter, device.target, device.lun)};
         device.drive =
-            ReadDrive(reader.Take("drive"), device.type, reader.PointerOf("drive"), fault, context);
+            ReadDrive(reader.Take("drive"), type, reader.PointerOf("drive"), fault, context);
     }
     reader.RejectUnknownKeys();
     return device;
