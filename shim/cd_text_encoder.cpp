@@ -17,14 +17,10 @@ struct Item {
     std::string bytes;
 };
 
-bool AlbumOnly(CdTextKind kind) {
-    return kind == CdTextKind::kDiscId || kind == CdTextKind::kGenre;
-}
-
 std::vector<Item> ItemsOf(const CdTextSheet& sheet, CdTextKind kind,
                           const std::vector<std::string>& strings) {
     std::vector<Item> items;
-    const std::size_t count = AlbumOnly(kind) ? 1 : std::size_t{sheet.trackCount} + 1;
+    const std::size_t count = IsAlbumOnly(kind) ? 1 : std::size_t{sheet.trackCount} + 1;
     for (std::size_t index = 0; index < count; ++index) {
         Item item;
         item.track = index == 0 ? 0 : static_cast<std::uint8_t>(sheet.firstTrack + index - 1);

@@ -22,6 +22,11 @@ enum class CdTextKind : std::uint8_t {
 
 inline constexpr std::uint8_t kCdTextSizeInfoType = 0x8F;
 
+// The kinds that only the album has, never a track.
+[[nodiscard]] inline bool IsAlbumOnly(CdTextKind kind) {
+    return kind == CdTextKind::kDiscId || kind == CdTextKind::kGenre;
+}
+
 struct CdTextSheet {
     std::uint8_t firstTrack = 1;
     std::uint8_t trackCount = 0;

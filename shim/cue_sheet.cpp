@@ -124,9 +124,8 @@ bool AddTexts(const Cdtext* cdtext, std::size_t index, bool album, const TextDec
         return true;
     }
     for (const TextPti& text : kTexts) {
-        const bool albumOnly = text.kind == CdTextKind::kDiscId || text.kind == CdTextKind::kGenre;
         const char* value = cdtext_get(text.pti, cdtext);
-        if (value == nullptr || *value == '\0' || (albumOnly && !album)) {
+        if (value == nullptr || *value == '\0' || (IsAlbumOnly(text.kind) && !album)) {
             continue;
         }
         auto decoded = decoder.Decode(value, fault);
