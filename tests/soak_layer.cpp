@@ -96,6 +96,7 @@ std::uint32_t SoakLayer::SendASPI32CommandEx(void* requestBlock) {
             {
                 const std::lock_guard lock(m_mutex);
                 m_pending.push_back(Command{&block, block, tag, SteadyClock::now() + m_latency});
+                ++m_submitted;
             }
             m_changed.notify_all();
             break;
@@ -109,7 +110,8 @@ std::uint32_t SoakLayer::SendASPI32CommandEx(void* requestBlock) {
 
 void SoakLayer::Drain() {
     std::unique_lock lock(m_mutex);
-    m_changed.wait(lock, [this] { return m_pending.empty(); });
+    // Not just an empty queue: the worker takes a command off it before completing it.
+    m_changed.wait(lock, [this] { return m_completed == m_submitted; });
 }
 
 int SoakLayer::Disturbed() const {

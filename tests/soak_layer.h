@@ -63,6 +63,7 @@ class SoakLayer final : public aspi::Layer {
     std::deque<Command> m_pending;
     bool m_stopping = false;
     int m_disturbed = 0;
+    std::size_t m_submitted = 0;
     std::size_t m_completed = 0;
     std::thread m_worker;
 };
