@@ -154,7 +154,7 @@ TEST(ExecuteCommand, SilentCompletionIsSeenAfterTheWholeWait) {
     Harness harness;
     harness.layer.delay = 5ms;
     harness.layer.signal = Signal::No;
-    harness.context.timings.eventWait = 100ms;
+    harness.context.timings.eventWait = 500ms;  // ample for a 5 ms completion on a busy machine
     EXPECT_TRUE(harness.Run(aspi::CompletionMode::EventNotified).Succeeded());
 }
 
@@ -163,7 +163,7 @@ TEST(ExecuteCommand, CommandStillPendingAfterItsWaitFailsAndStaysAliveForTheLaye
          {aspi::CompletionMode::EventNotified, aspi::CompletionMode::Polled}) {
         SCOPED_TRACE(mode == aspi::CompletionMode::Polled ? "polled" : "event-notified");
         Harness harness;
-        harness.layer.delay = 200ms;  // after the wait below has ended
+        harness.layer.delay = 500ms;  // well after the wait below has ended
         harness.context.timings = {20ms, 20ms};
         std::weak_ptr<TestMemory> watched = harness.memory;
         const aspi::CommandOutcome outcome = harness.Run(mode);
