@@ -30,8 +30,11 @@ TEST(SoakLateCompletion, ThousandPressesOfCommandsCompletedAfterTheirWaitLeaveNo
     std::size_t mostAbandoned = 0;
     std::size_t completedBefore = 0;
     {
-        // Every wait ends after 1 ms; the layer completes 4 ms after submission.
-        testing_support::SoakLayer layer(4ms, testing_support::TaggedReply, [] { return 0; });
+        // Every wait ends after 1 ms; the layer completes a command 1 ms after it was submitted
+        // and not before the next one has been, so every wait ends first.
+        testing_support::SoakLayer layer(
+            1ms, testing_support::TaggedReply, [] { return 0; },
+            testing_support::SoakLayer::Release::AfterTheNextSubmission);
         IdlePump pump;
         aspi::NullTrace trace;
         aspi::AbandonedCommands abandoned;

@@ -56,10 +56,11 @@ std::vector<std::uint8_t> TaggedReply(const std::array<std::uint8_t, aspi::kCdbC
 }
 
 SoakLayer::SoakLayer(std::chrono::microseconds latency, ReplyFor replyFor,
-                     std::function<int()> tagNow)
+                     std::function<int()> tagNow, Release release)
     : m_latency(latency),
       m_replyFor(std::move(replyFor)),
       m_tagNow(std::move(tagNow)),
+      m_release(release),
       m_worker([this] { Work(); }) {}
 
 SoakLayer::~SoakLayer() {
@@ -95,7 +96,8 @@ std::uint32_t SoakLayer::SendASPI32CommandEx(void* requestBlock) {
             const int tag = m_tagNow();
             {
                 const std::lock_guard lock(m_mutex);
-                m_pending.push_back(Command{&block, block, tag, SteadyClock::now() + m_latency});
+                m_pending.push_back(
+                    Command{&block, block, tag, SteadyClock::now() + m_latency, m_submitted});
                 ++m_submitted;
             }
             m_changed.notify_all();
@@ -110,6 +112,8 @@ std::uint32_t SoakLayer::SendASPI32CommandEx(void* requestBlock) {
 
 void SoakLayer::Drain() {
     std::unique_lock lock(m_mutex);
+    m_draining = true;
+    m_changed.notify_all();
     // Not just an empty queue: the worker takes a command off it before completing it.
     m_changed.wait(lock, [this] { return m_completed == m_submitted; });
 }
@@ -132,6 +136,10 @@ void SoakLayer::Work() {
             return;
         }
         const Command command = m_pending.front();
+        if (!Releasable(command)) {
+            m_changed.wait(lock);
+            continue;
+        }
         if (!m_stopping && SteadyClock::now() < command.due) {
             m_changed.wait_until(lock, command.due);
             continue;
@@ -143,6 +151,11 @@ void SoakLayer::Work() {
         ++m_completed;
         m_changed.notify_all();
     }
+}
+
+bool SoakLayer::Releasable(const Command& command) const {
+    return m_release == Release::AfterLatency || m_stopping || m_draining ||
+           m_submitted > command.number + 1;
 }
 
 void SoakLayer::Complete(const Command& command) {

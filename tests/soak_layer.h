@@ -25,8 +25,16 @@ class SoakLayer final : public aspi::Layer {
     using ReplyFor = std::function<std::vector<std::uint8_t>(
         const std::array<std::uint8_t, aspi::kCdbCapacity>& cdb, int tag)>;
 
+    enum class Release {
+        AfterLatency,
+        // Also only once a later command has been submitted: the caller's wait for a command
+        // has then surely ended, however slow the machine.
+        AfterTheNextSubmission,
+    };
+
     // `tagNow` runs on the submitting thread; `replyFor` on the worker.
-    SoakLayer(std::chrono::microseconds latency, ReplyFor replyFor, std::function<int()> tagNow);
+    SoakLayer(std::chrono::microseconds latency, ReplyFor replyFor, std::function<int()> tagNow,
+              Release release = Release::AfterLatency);
     SoakLayer(const SoakLayer&) = delete;
     SoakLayer& operator=(const SoakLayer&) = delete;
     // Completes what is still pending first: the caller's memory is alive until then.
@@ -49,7 +57,10 @@ class SoakLayer final : public aspi::Layer {
         aspi::SRB_ExecSCSICmd submitted;
         int tag;
         SteadyClock::time_point due;
+        std::size_t number;
     };
+
+    [[nodiscard]] bool Releasable(const Command& command) const;
 
     void Work();
     void Complete(const Command& command);
@@ -57,11 +68,13 @@ class SoakLayer final : public aspi::Layer {
     const std::chrono::microseconds m_latency;
     const ReplyFor m_replyFor;
     const std::function<int()> m_tagNow;
+    const Release m_release;
 
     mutable std::mutex m_mutex;
     std::condition_variable m_changed;
     std::deque<Command> m_pending;
     bool m_stopping = false;
+    bool m_draining = false;
     int m_disturbed = 0;
     std::size_t m_submitted = 0;
     std::size_t m_completed = 0;
