@@ -196,7 +196,7 @@ TEST(ExecuteCommand, FailureTraceNamesTheBlockValuesInHexadecimal) {
 
 TEST(ExecuteCommand, PolledCommandRunsTheWindowsEventsAndANestedCommand) {
     Harness harness;
-    harness.layer.delay = 30ms;
+    harness.layer.delay = 200ms;  // the first poll surely comes first
     aspi::CommandOutcome nested;
     harness.pump.onFirstCall = [&harness, &nested] {
         constexpr std::array<std::uint8_t, 6> kCdb = {0x12, 0, 0, 0, 0x40, 0};

@@ -92,7 +92,9 @@ class NestingPump final : public aspi::PollPump {
 TEST(SoakNested, TwentyNestedPressesEachShowTheirOwnTextsAndTheOuterRunsFinishLast) {
     int depth = 0;
     std::vector<int> finished;
-    testing_support::SoakLayer layer(2ms, testing_support::TaggedReply, [&depth] { return depth; });
+    // Long enough that each run's first poll surely comes while its command is still pending.
+    testing_support::SoakLayer layer(50ms, testing_support::TaggedReply,
+                                     [&depth] { return depth; });
     NestingPump pump(depth, finished);
     aspi::NullTrace trace;
     aspi::AbandonedCommands abandoned;
