@@ -76,7 +76,9 @@ std::uint8_t ExecuteScsiCommand(Backend& backend, aspi::SRB_ExecSCSICmd& block) 
         }
         aspi::StoreStatus(block, result.status == aspi::SS_PENDING ? aspi::SS_ERR : result.status);
     });
-    return aspi::LoadStatus(block);
+    // Accepted: the command is the backend's now, and it may already have completed on its
+    // thread; what the call answers does not depend on that race.
+    return aspi::SS_PENDING;
 }
 
 }  // namespace
