@@ -7,6 +7,7 @@
 #include "shim/drive_file.h"
 #include "shim/json_document.h"
 #include "shim/json_fields.h"
+#include "shim/one_line.h"
 
 namespace shim {
 namespace {
@@ -108,16 +109,16 @@ std::variant<BusDescription, std::string> ReadBusFile(const std::filesystem::pat
     const std::string name = "bus file " + path.string() + ": ";
     auto bytes = ReadBoundedFile(path, kMaxBusFileBytes);
     if (const auto* reason = std::get_if<std::string>(&bytes)) {
-        return name + *reason;
+        return OneLine(name + *reason);
     }
     auto document = ParseJsonDocument(std::get<std::vector<std::uint8_t>>(bytes));
     if (const auto* reason = std::get_if<std::string>(&document)) {
-        return name + *reason;
+        return OneLine(name + *reason);
     }
     LoadFault fault;
     BusDescription bus = ReadBus(std::get<Json>(document), fault, path, notices);
     if (fault.Failed()) {
-        return name + fault.Message();
+        return OneLine(name + fault.Message());
     }
     return bus;
 }

@@ -7,6 +7,7 @@
 #include "shim/cd_text_file.h"
 #include "shim/cue_sheet.h"
 #include "shim/drive_file.h"
+#include "shim/one_line.h"
 
 namespace shim {
 namespace {
@@ -124,7 +125,8 @@ DiscDescription ReadInlineDisc(ObjectReader& reader, bool textsFromFile) {
 }
 
 void Notice(const DriveContext& context, const std::string& what) {
-    context.notices << "ASPIshim: " << context.where << ": " << what << "; the tray is empty\n";
+    context.notices << "ASPIshim: " << OneLine(context.where + ": " + what)
+                    << "; the tray is empty\n";
 }
 
 // The reply of a raw CD-TEXT file, or nothing after a notice: the file is the disc's, not the

@@ -152,6 +152,9 @@ TEST(BusFile, MalformedFileIsOneLineAndNoBus) {
         {"support word beyond 32 bits", R"({"supportWord": 4294967296})",
          "/supportWord: 4294967296 is outside 0 to 4294967295"},
         {"comment not a string", R"({"comment": 5})", "/comment: must be a string, not number"},
+        // Found by fuzzing: a key with a line break in it made the fault two lines.
+        {"a line break in a key", "{\"comm\\nt\": 1}", "/comm\\nt: is not a known key"},
+        {"a control byte in a key", "{\"a\\u0001\": 2}", "/a\\x01: is not a known key"},
         {"nested too deep", std::string(40, '[') + std::string(40, ']'),
          "/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0: nested deeper than "
          "32 levels"},
@@ -164,6 +167,14 @@ TEST(BusFile, MalformedFileIsOneLineAndNoBus) {
         EXPECT_EQ(shim::LoadEmulatedBus(path.string(), errors), nullptr);
         EXPECT_EQ(errors.str(), "ASPIshim: bus file " + path.string() + ": " + c.fault + "\n");
     }
+}
+
+TEST(BusFile, FuzzFindingsGiveOneLine) {
+    const std::string path =
+        TOCINFO_SOURCE_DIR "/tests/fixtures/fuzz/bus_file_key_with_line_break.json";
+    std::ostringstream errors;
+    EXPECT_EQ(shim::LoadEmulatedBus(path, errors), nullptr);
+    EXPECT_EQ(errors.str(), "ASPIshim: bus file " + path + ": /comm\\nt: is not a known key\n");
 }
 
 TEST(BusFile, UnreadableFileIsOneLineAndNoBus) {
