@@ -9,6 +9,7 @@
 
 #include "shim/bounded_file.h"
 #include "shim/latin1.h"
+#include "shim/one_line.h"
 #include "shim/track_file_length.h"
 
 namespace shim {
@@ -143,7 +144,9 @@ std::string Named(int track) {
 
 }  // namespace
 
-std::variant<CueDisc, std::string> LoadCueSheet(const std::filesystem::path& path) {
+namespace {
+
+std::variant<CueDisc, std::string> LoadQuotingFaults(const std::filesystem::path& path) {
     auto bytes = ReadBoundedFile(path, kMaxCueSheetBytes);
     if (const auto* reason = std::get_if<std::string>(&bytes)) {
         return *reason;
@@ -268,6 +271,17 @@ std::variant<CueDisc, std::string> LoadCueSheet(const std::filesystem::path& pat
     }
     disc.leadOut = Msf::FromFrames(static_cast<std::uint32_t>(leadOut));
     return disc;
+}
+
+}  // namespace
+
+std::variant<CueDisc, std::string> LoadCueSheet(const std::filesystem::path& path) {
+    // libcue's complaints quote the sheet, line breaks and all.
+    auto loaded = LoadQuotingFaults(path);
+    if (auto* fault = std::get_if<std::string>(&loaded)) {
+        *fault = OneLine(*fault);
+    }
+    return loaded;
 }
 
 }  // namespace shim

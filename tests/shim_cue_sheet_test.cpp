@@ -203,6 +203,17 @@ TEST(CueSheet, FaultsOfTheSheet) {
     }
 }
 
+TEST(CueSheet, AFaultThatQuotesALineBreakIsOneLine) {
+    // Found by fuzzing: libcue's complaint quoted a title that ran over two lines.
+    const auto loaded =
+        shim::LoadCueSheet(std::filesystem::path(TOCINFO_SOURCE_DIR) /
+                           "tests/fixtures/fuzz/cue_sheet_title_with_line_break.cue");
+    ASSERT_TRUE(std::holds_alternative<std::string>(loaded));
+    const std::string& fault = std::get<std::string>(loaded);
+    EXPECT_EQ(fault.find('\n'), std::string::npos) << fault;
+    EXPECT_NE(fault.find("\\n"), std::string::npos) << fault;
+}
+
 TEST(CueSheet, BusDiscFromASheet) {
     ScratchDir dir;
     CopyFixture(dir, "cdtext_both_levels.cue");
