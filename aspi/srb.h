@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <type_traits>
 
-#include "aspi/byte_order.h"
+#include "bytes/byte_order.h"
 
 namespace aspi {
 
@@ -55,11 +55,11 @@ inline constexpr std::size_t kCdbCapacity = 16;
 inline constexpr std::size_t kSenseCapacity = 16;
 
 struct SRB_Header {
-    std::uint8_t SRB_Cmd;     //   0
-    std::uint8_t SRB_Status;  //   1
-    std::uint8_t SRB_HaId;    //   2
-    std::uint8_t SRB_Flags;   //   3
-    Le32 SRB_Hdr_Rsvd;        //   4
+    std::uint8_t SRB_Cmd;      //   0
+    std::uint8_t SRB_Status;   //   1
+    std::uint8_t SRB_HaId;     //   2
+    std::uint8_t SRB_Flags;    //   3
+    bytes::Le32 SRB_Hdr_Rsvd;  //   4
 };
 
 struct SRB_HAInquiry {
@@ -67,13 +67,13 @@ struct SRB_HAInquiry {
     std::uint8_t SRB_Status;                     //   1
     std::uint8_t SRB_HaId;                       //   2
     std::uint8_t SRB_Flags;                      //   3
-    Le32 SRB_Hdr_Rsvd;                           //   4
+    bytes::Le32 SRB_Hdr_Rsvd;                    //   4
     std::uint8_t HA_Count;                       //   8
     std::uint8_t HA_SCSI_ID;                     //   9
     std::array<std::uint8_t, 16> HA_ManagerId;   //  10
     std::array<std::uint8_t, 16> HA_Identifier;  //  26
     std::array<std::uint8_t, 16> HA_Unique;      //  42
-    Le16 HA_Rsvd1;                               //  58
+    bytes::Le16 HA_Rsvd1;                        //  58
     std::array<std::uint8_t, 20> HA_Rsvd2;       //  60
 };
 
@@ -82,7 +82,7 @@ struct SRB_GDEVBlock {
     std::uint8_t SRB_Status;                 //   1
     std::uint8_t SRB_HaId;                   //   2
     std::uint8_t SRB_Flags;                  //   3
-    Le32 SRB_Hdr_Rsvd;                       //   4
+    bytes::Le32 SRB_Hdr_Rsvd;                //   4
     std::uint8_t SRB_Target;                 //   8
     std::uint8_t SRB_Lun;                    //   9
     std::uint8_t SRB_DeviceType;             //  10
@@ -95,17 +95,17 @@ struct SRB_ExecSCSICmd {
     std::uint8_t SRB_Status;                             //   1
     std::uint8_t SRB_HaId;                               //   2
     std::uint8_t SRB_Flags;                              //   3
-    Le32 SRB_Hdr_Rsvd;                                   //   4
+    bytes::Le32 SRB_Hdr_Rsvd;                            //   4
     std::uint8_t SRB_Target;                             //   8
     std::uint8_t SRB_Lun;                                //   9
-    Le16 SRB_Rsvd1;                                      //  10
-    Le32 SRB_BufLen;                                     //  12
-    Le32 SRB_BufPointer;                                 //  16
+    bytes::Le16 SRB_Rsvd1;                               //  10
+    bytes::Le32 SRB_BufLen;                              //  12
+    bytes::Le32 SRB_BufPointer;                          //  16
     std::uint8_t SRB_SenseLen;                           //  20
     std::uint8_t SRB_CDBLen;                             //  21
     std::uint8_t SRB_HaStat;                             //  22
     std::uint8_t SRB_TargStat;                           //  23
-    Le32 SRB_PostProc;                                   //  24
+    bytes::Le32 SRB_PostProc;                            //  24
     std::array<std::uint8_t, 20> SRB_Rsvd2;              //  28
     std::array<std::uint8_t, kCdbCapacity> CDBByte;      //  48
     std::array<std::uint8_t, kSenseCapacity> SenseArea;  //  64

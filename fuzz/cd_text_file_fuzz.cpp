@@ -8,7 +8,7 @@
 
 #include "fuzz/decoder_input.h"
 #include "fuzz/scratch_directory.h"
-#include "shim/cd_text_file.h"
+#include "shim/emulated/cd_text_file.h"
 
 namespace {
 

@@ -19,7 +19,7 @@
 #include "fuzz/decoder_input.h"
 #include "platform/event.h"
 #include "platform/low_memory.h"
-#include "shim/emulated_bus.h"
+#include "shim/emulated/emulated_bus.h"
 #include "shim/srb_dispatch.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <type_traits>
 
-#include "aspi/byte_order.h"
+#include "bytes/byte_order.h"
 
 namespace platform {
 
@@ -17,11 +17,11 @@ inline constexpr std::uint32_t VER_PLATFORM_WIN32_NT = 2;
 inline constexpr std::uint32_t VER_PLATFORM_LINUX = 0x4C;
 
 struct OSVERSIONINFOA {
-    aspi::Le32 dwOSVersionInfoSize;              //   0
-    aspi::Le32 dwMajorVersion;                   //   4
-    aspi::Le32 dwMinorVersion;                   //   8
-    aspi::Le32 dwBuildNumber;                    //  12
-    aspi::Le32 dwPlatformId;                     //  16
+    bytes::Le32 dwOSVersionInfoSize;             //   0
+    bytes::Le32 dwMajorVersion;                  //   4
+    bytes::Le32 dwMinorVersion;                  //   8
+    bytes::Le32 dwBuildNumber;                   //  12
+    bytes::Le32 dwPlatformId;                    //  16
     std::array<std::uint8_t, 128> szCSDVersion;  //  20
 };
 

@@ -5,8 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "aspi/byte_order.h"
 #include "aspi/srb.h"
+#include "bytes/byte_order.h"
 
 namespace readers {
 
@@ -27,7 +27,7 @@ struct TrackDescriptor {
 };
 
 struct TocReply {
-    aspi::Be16 dataLength;                                           //   0
+    bytes::Be16 dataLength;                                          //   0
     std::uint8_t firstTrack;                                         //   2
     std::uint8_t lastTrack;                                          //   3
     std::array<TrackDescriptor, kTrackDescriptorCount> descriptors;  //   4
@@ -54,11 +54,11 @@ struct CdTextPack {
     std::uint8_t sequenceNumber;                          //   2
     std::uint8_t blockAndPosition;                        //   3
     std::array<std::uint8_t, kCdTextPackTextBytes> text;  //   4
-    aspi::Be16 crc;                                       //  16
+    bytes::Be16 crc;                                      //  16
 };
 
 struct CdTextReply {
-    aspi::Be16 dataLength;                           //   0
+    bytes::Be16 dataLength;                          //   0
     std::array<std::uint8_t, 2> reserved;            //   2
     std::array<CdTextPack, kCdTextPackCount> packs;  //   4
 };

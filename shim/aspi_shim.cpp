@@ -5,8 +5,8 @@
 #include <iostream>
 #include <memory>
 
-#include "shim/emulated_bus.h"
-#include "shim/sg_backend.h"
+#include "shim/emulated/emulated_bus.h"
+#include "shim/linux/sg_backend.h"
 #include "shim/srb_dispatch.h"
 
 namespace {

@@ -2,7 +2,7 @@
 # and against a real kernel in QEMU.
 tocinfo_add_test(sg_tests
     SOURCES sg_sysfs_scan_test.cpp sg_result_mapping_test.cpp sg_bus_test.cpp
-    LIBS tocinfo_shim_core Threads::Threads
+    LIBS tocinfo_shim_linux Threads::Threads
     LABELS threads)
 
 # Five VM boots of 12 to 20 seconds each under TCG; skipped (77) without qemu, a kernel, busybox,

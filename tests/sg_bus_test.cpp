@@ -13,7 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "aspi/srb.h"
-#include "shim/sg_bus.h"
+#include "shim/linux/sg_bus.h"
 #include "tests/sg_fake_sysfs.h"
 
 namespace {

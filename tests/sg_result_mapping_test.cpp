@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "aspi/srb.h"
-#include "shim/sg_result_mapping.h"
+#include "shim/linux/sg_result_mapping.h"
 
 namespace {
 

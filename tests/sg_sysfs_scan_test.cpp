@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "shim/sysfs_scan.h"
+#include "shim/linux/sysfs_scan.h"
 #include "tests/sg_fake_sysfs.h"
 
 namespace {

@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "shim/bus_file.h"
-#include "shim/emulated_bus.h"
+#include "shim/emulated/bus_file.h"
+#include "shim/emulated/emulated_bus.h"
 #include "shim_test_support.h"
 
 namespace {

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "shim/cd_text_encoder.h"
+#include "shim/emulated/cd_text_encoder.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include "shim/cue_sheet.h"
-#include "shim/emulated_bus.h"
+#include "shim/emulated/cue_sheet.h"
+#include "shim/emulated/emulated_bus.h"
 #include "shim_test_support.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "shim/emulated_bus.h"
+#include "shim/emulated/emulated_bus.h"
 #include "shim_test_support.h"
 
 namespace {

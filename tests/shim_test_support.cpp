@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "aspi/block_fields.h"
-#include "shim/emulated_bus.h"
+#include "shim/emulated/emulated_bus.h"
 #include "shim/srb_dispatch.h"
 
 namespace shimtest {

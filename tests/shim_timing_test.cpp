@@ -7,7 +7,7 @@
 
 #include "platform/event.h"
 #include "shim/clock.h"
-#include "shim/emulated_bus.h"
+#include "shim/emulated/emulated_bus.h"
 #include "shim_test_support.h"
 
 namespace {

@@ -1,0 +1,64 @@
+// What a bus file says about one device's drive: its identity, its disc and how it behaves.
+#pragma once
+
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "shim/emulated/msf.h"
+#include "shim/emulated/scsi_sense.h"
+
+namespace shim {
+
+// The control nibble of a data track; an audio track's is 0.
+inline constexpr std::uint8_t kDataTrackControl = 0x04;
+
+struct TocTrack {
+    std::uint8_t number = 1;
+    Msf start;
+    std::uint8_t control = 0;  // kDataTrackControl for a data track
+};
+
+struct DiscDescription {
+    std::vector<TocTrack> tracks;  // in order, numbers consecutive
+    Msf leadOut;
+    // The whole READ TOC format 5 reply (header and packs); empty when the disc has no CD-TEXT.
+    std::vector<std::uint8_t> cdTextReply;
+};
+
+// The three commands whose behaviour a bus file can change.
+enum class DriveCommand { kInquiry, kReadToc, kReadCdText };
+inline constexpr std::size_t kDriveCommandCount = 3;
+
+struct CommandFailure {
+    std::uint8_t status = 0;
+    std::uint8_t haStat = 0;
+    std::uint8_t targStat = 0;
+    SenseCode sense;
+};
+
+struct CommandBehaviour {
+    std::optional<std::chrono::milliseconds> latency;  // else the drive's
+    bool signalEvent = true;
+    bool neverComplete = false;
+    std::optional<std::uint32_t> replyLengthBytes;   // cut the reply to this many bytes
+    std::optional<std::vector<std::uint8_t>> reply;  // served instead of the built one
+    std::optional<CommandFailure> failure;
+};
+
+struct DriveDescription {
+    std::uint8_t deviceType = 5;
+    std::string vendor;    // 8 bytes, space-padded
+    std::string product;   // 16 bytes, space-padded
+    std::string revision;  // 4 bytes, space-padded
+    std::uint8_t removable = 0x80;
+    bool strict = true;
+    std::chrono::milliseconds latency{2};
+    std::optional<DiscDescription> disc;  // none: the tray is empty
+    std::array<CommandBehaviour, kDriveCommandCount> behaviour;
+};
+
+}  // namespace shim

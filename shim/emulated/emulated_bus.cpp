@@ -1,0 +1,160 @@
+#include "shim/emulated/emulated_bus.h"
+
+#include <algorithm>
+#include <sstream>
+#include <variant>
+#include <vector>
+
+#include "aspi/srb.h"
+#include "shim/command_worker.h"
+#include "shim/emulated/bus_file.h"
+#include "shim/emulated/emulated_drive.h"
+
+namespace shim {
+namespace {
+
+struct Device {
+    std::uint8_t target;
+    std::uint8_t lun;
+    std::unique_ptr<EmulatedDrive> drive;
+};
+
+struct Adapter {
+    AdapterDescription description;
+    std::vector<Device> devices;
+};
+
+class EmulatedBus final : public Backend {
+  public:
+    EmulatedBus(BusDescription bus, Clock& clock, std::ostream& notices)
+        : m_present(bus.present),
+          m_supportWord(bus.supportWord),
+          m_adapterCount(bus.adapterCount),
+          m_worker(clock) {
+        for (std::size_t a = 0; a < bus.adapters.size(); ++a) {
+            Adapter adapter;
+            for (DeviceDescription& device : bus.adapters[a].devices) {
+                adapter.devices.push_back(
+                    Device{device.target, device.lun,
+                           std::make_unique<EmulatedDrive>(std::move(device.drive),
+                                                           DeviceName(a, device.target, device.lun),
+                                                           notices)});
+            }
+            bus.adapters[a].devices.clear();
+            adapter.description = std::move(bus.adapters[a]);
+            m_adapters.push_back(std::move(adapter));
+        }
+    }
+
+    [[nodiscard]] bool Present() const override { return m_present; }
+
+    [[nodiscard]] std::uint32_t SupportInfo() override { return m_supportWord; }
+
+    AdapterAnswer InquireAdapter(std::uint8_t adapter) override {
+        AdapterAnswer answer;
+        if (adapter >= m_adapters.size() || !m_adapters[adapter].description.inquiry) {
+            answer.status = aspi::SS_INVALID_HA;
+            return answer;
+        }
+        const AdapterDescription& described = m_adapters[adapter].description;
+        answer.status = aspi::SS_COMP;
+        answer.adapterCount = m_adapterCount;
+        answer.scsiId = described.scsiId;
+        answer.managerId = described.managerId;
+        answer.identifier = described.identifier;
+        return answer;
+    }
+
+    DeviceAnswer DeviceType(std::uint8_t adapter, std::uint8_t target, std::uint8_t lun) override {
+        if (adapter >= m_adapters.size()) {
+            return DeviceAnswer{aspi::SS_INVALID_HA, 0};
+        }
+        const Device* device = Find(adapter, target, lun);
+        if (device == nullptr) {
+            return DeviceAnswer{aspi::SS_NO_DEVICE, 0};
+        }
+        return DeviceAnswer{aspi::SS_COMP, device->drive->Description().deviceType};
+    }
+
+    void StartCommand(const ScsiCommand& command, Completion done) override {
+        const Milliseconds now = m_worker.Time().Now();
+        if (command.adapter >= m_adapters.size()) {
+            ScsiResult result;
+            result.status = aspi::SS_INVALID_HA;
+            Complete(now, command.reply, {}, result, std::move(done));
+            return;
+        }
+        Device* device = Find(command.adapter, command.target, command.lun);
+        if (device == nullptr) {
+            // What a real bus reports when nobody answers the selection.
+            ScsiResult result;
+            result.status = aspi::SS_ERR;
+            result.haStat = aspi::HASTAT_SEL_TO;
+            Complete(now, command.reply, {}, result, std::move(done));
+            return;
+        }
+        EmulatedDrive& drive = *device->drive;
+        DriveAnswer answer = drive.Execute(command.cdb, command.cdbArea);
+        Milliseconds latency = drive.Description().latency;
+        if (answer.command) {
+            const CommandBehaviour& behaviour =
+                drive.Description().behaviour[static_cast<std::size_t>(*answer.command)];
+            if (behaviour.neverComplete) {
+                // The command is kept forever: done is dropped uncalled, so nothing is ever
+                // written into the caller's block or reply area.
+                return;
+            }
+            latency = behaviour.latency.value_or(latency);
+        }
+        Complete(now + latency, command.reply, std::move(answer.data), answer.result,
+                 std::move(done));
+    }
+
+  private:
+    [[nodiscard]] Device* Find(std::uint8_t adapter, std::uint8_t target, std::uint8_t lun) {
+        for (Device& device : m_adapters[adapter].devices) {
+            if (device.target == target && device.lun == lun) {
+                return &device;
+            }
+        }
+        return nullptr;
+    }
+
+    // Writes the reply and completes on the worker thread, never more than the reply area.
+    void Complete(Milliseconds due, std::span<std::uint8_t> reply, std::vector<std::uint8_t> data,
+                  const ScsiResult& result, Completion done) {
+        m_worker.Schedule(due, [reply, data = std::move(data), result, done = std::move(done)] {
+            std::copy_n(data.begin(), std::min(data.size(), reply.size()), reply.begin());
+            done(result);
+        });
+    }
+
+    bool m_present;
+    std::uint32_t m_supportWord;
+    std::uint8_t m_adapterCount;
+    std::vector<Adapter> m_adapters;
+    // Last: it is stopped before the drives that its queued completions refer to go away.
+    CommandWorker m_worker;
+};
+
+}  // namespace
+
+std::unique_ptr<Backend> LoadEmulatedBus(const std::string& path, std::ostream& errors) {
+    return LoadEmulatedBus(path, errors, ProcessClock());
+}
+
+std::unique_ptr<Backend> LoadEmulatedBus(const std::string& path, std::ostream& errors,
+                                         Clock& clock) {
+    // Notices about disc files count only when the bus loads; otherwise the one fault line is
+    // all there is to say.
+    std::ostringstream notices;
+    auto bus = ReadBusFile(path, notices);
+    if (const auto* fault = std::get_if<std::string>(&bus)) {
+        errors << "ASPIshim: " << *fault << '\n';
+        return nullptr;
+    }
+    errors << notices.str();
+    return std::make_unique<EmulatedBus>(std::get<BusDescription>(std::move(bus)), clock, errors);
+}
+
+}  // namespace shim

@@ -1,0 +1,49 @@
+// One emulated device at the command level: a CDB goes in, reply bytes and a result come out.
+// Nothing here touches the caller's memory; the bus copies the reply on its worker thread.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <optional>
+#include <ostream>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "shim/backend.h"
+#include "shim/emulated/drive_description.h"
+#include "shim/emulated/scsi_command_table.h"
+
+namespace shim {
+
+struct DriveAnswer {
+    ScsiResult result;
+    std::vector<std::uint8_t> data;       // at most the CDB's allocation length
+    std::optional<DriveCommand> command;  // which behaviour of the bus file applies
+};
+
+class EmulatedDrive {
+  public:
+    // `where` names the device in notices ("adapter 0 target 3 LUN 0"); `notices` must outlive
+    // the drive.
+    EmulatedDrive(DriveDescription description, std::string where, std::ostream& notices);
+
+    [[nodiscard]] DriveAnswer Execute(std::span<const std::uint8_t> cdb,
+                                      std::span<const std::uint8_t> cdbArea);
+    [[nodiscard]] const DriveDescription& Description() const { return m_description; }
+
+  private:
+    [[nodiscard]] DriveAnswer Emulate(KnownCommand command,
+                                      std::span<const std::uint8_t, 16> cdb) const;
+    [[nodiscard]] DriveAnswer Inquiry(std::span<const std::uint8_t, 16> cdb) const;
+    [[nodiscard]] DriveAnswer ReadToc(std::span<const std::uint8_t, 16> cdb) const;
+    [[nodiscard]] DriveAnswer TableOfContents(bool msf, std::uint8_t startTrack) const;
+    void ApplyBehaviour(DriveAnswer& answer) const;
+
+    DriveDescription m_description;
+    std::string m_where;
+    std::ostream& m_notices;
+    std::atomic<bool> m_strayBitsReported{false};
+};
+
+}  // namespace shim

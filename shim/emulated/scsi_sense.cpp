@@ -1,0 +1,39 @@
+#include "shim/emulated/scsi_sense.h"
+
+#include <cstring>
+
+#include "aspi/srb.h"
+#include "shim/emulated/mmc_layouts.h"
+
+namespace shim {
+
+ScsiResult Failure(std::uint8_t status, std::uint8_t haStat, std::uint8_t targStat,
+                   SenseCode sense) {
+    ScsiResult result;
+    result.status = status;
+    result.haStat = haStat;
+    result.targStat = targStat;
+    if (sense.key != 0 || sense.asc != 0 || sense.ascq != 0) {
+        FixedSense fixed{};
+        fixed.responseCode = 0x70;
+        fixed.senseKey = static_cast<std::uint8_t>(sense.key & 0x0F);
+        fixed.additionalLength = 10;
+        fixed.asc = sense.asc;
+        fixed.ascq = sense.ascq;
+        static_assert(sizeof(fixed) == sizeof(result.sense));
+        std::memcpy(result.sense.data(), &fixed, sizeof(fixed));
+    }
+    return result;
+}
+
+ScsiResult CheckCondition(SenseCode code) {
+    return Failure(aspi::SS_ERR, aspi::HASTAT_OK, aspi::STATUS_CHKCOND, code);
+}
+
+ScsiResult Good() {
+    ScsiResult result;
+    result.status = aspi::SS_COMP;
+    return result;
+}
+
+}  // namespace shim

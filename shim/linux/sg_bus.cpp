@@ -1,0 +1,241 @@
+#include "shim/linux/sg_bus.h"
+
+#include <fcntl.h>
+#include <grp.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <cerrno>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "aspi/srb.h"
+#include "shim/clock.h"
+#include "shim/command_worker.h"
+#include "shim/linux/sysfs_scan.h"
+
+namespace shim {
+namespace {
+
+namespace fs = std::filesystem;
+
+// What the layer calls itself in HA_ManagerId.
+constexpr const char* kManagerId = "ASPIshim";
+// The id that the adapters themselves are given on their buses, as is usual for a host.
+constexpr std::uint8_t kHostScsiId = 7;
+
+std::string GroupName(gid_t gid) {
+    std::array<char, 4096> buffer{};
+    group entry{};
+    group* found = nullptr;
+    if (getgrgid_r(gid, &entry, buffer.data(), buffer.size(), &found) == 0 && found != nullptr) {
+        return found->gr_name;
+    }
+    return std::to_string(gid);
+}
+
+std::string PermissionLine(const fs::path& node) {
+    struct stat info {};
+    const std::string prefix = "ASPIshim: no permission to open " + node.string();
+    if (stat(node.c_str(), &info) != 0 || info.st_gid == 0) {
+        return prefix +
+               ", which only root may open; give the drive's device nodes to a group of yours "
+               "(a udev rule) or run as root\n";
+    }
+    const std::string group = GroupName(info.st_gid);
+    return prefix + "; add yourself to group " + group + ", which owns it (sudo usermod -aG " +
+           group + " $USER), then log in again\n";
+}
+
+bool IsPermissionError(int error) {
+    return error == EACCES || error == EPERM;
+}
+
+bool IsVanishedError(int error) {
+    return error == ENOENT || error == ENXIO || error == ENODEV;
+}
+
+// A descriptor, or the errno value of the failed open.
+struct OpenResult {
+    int fd = -1;
+    int error = 0;
+};
+
+OpenResult OpenNode(const fs::path& node) {
+    // Read-only is all that data-in commands need; non-blocking so that an empty tray does not
+    // hold up the open.
+    while (true) {
+        const int fd = open(node.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fd >= 0) {
+            return {fd, 0};
+        }
+        if (errno != EINTR) {
+            return {-1, errno};
+        }
+    }
+}
+
+class SgBus final : public Backend {
+  public:
+    explicit SgBus(SgBusSettings settings) : m_settings(std::move(settings)) {}
+
+    [[nodiscard]] bool Present() const override { return true; }
+
+    // Every SupportInfo call scans sysfs afresh, so that each press sees the drives that are
+    // there now, and the adapter count it gets and the inquiries that follow it in the same
+    // press agree: they come from one scan.
+    [[nodiscard]] std::uint32_t SupportInfo() override {
+        std::lock_guard lock(m_mutex);
+        Rescan();
+        const std::size_t count = std::min<std::size_t>(m_adapters.size(), UINT8_MAX);
+        return std::uint32_t{aspi::SS_COMP} << 8 | static_cast<std::uint32_t>(count);
+    }
+
+    AdapterAnswer InquireAdapter(std::uint8_t adapter) override {
+        std::lock_guard lock(m_mutex);
+        ScanOnce();
+        AdapterAnswer answer;
+        if (adapter >= m_adapters.size()) {
+            answer.status = aspi::SS_INVALID_HA;
+            return answer;
+        }
+        answer.status = aspi::SS_COMP;
+        answer.adapterCount =
+            static_cast<std::uint8_t>(std::min<std::size_t>(m_adapters.size(), UINT8_MAX));
+        answer.scsiId = kHostScsiId;
+        answer.managerId = kManagerId;
+        answer.identifier = m_adapters[adapter].procName;
+        return answer;
+    }
+
+    DeviceAnswer DeviceType(std::uint8_t adapter, std::uint8_t target, std::uint8_t lun) override {
+        std::lock_guard lock(m_mutex);
+        ScanOnce();
+        if (adapter >= m_adapters.size()) {
+            return {aspi::SS_INVALID_HA, 0};
+        }
+        const ScannedDevice* device = Find(adapter, target, lun);
+        if (device == nullptr) {
+            return {aspi::SS_NO_DEVICE, 0};
+        }
+        return {aspi::SS_COMP, device->deviceType};
+    }
+
+    void StartCommand(const ScsiCommand& command, Completion done) override {
+        std::vector<fs::path> nodes;
+        std::uint8_t refusal = aspi::SS_COMP;  // SS_COMP: not refused
+        {
+            std::lock_guard lock(m_mutex);
+            ScanOnce();
+            const ScannedDevice* device = Find(command.adapter, command.target, command.lun);
+            if (command.adapter >= m_adapters.size()) {
+                refusal = aspi::SS_INVALID_HA;
+            } else if (device == nullptr) {
+                refusal = aspi::SS_NO_DEVICE;
+            } else {
+                // The generic node takes any command; the block node is the way in when the sg
+                // driver is not loaded.
+                for (const std::string* name : {&device->genericNode, &device->blockNode}) {
+                    if (!name->empty()) {
+                        nodes.push_back(m_settings.devRoot / *name);
+                    }
+                }
+            }
+        }
+        m_worker.Schedule(m_clock.Now(), [this, command, nodes = std::move(nodes), refusal,
+                                          done = std::move(done)] {
+            if (refusal != aspi::SS_COMP) {
+                ScsiResult result;
+                result.status = refusal;
+                done(result);
+                return;
+            }
+            done(Execute(command, nodes));
+        });
+    }
+
+  private:
+    void Rescan() {
+        m_adapters = ScanScsiDevices(m_settings.sysfsRoot);
+        m_scanned = true;
+    }
+
+    // For a caller that inquires without asking for the SupportWord first.
+    void ScanOnce() {
+        if (!m_scanned) {
+            Rescan();
+        }
+    }
+
+    const ScannedDevice* Find(std::uint8_t adapter, std::uint8_t target, std::uint8_t lun) const {
+        if (adapter >= m_adapters.size()) {
+            return nullptr;
+        }
+        for (const ScannedDevice& device : m_adapters[adapter].devices) {
+            if (device.target == target && device.lun == lun) {
+                return &device;
+            }
+        }
+        return nullptr;
+    }
+
+    // Runs on the worker thread.
+    ScsiResult Execute(const ScsiCommand& command, const std::vector<fs::path>& nodes) {
+        std::optional<fs::path> refusedNode;
+        bool allVanished = true;
+        for (const fs::path& node : nodes) {
+            const OpenResult opened = OpenNode(node);
+            if (opened.fd >= 0) {
+                ScsiResult result = RunSgCommand(opened.fd, command, m_settings.io);
+                close(opened.fd);
+                return result;
+            }
+            if (IsPermissionError(opened.error) && !refusedNode) {
+                refusedNode = node;
+            }
+            allVanished = allVanished && IsVanishedError(opened.error);
+        }
+        if (refusedNode) {
+            ReportPermission(*refusedNode);
+        } else if (allVanished && !nodes.empty()) {
+            // Gone since the last scan: the next press will not see it.
+            ScsiResult result;
+            result.status = aspi::SS_NO_DEVICE;
+            return result;
+        }
+        return UnreachedResult();
+    }
+
+    // The library keeps one backend per process, so this is one line per process.
+    void ReportPermission(const fs::path& node) {
+        if (m_settings.errors == nullptr || m_permissionReported.exchange(true)) {
+            return;
+        }
+        *m_settings.errors << PermissionLine(node) << std::flush;
+    }
+
+    const SgBusSettings m_settings;
+    std::mutex m_mutex;
+    std::vector<ScannedAdapter> m_adapters;
+    bool m_scanned = false;
+    std::atomic<bool> m_permissionReported = false;
+    // One thread of the library runs the commands one after another, each as soon as it comes:
+    // the program talks to one drive and waits for each command before it sends the next.
+    SteadyClock m_clock;
+    // Last member: destroyed first, so that the task it lets finish still finds the rest.
+    CommandWorker m_worker{m_clock};
+};
+
+}  // namespace
+
+std::unique_ptr<Backend> MakeSgBus(SgBusSettings settings) {
+    return std::make_unique<SgBus>(std::move(settings));
+}
+
+}  // namespace shim

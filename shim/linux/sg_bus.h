@@ -1,0 +1,24 @@
+// The real drives as the layer's backend: adapters and devices from sysfs, commands through
+// SG_IO on a thread of the library. Where sysfs and the device nodes are, and the SG_IO call
+// itself, are parameters, so that tests run it over a fake tree without a device.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <ostream>
+
+#include "shim/backend.h"
+#include "shim/linux/sg_result_mapping.h"
+
+namespace shim {
+
+struct SgBusSettings {
+    std::filesystem::path sysfsRoot;  // "/sys"
+    std::filesystem::path devRoot;    // "/dev"
+    SgIoFunction io;
+    std::ostream* errors = nullptr;  // receives the one line about a device node we may not open
+};
+
+[[nodiscard]] std::unique_ptr<Backend> MakeSgBus(SgBusSettings settings);
+
+}  // namespace shim

@@ -1,0 +1,120 @@
+#include "shim/linux/sg_result_mapping.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "aspi/srb.h"
+
+namespace shim {
+namespace {
+
+// The kernel's host byte (DID_*) and driver byte (DRIVER_*) values, as SG_IO reports them.
+constexpr std::uint16_t kDidOk = 0x00;
+constexpr std::uint16_t kDidNoConnect = 0x01;
+constexpr std::uint16_t kDidBusBusy = 0x02;
+constexpr std::uint16_t kDidTimeOut = 0x03;
+constexpr std::uint16_t kDidBadTarget = 0x04;
+constexpr std::uint16_t kDidAbort = 0x05;
+constexpr std::uint16_t kDidParity = 0x06;
+constexpr std::uint16_t kDidReset = 0x08;
+constexpr std::uint16_t kDidTransportDisrupted = 0x0E;
+constexpr std::uint16_t kDidTransportFailfast = 0x0F;
+constexpr std::uint16_t kDriverTimeout = 0x06;
+// DRIVER_SENSE only says that sense data came back; it is no failure of its own.
+constexpr std::uint16_t kDriverSense = 0x08;
+// The low nibble is the driver status; the high one held the driver's retry suggestion.
+constexpr std::uint16_t kDriverStatusMask = 0x0F;
+
+std::uint8_t HostAdapterStatus(std::uint16_t hostStatus) {
+    switch (hostStatus) {
+        case kDidOk:
+            return aspi::HASTAT_OK;
+        case kDidNoConnect:
+        case kDidBusBusy:
+        case kDidBadTarget:
+        case kDidTransportDisrupted:
+        case kDidTransportFailfast:
+            return aspi::HASTAT_SEL_TO;
+        case kDidTimeOut:
+        case kDidAbort:  // the kernel aborts a command when its time is up
+            return aspi::HASTAT_COMMAND_TIMEOUT;
+        case kDidParity:
+            return aspi::HASTAT_PARITY_ERROR;
+        case kDidReset:
+            return aspi::HASTAT_BUS_RESET;
+        default:
+            // The nearest value the layer has for "the transport failed the command".
+            return aspi::HASTAT_PHASE_ERR;
+    }
+}
+
+std::uint8_t DriverAdapterStatus(std::uint16_t driverStatus) {
+    switch (driverStatus & kDriverStatusMask) {
+        case 0:
+        case kDriverSense:
+            return aspi::HASTAT_OK;
+        case kDriverTimeout:
+            return aspi::HASTAT_COMMAND_TIMEOUT;
+        default:
+            return aspi::HASTAT_PHASE_ERR;
+    }
+}
+
+ScsiResult MapReply(const SgIoReply& reply, std::span<const std::uint8_t> sense) {
+    ScsiResult result;
+    result.haStat = HostAdapterStatus(reply.hostStatus);
+    // The host byte says more than the driver byte when both report a failure.
+    if (result.haStat == aspi::HASTAT_OK) {
+        result.haStat = DriverAdapterStatus(reply.driverStatus);
+    }
+    result.targStat = reply.status;
+    const bool good = result.haStat == aspi::HASTAT_OK && reply.status == aspi::STATUS_GOOD;
+    result.status = good ? aspi::SS_COMP : aspi::SS_ERR;
+    const std::size_t senseBytes =
+        std::min<std::size_t>({reply.senseWrittenBytes, sense.size(), result.sense.size()});
+    std::copy_n(sense.begin(), senseBytes, result.sense.begin());
+    return result;
+}
+
+}  // namespace
+
+ScsiResult UnreachedResult() {
+    ScsiResult result;
+    result.status = aspi::SS_ERR;
+    result.haStat = aspi::HASTAT_SEL_TO;
+    return result;
+}
+
+ScsiResult RunSgCommand(int fd, const ScsiCommand& command, const SgIoFunction& io) {
+    // The dispatch refuses data-out before any backend sees it; this backend refuses it as
+    // well, so that it never writes to a drive whoever calls it.
+    if ((command.flags & aspi::SRB_DIR_OUT) != 0 || command.reply.size() > kMaxTransferBytes) {
+        ScsiResult refused;
+        refused.status = aspi::SS_INVALID_SRB;
+        return refused;
+    }
+    // The kernel writes into a buffer of our own, not into the caller's reply area: it may
+    // hand back the whole buffer after a short transfer, and the untransferred rest of the
+    // caller's area must keep what it held.
+    std::vector<std::uint8_t> data(command.reply.size());
+    std::vector<std::uint8_t> sense(command.senseLength);
+    SgIoRequest request;
+    request.cdb = command.cdb;
+    request.data = data;
+    request.sense = sense;
+    request.timeoutMs = kSgTimeoutMs;
+    SgIoReply reply;
+    if (io(fd, request, reply) != 0) {
+        return UnreachedResult();
+    }
+    ScsiResult result = MapReply(reply, sense);
+    // After a transport failure the data area holds nothing the device vouched for.
+    if (result.haStat == aspi::HASTAT_OK) {
+        const std::size_t residBytes = std::clamp<std::size_t>(
+            static_cast<std::size_t>(std::max(reply.residBytes, 0)), 0, data.size());
+        std::copy_n(data.begin(), data.size() - residBytes, command.reply.begin());
+    }
+    return result;
+}
+
+}  // namespace shim
