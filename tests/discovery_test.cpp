@@ -96,6 +96,43 @@ TEST(FindFirstCdRom, LooksOnlyAtLunZeroOfTargetsZeroToSeven) {
     }
 }
 
+// The count is the layer's word: an adapter beyond it is never asked, even if it would answer.
+TEST(FindFirstCdRom, StopsAtTheAdapterCount) {
+    FakeLayer layer;
+    layer.adapters = {FakeAdapter{true, {}}, FakeAdapter{true, {{{2, 0}, aspi::DTYPE_CDROM}}}};
+    aspi::SRB_HAInquiry inquiry{};
+    aspi::SRB_GDEVBlock query{};
+    RecordingTrace trace;
+    aspi::DeviceLocation location{0, 4};
+    EXPECT_FALSE(aspi::FindFirstCdRom(layer, 1, location, inquiry, query, trace));
+    EXPECT_EQ(location.target, 4);
+    EXPECT_EQ(inquiry.SRB_HaId, 0);
+    EXPECT_EQ(query.SRB_HaId, 0);
+}
+
+// Another layer may fill the type field of a query it failed; only a completed query counts.
+TEST(FindFirstCdRom, AFailedTypeQueryIsNoCdRomWhateverItsTypeField) {
+    class TypeOnFailure final : public FakeLayer {
+      public:
+        std::uint32_t SendASPI32CommandEx(void* requestBlock) override {
+            auto& header = *static_cast<aspi::SRB_Header*>(requestBlock);
+            if (header.SRB_Cmd != aspi::SC_GET_DEV_TYPE) {
+                return FakeLayer::SendASPI32CommandEx(requestBlock);
+            }
+            auto& block = *static_cast<aspi::SRB_GDEVBlock*>(requestBlock);
+            block.SRB_DeviceType = aspi::DTYPE_CDROM;
+            aspi::StoreStatus(block, aspi::SS_NO_DEVICE);
+            return 0;
+        }
+    };
+    TypeOnFailure layer;
+    layer.adapters = {FakeAdapter{true, {}}};
+    const ScanResult result = Scan(layer, aspi::DeviceLocation{0, 2});
+    EXPECT_FALSE(result.found);
+    EXPECT_EQ(result.location.target, 2);
+    EXPECT_TRUE(result.trace.empty());
+}
+
 TEST(FindFirstCdRom, BuildsEachBlockAsTheLayerExpects) {
     FakeLayer layer;
     layer.adapters = {FakeAdapter{true, {{{1, 0}, aspi::DTYPE_CDROM}}}};

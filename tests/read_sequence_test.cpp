@@ -196,6 +196,28 @@ TEST(ReadSequence, EarlyEndsLeaveTheOtherBoxesAlone) {
     }
 }
 
+// Present means any of the low 16 bits, not just the low byte.
+TEST(ReadSequence, TheLayerCheckLooksAtItsLow16Bits) {
+    struct Case {
+        const char* name;
+        int check;
+        std::string text4;
+    };
+    const Case cases[] = {
+        {"bit 8 only", 0x0100, "yes"},
+        {"bit 15 only", 0x8000, "yes"},
+        {"bit 16 only", 0x10000, "Text4"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fixture f;
+        f.layer.checkResult = c.check;
+        f.layer.supportWord = 0x0100;
+        f.Press();
+        EXPECT_EQ(f.boxes.GetText(Box::Text4), c.text4);
+    }
+}
+
 TEST(ReadSequence, TheLocationOutlivesAPress) {
     Fixture f;
     f.layer.adapters = {FakeAdapter{true, {}}, FakeAdapter{true, {{{5, 0}, aspi::DTYPE_CDROM}}}};

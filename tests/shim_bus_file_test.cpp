@@ -91,6 +91,25 @@ TEST(BusFile, SupportWordFollowsTheFile) {
     }
 }
 
+// 255 is the most that a byte adapter number can reach; one more is the file's fault.
+TEST(BusFile, AtMost255Adapters) {
+    std::string adapters = "{}";
+    for (int i = 1; i < 255; ++i) {
+        adapters += ", {}";
+    }
+    ScratchDir dir;
+    auto bus = shimtest::LoadBus(dir, R"({"adapters": [)" + adapters + "]}");
+    ASSERT_NE(bus, nullptr);
+    EXPECT_EQ(bus->SupportInfo(), 0x01FFU);
+    EXPECT_EQ(shimtest::InquireAdapter(*bus, 254).SRB_Status, aspi::SS_COMP);
+
+    const auto path = dir.Write("256.json", R"({"adapters": [)" + adapters + ", {}]}");
+    std::ostringstream errors;
+    EXPECT_EQ(shim::LoadEmulatedBus(path.string(), errors), nullptr);
+    EXPECT_EQ(errors.str(),
+              "ASPIshim: bus file " + path.string() + ": /adapters: has more than 255 adapters\n");
+}
+
 TEST(BusFile, AbsentLayer) {
     ScratchDir dir;
     auto bus = shimtest::LoadBus(dir, R"({"present": false, "adapters": [{}]})");
