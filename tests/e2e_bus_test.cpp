@@ -73,7 +73,7 @@ Case NinetyNineTracks() {
     std::string toc = "TOC: ";
     std::vector<std::string> titles;
     for (int track = 0; track < 99; ++track) {
-        toc += " " + std::to_string(150 + 2250 * track);
+        toc += ' ' + std::to_string(150 + 2250 * track);
         titles.push_back("Miniature No. " + std::to_string(track + 1));
     }
     toc += " 223050";
@@ -86,7 +86,7 @@ Case NinetyNineTracks() {
 Case FixtureReplies(const std::string& busFile) {
     std::string toc = "TOC: ";
     for (int track = 0; track < 99; ++track) {
-        toc += " " + std::to_string(150 + 3375 * track);
+        toc += ' ' + std::to_string(150 + 3375 * track);
     }
     toc += " 334275";
     return {"replies from the hex fixtures", busFile, "",

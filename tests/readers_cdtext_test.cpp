@@ -155,9 +155,9 @@ TEST(DecodeCdText, TitlesBeyondTheTableAreDropped) {
     std::vector<PackFields> packs;
     std::vector<std::string> titles;
     for (int k = 1; k <= 102; ++k) {
-        packs.push_back({0x80, static_cast<std::uint8_t>(k), "T" + std::to_string(k) + '\0'});
+        packs.push_back({0x80, static_cast<std::uint8_t>(k), 'T' + std::to_string(k) + '\0'});
         if (k <= 100) {
-            titles.push_back("T" + std::to_string(k));
+            titles.push_back('T' + std::to_string(k));
         }
     }
     RecordingTrace trace;

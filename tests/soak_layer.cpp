@@ -31,7 +31,7 @@ void AppendPack(std::vector<std::uint8_t>& reply, std::uint8_t type, std::uint8_
 
 std::vector<std::uint8_t> TaggedReply(const std::array<std::uint8_t, aspi::kCdbCapacity>& cdb,
                                       int tag) {
-    const std::string digits = (tag < 10 ? "0" : "") + std::to_string(tag);
+    const std::string digits = std::string(tag < 10 ? "0" : "").append(std::to_string(tag));
     if (cdb[0] == 0x43 && cdb[2] == 0x00) {
         return {0x00, 0x12, 1, 1, 0,    0x10, 1, 0, 0,
                 0,    2,    0, 0, 0x10, 0xAA, 0, 0, static_cast<std::uint8_t>(tag + 1),

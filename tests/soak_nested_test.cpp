@@ -74,7 +74,7 @@ class NestingPump final : public aspi::PollPump {
 };
 
 [[nodiscard]] std::array<std::string, app::kBoxCount> ExpectedTexts(int depth) {
-    const std::string digits = (depth < 10 ? "0" : "") + std::to_string(depth);
+    const std::string digits = std::string(depth < 10 ? "0" : "").append(std::to_string(depth));
     return {
         "Host Adapter: 0     Device ID: 3",
         "TOC:  150 " + std::to_string((depth + 1) * 60 * 75),

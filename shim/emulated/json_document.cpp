@@ -93,7 +93,7 @@ class DocumentBuilder final : public nlohmann::json_sax<Json> {
                 // An enclosing array is at its last element; the innermost one at the next.
                 const bool innermost = i + 1 == m_frames.size();
                 const std::size_t index = frame.value->size() - (innermost ? 0 : 1);
-                pointer += "/" + std::to_string(index);
+                pointer += '/' + std::to_string(index);
             } else {
                 pointer += PointerStep(frame.key);
             }

@@ -54,7 +54,7 @@ std::optional<std::int64_t> IntegerValue(const Json& value, std::int64_t min, st
         number = HexString(value.get<std::string>());
         if (!number) {
             fault =
-                "\"" + value.get<std::string>() + "\" is neither an integer nor 0x and hex digits";
+                '"' + value.get<std::string>() + "\" is neither an integer nor 0x and hex digits";
             return std::nullopt;
         }
     } else {
