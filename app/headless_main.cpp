@@ -1,6 +1,7 @@
 // The headless runner: the same window offscreen, the button pressed N times, the nine boxes
-// printed one a line. It prints nothing else on standard output.
+// printed one a line. Besides --help and --version it prints nothing else on standard output.
 #include <QApplication>
+#include <QCommandLineParser>
 #include <QElapsedTimer>
 #include <QPixmap>
 #include <QPushButton>
@@ -13,7 +14,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <variant>
 
+#include "app/command_line.h"
 #include "app/escaped_text.h"
 #include "app/form1.h"
 #include "app/stderr_trace.h"
@@ -22,13 +25,10 @@
 
 namespace {
 
-constexpr const char* kUsage =
-    "usage: tocinfo-headless [--presses N] [--screenshot FILE] [--trace]\n"
-    "                        [--event-wait-ms N] [--poll-limit-ms N] [--on-display]\n"
-    "  --on-display  show the window on the display instead of offscreen; the screenshot\n"
-    "                is then of the whole screen\n";
-
 constexpr qint64 kExposeWaitMs = 5000;
+constexpr long kMaxPresses = 1000000;
+// A day: far beyond any command, and far from overflowing the clock's deadline arithmetic.
+constexpr long kMaxWaitMs = 86400000;
 
 struct Options {
     int presses = 1;
@@ -38,44 +38,67 @@ struct Options {
     aspi::CommandTimings timings;
 };
 
-std::optional<long> Number(std::string_view text) {
+std::optional<long> Number(std::string_view text, long maximum) {
     long value = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size() || value < 0) {
+    if (error != std::errc() || end != text.data() + text.size() || value < 0 || value > maximum) {
         return std::nullopt;
     }
     return value;
 }
 
-std::optional<Options> Parse(int argc, char** argv) {
-    Options options;
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view argument = argv[i];
-        const bool hasValue = i + 1 < argc;
-        if (argument == "--trace") {
-            options.trace = true;
-        } else if (argument == "--on-display") {
-            options.onDisplay = true;
-        } else if (argument == "--screenshot" && hasValue) {
-            options.screenshot = argv[++i];
-        } else if (argument == "--presses" && hasValue) {
-            const auto value = Number(argv[++i]);
-            if (!value || *value > 1000000) {
-                return std::nullopt;
-            }
-            options.presses = static_cast<int>(*value);
-        } else if ((argument == "--event-wait-ms" || argument == "--poll-limit-ms") && hasValue) {
-            const auto value = Number(argv[++i]);
-            if (!value) {
-                return std::nullopt;
-            }
-            (argument == "--event-wait-ms" ? options.timings.eventWait
-                                           : options.timings.pollLimit) =
-                std::chrono::milliseconds(*value);
-        } else {
-            return std::nullopt;
-        }
+// The options, or the status to exit with (help, version, or a fault already named).
+std::variant<Options, int> Parse(int argc, char** argv) {
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        "Opens the tocinfo window offscreen, presses its button and prints the nine text boxes,\n"
+        "one a line, as Text1: to Text9:. ASPISHIM_BUS=<bus file> reads an emulated bus.");
+    const QCommandLineOption presses("presses", "Press the button <N> times (default 1).", "N");
+    const QCommandLineOption screenshot("screenshot", "Write a PNG of the window to <FILE>.",
+                                        "FILE");
+    const QCommandLineOption trace("trace", "Write the diagnostic trace to standard error.");
+    const QCommandLineOption eventWait(
+        "event-wait-ms", "Wait at most <N> ms for a signalled command (default 10000).", "N");
+    const QCommandLineOption pollLimit(
+        "poll-limit-ms", "Poll at most <N> ms for a polled command (default 60000).", "N");
+    const QCommandLineOption onDisplay(
+        "on-display",
+        "Show the window on the display instead of offscreen; the screenshot is then of the whole "
+        "screen.");
+    parser.addOptions({presses, screenshot, trace, eventWait, pollLimit, onDisplay});
+    if (const std::optional<int> exitStatus = app::ReadCommandLine(parser, argc, argv)) {
+        return *exitStatus;
     }
+
+    Options options;
+    options.trace = parser.isSet(trace);
+    options.onDisplay = parser.isSet(onDisplay);
+    options.screenshot = parser.value(screenshot).toStdString();
+    long pressCount = options.presses;
+    long eventWaitMs = options.timings.eventWait.count();
+    long pollLimitMs = options.timings.pollLimit.count();
+    struct NumberOption {
+        const QCommandLineOption& option;
+        long maximum;
+        long& value;
+    };
+    for (const NumberOption& number : {NumberOption{presses, kMaxPresses, pressCount},
+                                       NumberOption{eventWait, kMaxWaitMs, eventWaitMs},
+                                       NumberOption{pollLimit, kMaxWaitMs, pollLimitMs}}) {
+        if (!parser.isSet(number.option)) {
+            continue;
+        }
+        const QString text = parser.value(number.option);
+        const std::optional<long> value = Number(text.toStdString(), number.maximum);
+        if (!value) {
+            return app::BadValue(number.option, text,
+                                 "a number from 0 to " + std::to_string(number.maximum));
+        }
+        number.value = *value;
+    }
+    options.presses = static_cast<int>(pressCount);
+    options.timings.eventWait = std::chrono::milliseconds(eventWaitMs);
+    options.timings.pollLimit = std::chrono::milliseconds(pollLimitMs);
     return options;
 }
 
@@ -93,11 +116,12 @@ void WaitUntilExposed(QWidget& window) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const std::optional<Options> options = Parse(argc, argv);
-    if (!options) {
-        std::cerr << kUsage;
-        return 2;
+    QCoreApplication::setApplicationName("tocinfo-headless");
+    const std::variant<Options, int> parsed = Parse(argc, argv);
+    if (const int* exitStatus = std::get_if<int>(&parsed)) {
+        return *exitStatus;
     }
+    const Options* options = &std::get<Options>(parsed);
     if (!options->onDisplay) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }

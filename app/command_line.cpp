@@ -1,0 +1,88 @@
+#include "app/command_line.h"
+
+#include <QCoreApplication>
+#include <QStringList>
+
+#include <iostream>
+#include <string>
+
+namespace app {
+namespace {
+
+std::string ProgramName() {
+    return QCoreApplication::applicationName().toStdString();
+}
+
+// Arguments as a fault repeats them: control characters, which could drive the terminal, as "?".
+std::string Printable(QString text) {
+    for (QChar& character : text) {
+        if (character.category() == QChar::Other_Control) {
+            character = u'?';
+        }
+    }
+    return text.toStdString();
+}
+
+std::string Quoted(const QString& argument) {
+    return "'" + Printable(argument) + "'";
+}
+
+// Qt gives the name without its dashes; one letter was a short option.
+std::string OptionAsTyped(const QString& name) {
+    return Quoted((name.size() == 1 ? "-" : "--") + name);
+}
+
+// Qt names the program only through an application object, which the window program cannot make
+// without a display; the usage line is written here instead.
+std::string HelpText(const QCommandLineParser& parser) {
+    const std::string qtText = parser.helpText().toStdString();
+    const std::size_t firstLineEnd = qtText.find('\n');
+    const std::string rest = firstLineEnd == std::string::npos ? "" : qtText.substr(firstLineEnd);
+    return "Usage: " + ProgramName() + " [options]" + rest;
+}
+
+}  // namespace
+
+std::optional<int> ReadCommandLine(QCommandLineParser& parser, int argc, char** argv) {
+    const QCommandLineOption help({"h", "help"}, "Show this help and exit.");
+    const QCommandLineOption version("version", "Show the program's name and version and exit.");
+    parser.addOption(help);
+    parser.addOption(version);
+
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i) {
+        arguments << QString::fromLocal8Bit(argv[i]);
+    }
+    if (!parser.parse(arguments)) {
+        // Qt reports only one fault; an unknown option is the one worth naming first.
+        const QStringList unknown = parser.unknownOptionNames();
+        return UsageFault(unknown.isEmpty() ? Printable(parser.errorText())
+                                            : "unknown option " + OptionAsTyped(unknown.first()));
+    }
+    if (parser.isSet(help)) {
+        std::cout << HelpText(parser) << std::flush;
+        return 0;
+    }
+    if (parser.isSet(version)) {
+        std::cout << ProgramName() << ' ' << TOCINFO_VERSION << '\n' << std::flush;
+        return 0;
+    }
+    if (!parser.positionalArguments().isEmpty()) {
+        return UsageFault("unexpected argument " + Quoted(parser.positionalArguments().first()));
+    }
+    return std::nullopt;
+}
+
+int UsageFault(std::string_view fault) {
+    const std::string program = ProgramName();
+    std::cerr << program << ": " << fault << "\nTry '" << program
+              << " --help' for more information.\n";
+    return kExitUsage;
+}
+
+int BadValue(const QCommandLineOption& option, const QString& value, std::string_view takes) {
+    return UsageFault(OptionAsTyped(option.names().constLast()) + " takes " + std::string(takes) +
+                      ", not " + Quoted(value));
+}
+
+}  // namespace app
