@@ -1,7 +1,7 @@
 #!/bin/sh
 # Installs the build into a temporary prefix and checks what desktops and users get: the
-# program, the layer library where the program's run path finds it, the desktop entry and the
-# icon; then runs the installed headless runner with an empty environment, which must still
+# program, the layer library in its private directory where the program's run path finds it,
+# the desktop entry, the metadata, the icon and the man pages; then runs the installed headless runner with an empty environment, which must still
 # load the layer ("Text4: yes").
 # usage: sg_install_test.sh BUILD_DIR
 set -eu
@@ -19,9 +19,13 @@ cmake --install "$build_dir" --prefix "$prefix" > "$prefix/install.log" || fail 
 
 program=$prefix/bin/tocinfo
 [ -x "$program" ] || fail "no program at bin/tocinfo"
-desktop=$prefix/share/applications/tocinfo.desktop
+desktop=$prefix/share/applications/org.tocinfo.Tocinfo.desktop
 [ -f "$desktop" ] || fail "no desktop entry"
+[ -f "$prefix/share/metainfo/org.tocinfo.Tocinfo.metainfo.xml" ] || fail "no AppStream metadata"
 [ -f "$prefix/share/icons/hicolor/scalable/apps/tocinfo.svg" ] || fail "no icon"
+for page in tocinfo tocinfo-headless; do
+    [ -f "$prefix/share/man/man1/$page.1" ] || fail "no man page $page(1)"
+done
 grep -qx 'Categories=System;Utility;' "$desktop" || fail "desktop entry lacks its categories"
 grep -qx 'Exec=tocinfo' "$desktop" || fail "desktop entry does not start the program"
 if command -v desktop-file-validate > /dev/null; then
@@ -39,6 +43,8 @@ for entry in $(echo "$runpath" | tr ':' ' '); do
     [ -e "$dir/libASPIshim.so" ] && found=$dir
 done
 [ -n "$found" ] || fail "run path $runpath does not lead to libASPIshim.so"
+# A plug-in of the program, not a public library: nowhere the dynamic linker searches by itself.
+[ "$(basename "$found")" = tocinfo ] || fail "libASPIshim.so lies in $found, not a directory of its own"
 
 if [ -x "$prefix/bin/tocinfo-headless" ]; then
     output=$(env -i HOME="$prefix" "$prefix/bin/tocinfo-headless" 2> "$prefix/stderr") ||
