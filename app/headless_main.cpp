@@ -121,22 +121,21 @@ int main(int argc, char** argv) {
     if (const int* exitStatus = std::get_if<int>(&parsed)) {
         return *exitStatus;
     }
-    const Options* options = &std::get<Options>(parsed);
-    if (!options->onDisplay) {
+    const Options& options = *std::get_if<Options>(&parsed);
+    if (!options.onDisplay) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
     QApplication application(argc, argv);
 
     aspi::NullTrace silent;
     app::StderrTrace toStderr;
-    aspi::DebugTrace& trace = options->trace ? static_cast<aspi::DebugTrace&>(toStderr) : silent;
-    app::Form1 form(aspi::ProcessLayer(), trace, aspi::ProcessAbandonedCommands(),
-                    options->timings);
+    aspi::DebugTrace& trace = options.trace ? static_cast<aspi::DebugTrace&>(toStderr) : silent;
+    app::Form1 form(aspi::ProcessLayer(), trace, aspi::ProcessAbandonedCommands(), options.timings);
     form.CentreOnScreen();
     form.show();
     WaitUntilExposed(form);
 
-    for (int press = 0; press < options->presses; ++press) {
+    for (int press = 0; press < options.presses; ++press) {
         form.Command1()->click();
     }
     // Let the window repaint what the presses wrote before anything is printed or grabbed.
@@ -146,15 +145,15 @@ int main(int argc, char** argv) {
                   << app::EscapedForOutput(form.GetText(static_cast<app::Box>(box))) << '\n';
     }
     std::cout.flush();
-    if (!options->screenshot.empty()) {
-        const QPixmap picture = options->onDisplay && form.screen() != nullptr
+    if (!options.screenshot.empty()) {
+        const QPixmap picture = options.onDisplay && form.screen() != nullptr
                                     ? form.screen()->grabWindow(0)
                                     : form.grab();
-        if (!picture.save(QString::fromStdString(options->screenshot), "PNG")) {
-            std::cerr << "tocinfo-headless: cannot write " << options->screenshot << '\n';
+        if (!picture.save(QString::fromStdString(options.screenshot), "PNG")) {
+            std::cerr << "tocinfo-headless: cannot write " << options.screenshot << '\n';
             return 1;
         }
-        std::cerr << "tocinfo-headless: screenshot written to " << options->screenshot << '\n';
+        std::cerr << "tocinfo-headless: screenshot written to " << options.screenshot << '\n';
     }
     return 0;
 }
