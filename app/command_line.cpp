@@ -24,7 +24,7 @@ std::string Printable(QString text) {
 }
 
 std::string Quoted(const QString& argument) {
-    return "'" + Printable(argument) + "'";
+    return '\'' + Printable(argument) + '\'';
 }
 
 // Qt gives the name without its dashes; one letter was a short option.
