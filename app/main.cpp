@@ -21,7 +21,7 @@ int main(int argc, char** argv) {
         return *exitStatus;
     }
     // Desktops match the window to its desktop entry, and so to its icon, by this name.
-    QGuiApplication::setDesktopFileName("org.tocinfo.Tocinfo");
+    QGuiApplication::setDesktopFileName(TOCINFO_APP_ID);
     QApplication application(argc, argv);
     aspi::NullTrace trace;
     app::Form1 form(aspi::ProcessLayer(), trace, aspi::ProcessAbandonedCommands());
