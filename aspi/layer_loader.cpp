@@ -43,6 +43,13 @@ class LibraryLayer final : public Layer {
     std::string m_problem;
 };
 
+// Empty when the kernel does not say where the program is.
+std::filesystem::path ProgramPath() {
+    std::error_code error;
+    std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+    return error ? std::filesystem::path() : program;
+}
+
 template <typename Function>
 Function LookUp(void* library, const char* name, std::string& missing) {
     void* symbol = dlsym(library, name);
@@ -80,22 +87,28 @@ class LazyLayer final : public Layer {
 }  // namespace
 
 std::vector<std::string> DefaultLayerCandidates() {
-    std::vector<std::string> candidates;
-    std::error_code error;
-    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
-    if (!error) {
-        candidates.push_back((program.parent_path() / kLayerLibraryName).string());
-        candidates.push_back((program.parent_path() / TOCINFO_LIB_FROM_BIN / kLayerLibraryName)
-                                 .lexically_normal()
-                                 .string());
+    return LayerCandidatesBeside(ProgramPath(), TOCINFO_LIB_FROM_BIN);
+}
+
+std::vector<std::string> LayerCandidatesBeside(const std::filesystem::path& program,
+                                               const std::filesystem::path& installedFromBin) {
+    if (!program.is_absolute()) {
+        return {};
     }
-    candidates.emplace_back(kLayerLibraryName);
-    return candidates;
+    const std::filesystem::path directory = program.parent_path();
+    return {(directory / kLayerLibraryName).string(),
+            (directory / installedFromBin / kLayerLibraryName).lexically_normal().string()};
 }
 
 std::unique_ptr<Layer> LoadLayer(std::span<const std::string> candidates) {
     std::string problems;
     for (const std::string& candidate : candidates) {
+        // A bare name would go through the loader's search path and a relative path starts at
+        // the current directory: either could load a library planted where the user stands.
+        if (!std::filesystem::path(candidate).is_absolute()) {
+            problems += (problems.empty() ? "" : "; ") + candidate + ": not an absolute path";
+            continue;
+        }
         // The library stays loaded for the rest of the process: its threads may still be
         // completing commands when the last run ends.
         void* library = dlopen(candidate.c_str(), RTLD_NOW | RTLD_LOCAL);

@@ -1,6 +1,7 @@
 // The one place that reaches the layer library: by name, through the dynamic loader.
 #pragma once
 
+#include <filesystem>
 #include <memory>
 #include <span>
 #include <string>
@@ -12,14 +13,20 @@ namespace aspi {
 
 inline constexpr const char* kLayerLibraryName = "libASPIshim.so";
 
-// Where the library is looked for, in order: beside the running program (as built), in the
-// library directory as installed relative to the program, then by plain name through the
-// loader's own path (run path, LD_LIBRARY_PATH, the system's directories).
+// Where the library is looked for, in order: beside the running program (as built), then in
+// the directory it is installed to, relative to the program. Both are absolute paths: never a
+// bare name, which the loader's own search (LD_LIBRARY_PATH, run path) could resolve in the
+// current directory.
 [[nodiscard]] std::vector<std::string> DefaultLayerCandidates();
 
-// Loads the first candidate that opens and looks up the three entry points in it. The search
-// stops at that library even when it lacks one: falling back to another copy would hide the
-// broken one. A library or an entry point that cannot be found gives a layer that answers 0 to
+// The same two candidates for a program at `program` whose installed layer lies in
+// `installedFromBin`, relative to the program's directory; none when `program` is not absolute.
+[[nodiscard]] std::vector<std::string> LayerCandidatesBeside(
+    const std::filesystem::path& program, const std::filesystem::path& installedFromBin);
+
+// Loads the first candidate that opens and looks up the three entry points in it; a candidate
+// that is not an absolute path is never opened. The search stops at that library even when it
+// lacks one: falling back to another copy would hide the broken one. A library or an entry point that cannot be found gives a layer that answers 0 to
 // CheckASP32InitializedEx and names what was missing in LoadProblem().
 [[nodiscard]] std::unique_ptr<Layer> LoadLayer(std::span<const std::string> candidates);
 

@@ -29,3 +29,37 @@ if(TOCINFO_BUILD_APP)
     target_compile_definitions(command_line_tests PRIVATE TOCINFO_VERSION="${PROJECT_VERSION}")
     add_dependencies(command_line_tests tocinfo tocinfo-headless)
 endif()
+
+# Libraries planted where the user stands, under the names the programs load, each announcing
+# itself: none of them may ever run. Built away from bin/, where the real ones are.
+if(TOCINFO_BUILD_APP)
+    set(planted_dir ${CMAKE_BINARY_DIR}/planted)
+    add_library(tocinfo_planted_layer SHARED planted_library.cpp)
+    target_compile_definitions(tocinfo_planted_layer PRIVATE PLANTED_NAME="libASPIshim.so")
+    set_target_properties(tocinfo_planted_layer PROPERTIES OUTPUT_NAME ASPIshim
+        LIBRARY_OUTPUT_DIRECTORY ${planted_dir})
+    # It needs the real Qt Widgets by its full path (a bare name would be itself), so that the
+    # programs' Qt symbols resolve and the planted copy, once taken, gets as far as running.
+    # The linker records a library's own name as what is needed: a stand-in that calls itself
+    # by that path, only linked against and never loaded, gives it that entry.
+    add_library(tocinfo_planted_qt_stand_in SHARED planted_library.cpp)
+    target_compile_definitions(tocinfo_planted_qt_stand_in PRIVATE PLANTED_NAME="stand-in")
+    target_link_options(tocinfo_planted_qt_stand_in PRIVATE
+        -Wl,-soname,$<TARGET_FILE:Qt6::Widgets>)
+    set_target_properties(tocinfo_planted_qt_stand_in PROPERTIES NO_SONAME ON
+        LIBRARY_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+    add_library(tocinfo_planted_qt SHARED planted_library.cpp)
+    target_compile_definitions(tocinfo_planted_qt PRIVATE PLANTED_NAME="libQt6Widgets.so.6")
+    target_link_options(tocinfo_planted_qt PRIVATE
+        -Wl,--version-script=${CMAKE_CURRENT_SOURCE_DIR}/planted_qt.map -Wl,--no-as-needed)
+    target_link_libraries(tocinfo_planted_qt PRIVATE tocinfo_planted_qt_stand_in)
+    set_target_properties(tocinfo_planted_qt PROPERTIES OUTPUT_NAME Qt6Widgets SUFFIX .so.6
+        LIBRARY_OUTPUT_DIRECTORY ${planted_dir})
+
+    add_test(NAME planted_libraries COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/planted_library_test.sh
+        ${CMAKE_RUNTIME_OUTPUT_DIRECTORY} ${planted_dir} ${PROJECT_SOURCE_DIR}/samples/demo-bus.json)
+    set_tests_properties(planted_libraries PROPERTIES TIMEOUT 60)
+endif()
+
+add_test(NAME run_paths COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/run_path_test.sh ${CMAKE_BINARY_DIR})
+set_tests_properties(run_paths PROPERTIES TIMEOUT 120)

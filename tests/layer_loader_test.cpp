@@ -21,6 +21,9 @@ TEST(LayerLoader, AMissingLibraryOrEntryPointCountsAsNoLayer) {
         {"a library without SendASPI32CommandEx",
          {TOCINFO_BIN_DIR "/libtocinfo_test_partial_layer.so"},
          "lacks SendASPI32CommandEx"},
+        // Both would be resolved from the current directory or the loader's search path.
+        {"a bare name", {"libASPIshim.so"}, "libASPIshim.so: not an absolute path"},
+        {"a relative path", {"bin/libASPIshim.so"}, "bin/libASPIshim.so: not an absolute path"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -38,12 +41,22 @@ TEST(LayerLoader, TakesTheFirstCandidateThatHasAllThreeEntryPoints) {
     EXPECT_TRUE(layer->LoadProblem().empty()) << layer->LoadProblem();
 }
 
-TEST(LayerLoader, LooksBesideTheProgramFirst) {
+TEST(LayerLoader, LooksBesideTheProgramFirstAndNeverByBareName) {
     const std::vector<std::string> candidates = aspi::DefaultLayerCandidates();
-    ASSERT_EQ(candidates.size(), 3u);
+    ASSERT_EQ(candidates.size(), 2u);
     EXPECT_EQ(candidates[0], TOCINFO_BIN_DIR "/libASPIshim.so");
+    EXPECT_TRUE(candidates[1].starts_with("/")) << candidates[1];
     EXPECT_TRUE(candidates[1].ends_with("/libASPIshim.so")) << candidates[1];
-    EXPECT_EQ(candidates[2], "libASPIshim.so");
+}
+
+TEST(LayerLoader, CandidatesFollowTheInstalledDirectory) {
+    using Candidates = std::vector<std::string>;
+    EXPECT_EQ(aspi::LayerCandidatesBeside("/usr/bin/tocinfo", "../lib/x86_64-linux-gnu/tocinfo"),
+              (Candidates{"/usr/bin/libASPIshim.so",
+                          "/usr/lib/x86_64-linux-gnu/tocinfo/libASPIshim.so"}));
+    EXPECT_EQ(aspi::LayerCandidatesBeside("/opt/t/bin/tocinfo", "../lib"),
+              (Candidates{"/opt/t/bin/libASPIshim.so", "/opt/t/lib/libASPIshim.so"}));
+    EXPECT_TRUE(aspi::LayerCandidatesBeside("tocinfo", "../lib").empty());
 }
 
 }  // namespace
