@@ -3,14 +3,19 @@
 #include <iostream>
 #include <string_view>
 
+#include "app/escaped_text.h"
 #include "aspi/debug_trace.h"
 
 namespace app {
 
-// Trace lines on standard error as they happen, for the headless runner's --trace.
+// Trace lines on standard error as they happen, for the headless runner's --trace. They quote
+// disc texts and the layer's words, so they are escaped like standard output: nothing from a
+// drive or a file reaches the terminal raw.
 class StderrTrace final : public aspi::DebugTrace {
   public:
-    void Line(std::string_view text) override { std::cerr << text << '\n' << std::flush; }
+    void Line(std::string_view text) override {
+        std::cerr << EscapedForOutput(text) << '\n' << std::flush;
+    }
 };
 
 }  // namespace app

@@ -26,8 +26,9 @@ inline constexpr const char* kLayerLibraryName = "libASPIshim.so";
 
 // Loads the first candidate that opens and looks up the three entry points in it; a candidate
 // that is not an absolute path is never opened. The search stops at that library even when it
-// lacks one: falling back to another copy would hide the broken one. A library or an entry point that cannot be found gives a layer that answers 0 to
-// CheckASP32InitializedEx and names what was missing in LoadProblem().
+// lacks one: falling back to another copy would hide the broken one. A library or an entry point
+// that cannot be found gives a layer that answers 0 to CheckASP32InitializedEx and names what was
+// missing in LoadProblem().
 [[nodiscard]] std::unique_ptr<Layer> LoadLayer(std::span<const std::string> candidates);
 
 // The process's layer: looked up with the default candidates when one of its functions is

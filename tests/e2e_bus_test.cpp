@@ -192,4 +192,27 @@ TEST(EndToEnd, BusFilesGiveTheirNineBoxes) {
     }
 }
 
+// Disc texts reach the trace as they reach standard output: a title that would clear or
+// retitle the terminal shows as escapes, and no control byte but the line ends gets through.
+TEST(EndToEnd, TraceEscapesDiscTexts) {
+    const shimtest::ScratchDir dir;
+    const std::string bus = dir.Write("hostile.json", R"({"adapters": [{"devices": [{"target": 0,
+        "type": 5, "drive": {"disc": {"title": "\u001b[2J\u0007\b\rGone", "performer": "A\\B",
+            "tracks": [{"start": "00:02:00", "title": "T\u001b]0;owned\u0007"}],
+            "leadOut": "00:12:00"}}}]}]})")
+                                .string();
+    const auto result = testing_support::RunCommand("ASPISHIM_BUS=" + Quoted(bus) + " " +
+                                                    Quoted(TOCINFO_BIN_DIR "/tocinfo-headless") +
+                                                    " --trace 2>&1 >/dev/null");
+    EXPECT_EQ(result.exitCode, 0);
+    for (const std::string line :
+         {"\\x1b[2J\\x07\\x08\\rGone\n", "T\\x1b]0;owned\\x07\n", "A\\\\B\n"}) {
+        EXPECT_NE(result.output.find("\n" + line), std::string::npos) << line;
+    }
+    for (const char c : result.output) {
+        const auto byte = static_cast<unsigned char>(c);
+        EXPECT_TRUE(c == '\n' || (byte >= 0x20 && byte != 0x7F)) << "raw byte " << int{byte};
+    }
+}
+
 }  // namespace
