@@ -1,10 +1,12 @@
 #include <array>
+#include <cerrno>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <future>
 #include <memory>
 #include <mutex>
+#include <span>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -52,6 +54,9 @@ class SgBusTest : public ::testing::Test {
             const std::string link = "/proc/self/fd/" + std::to_string(fd);
             std::lock_guard lock(m_mutex);
             m_reached.push_back(std::filesystem::read_symlink(link).filename().string());
+            if (m_ioError != 0) {
+                return m_ioError;
+            }
             if (!request.data.empty()) {
                 request.data[0] = 0x80;
             }
@@ -61,12 +66,13 @@ class SgBusTest : public ::testing::Test {
     }
 
     Completed Execute(Backend& bus, std::uint8_t adapter, std::uint8_t target,
-                      std::uint8_t flags = aspi::SRB_DIR_IN) {
+                      std::uint8_t flags = aspi::SRB_DIR_IN,
+                      std::span<const std::uint8_t> cdb = kInquiry) {
         ScsiCommand command;
         command.adapter = adapter;
         command.target = target;
         command.flags = flags;
-        command.cdb = kInquiry;
+        command.cdb = cdb;
         command.reply = m_reply;
         command.senseLength = aspi::SENSE_LEN;
         std::promise<Completed> promise;
@@ -89,6 +95,7 @@ class SgBusTest : public ::testing::Test {
     std::array<std::uint8_t, 86> m_reply{};
     std::mutex m_mutex;
     std::vector<std::string> m_reached;
+    int m_ioError = 0;  // what the fake SG_IO answers, 0 for success
 };
 
 TEST_F(SgBusTest, AnswersInquiriesFromTheScan) {
@@ -205,6 +212,62 @@ TEST_F(SgBusTest, RefusesOnItsOwnThreadWhatItCannotServe) {
     }
     EXPECT_TRUE(Reached().empty());
     EXPECT_EQ(m_reply, (std::array<std::uint8_t, 86>{}));
+}
+
+TEST_F(SgBusTest, HandsNoWritingCommandToTheKernelAndNamesTheFirstRefusal) {
+    m_sysfs.AddDevice("0:0:0:0", "0\n", "sg0", "sda");
+    m_sysfs.AddDevice("0:0:3:0", "5\n", "sg3", "sr0");
+    AddNode("sg0");
+    AddNode("sg3");
+    const std::unique_ptr<Backend> bus = MakeBus();
+    static_cast<void>(bus->SupportInfo());
+
+    const std::array<std::uint8_t, 10> write10 = {0x2A, 0, 0, 0, 0, 0, 0, 0, 1, 0};
+    const std::array<std::uint8_t, 6> formatUnit = {0x04, 0, 0, 0, 0, 0};
+    const std::array<std::uint8_t, 10> unmap = {0x42, 0, 0, 0, 0, 0, 0, 0, 24, 0};
+    const std::array<std::uint8_t, 10> readSubChannel = {0x42, 0, 0x40, 1, 0, 0, 0, 0, 16, 0};
+    struct Case {
+        const char* name;
+        std::uint8_t target;
+        std::span<const std::uint8_t> cdb;
+        std::uint8_t status;
+    };
+    const Case cases[] = {
+        {"WRITE(10) to the disk", 0, write10, aspi::SS_INVALID_SRB},
+        {"FORMAT UNIT to the CD", 3, formatUnit, aspi::SS_INVALID_SRB},
+        {"42h to the disk is UNMAP", 0, unmap, aspi::SS_INVALID_SRB},
+        {"42h to the CD is READ SUB-CHANNEL", 3, readSubChannel, aspi::SS_COMP},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Completed done = Execute(*bus, 0, c.target, aspi::SRB_DIR_IN, c.cdb);
+        EXPECT_EQ(done.result.status, c.status);
+        EXPECT_EQ(done.result.haStat, aspi::HASTAT_OK);
+    }
+    EXPECT_EQ(Reached(), (std::vector<std::string>{"sg3"}));
+    EXPECT_EQ(m_errors.str(),
+              "ASPIshim: refused SCSI command 2Ah to " + (m_devRoot / "sg0").string() +
+                  " (adapter 0, target 0, LUN 0): only read-only commands reach a real device\n")
+        << "one line, for the first refusal only";
+}
+
+TEST_F(SgBusTest, AKernelRefusalIsAPermissionFaultNamedOnce) {
+    m_sysfs.AddDevice("0:0:3:0", "5\n", "sg3", "sr0");
+    AddNode("sg3");
+    const std::unique_ptr<Backend> bus = MakeBus();
+    static_cast<void>(bus->SupportInfo());
+    {
+        std::lock_guard lock(m_mutex);
+        m_ioError = EPERM;
+    }
+    for (int press = 0; press < 2; ++press) {
+        const Completed done = Execute(*bus, 0, 3);
+        EXPECT_EQ(done.result.status, aspi::SS_ERR);
+        EXPECT_EQ(done.result.haStat, shim::kHaStatKernelRefused);
+    }
+    EXPECT_EQ(m_errors.str(), "ASPIshim: the kernel refused SCSI command 12h to " +
+                                  (m_devRoot / "sg3").string() +
+                                  ": EPERM (operation not permitted)\n");
 }
 
 }  // namespace

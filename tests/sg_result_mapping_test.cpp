@@ -218,13 +218,27 @@ TEST(SgResultMapping, SenseLengthWrittenBeyondTheAreaIsBounded) {
     EXPECT_EQ(run.result.sense[aspi::SENSE_LEN], 0) << "only SRB_SenseLen bytes are taken";
 }
 
-TEST(SgResultMapping, RefusedIoctlCountsAsUnreachedAndTouchesNothing) {
-    FakeKernel kernel;
-    kernel.error = EPERM;
-    const Outcome run = RunWith(kernel, 804);
-    EXPECT_EQ(run.result.status, aspi::SS_ERR);
-    EXPECT_EQ(run.result.haStat, aspi::HASTAT_SEL_TO);
-    EXPECT_EQ(DeviceBytes(run.replyArea), 0u);
+TEST(SgResultMapping, FailedIoctlTouchesNothingAndARefusalIsNoSelectionTimeout) {
+    struct Case {
+        const char* name;
+        int error;
+        std::uint8_t haStat;
+    };
+    const Case cases[] = {
+        {"EPERM: a command the kernel does not allow", EPERM, shim::kHaStatKernelRefused},
+        {"EACCES", EACCES, shim::kHaStatKernelRefused},
+        {"EIO: the request never reached the device", EIO, aspi::HASTAT_SEL_TO},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeKernel kernel;
+        kernel.error = c.error;
+        const Outcome run = RunWith(kernel, 804);
+        EXPECT_EQ(run.result.status, aspi::SS_ERR);
+        EXPECT_EQ(run.result.haStat, c.haStat);
+        EXPECT_NE(run.result.haStat, aspi::HASTAT_OK);
+        EXPECT_EQ(DeviceBytes(run.replyArea), 0u);
+    }
 }
 
 TEST(SgResultMapping, NoDataCommandHasNoDataArea) {

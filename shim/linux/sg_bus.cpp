@@ -9,6 +9,7 @@
 #include <array>
 #include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -18,6 +19,7 @@
 #include "aspi/srb.h"
 #include "shim/clock.h"
 #include "shim/command_worker.h"
+#include "shim/linux/command_allow_list.h"
 #include "shim/linux/sysfs_scan.h"
 
 namespace shim {
@@ -53,8 +55,23 @@ std::string PermissionLine(const fs::path& node) {
            group + " $USER), then log in again\n";
 }
 
-bool IsPermissionError(int error) {
-    return error == EACCES || error == EPERM;
+// "2Ah", as the SCSI standards write an opcode.
+std::string OpcodeText(const ScsiCommand& command) {
+    if (command.cdb.empty()) {
+        return "(no CDB)";
+    }
+    std::array<char, 4> opcode{};
+    std::snprintf(opcode.data(), opcode.size(), "%02X", command.cdb[0]);
+    return std::string(opcode.data()) + "h";
+}
+
+std::string RefusalLine(const ScsiCommand& command, const std::vector<fs::path>& nodes) {
+    std::string line = "ASPIshim: refused SCSI command " + OpcodeText(command) + " to ";
+    line += nodes.empty() ? std::string("the device") : nodes.front().string();
+    line += " (adapter " + std::to_string(command.adapter) + ", target " +
+            std::to_string(command.target) + ", LUN " + std::to_string(command.lun) +
+            "): only read-only commands reach a real device\n";
+    return line;
 }
 
 bool IsVanishedError(int error) {
@@ -130,6 +147,7 @@ class SgBus final : public Backend {
     void StartCommand(const ScsiCommand& command, Completion done) override {
         std::vector<fs::path> nodes;
         std::uint8_t refusal = aspi::SS_COMP;  // SS_COMP: not refused
+        std::string refusalLine;
         {
             std::lock_guard lock(m_mutex);
             ScanOnce();
@@ -146,18 +164,24 @@ class SgBus final : public Backend {
                         nodes.push_back(m_settings.devRoot / *name);
                     }
                 }
+                if (!IsReadOnlyCommand(device->deviceType, command.cdb)) {
+                    refusal = aspi::SS_INVALID_SRB;
+                    refusalLine = RefusalLine(command, nodes);
+                }
             }
         }
-        m_worker.Schedule(m_clock.Now(), [this, command, nodes = std::move(nodes), refusal,
-                                          done = std::move(done)] {
-            if (refusal != aspi::SS_COMP) {
-                ScsiResult result;
-                result.status = refusal;
-                done(result);
-                return;
-            }
-            done(Execute(command, nodes));
-        });
+        m_worker.Schedule(m_clock.Now(),
+                          [this, command, nodes = std::move(nodes), refusal,
+                           refusalLine = std::move(refusalLine), done = std::move(done)] {
+                              if (refusal != aspi::SS_COMP) {
+                                  ReportRefusal(refusalLine);
+                                  ScsiResult result;
+                                  result.status = refusal;
+                                  done(result);
+                                  return;
+                              }
+                              done(Execute(command, nodes));
+                          });
     }
 
   private:
@@ -192,8 +216,17 @@ class SgBus final : public Backend {
         for (const fs::path& node : nodes) {
             const OpenResult opened = OpenNode(node);
             if (opened.fd >= 0) {
-                ScsiResult result = RunSgCommand(opened.fd, command, m_settings.io);
+                int ioError = 0;
+                const SgIoFunction recording = [this, &ioError](int fd, const SgIoRequest& request,
+                                                                SgIoReply& reply) {
+                    ioError = m_settings.io(fd, request, reply);
+                    return ioError;
+                };
+                ScsiResult result = RunSgCommand(opened.fd, command, recording);
                 close(opened.fd);
+                if (IsPermissionError(ioError)) {
+                    ReportKernelRefusal(command, node, ioError);
+                }
                 return result;
             }
             if (IsPermissionError(opened.error) && !refusedNode) {
@@ -220,11 +253,33 @@ class SgBus final : public Backend {
         *m_settings.errors << PermissionLine(node) << std::flush;
     }
 
+    void ReportKernelRefusal(const ScsiCommand& command, const fs::path& node, int error) {
+        if (m_settings.errors == nullptr || m_kernelRefusalReported.exchange(true)) {
+            return;
+        }
+        *m_settings.errors << "ASPIshim: the kernel refused SCSI command " << OpcodeText(command)
+                           << " to " << node.string() << ": "
+                           << (error == EPERM ? "EPERM (operation not permitted)"
+                                              : "EACCES (permission denied)")
+                           << "\n"
+                           << std::flush;
+    }
+
+    // Runs on the worker thread, like every line of the bus; one line per process as well.
+    void ReportRefusal(const std::string& line) {
+        if (line.empty() || m_settings.errors == nullptr || m_refusalReported.exchange(true)) {
+            return;
+        }
+        *m_settings.errors << line << std::flush;
+    }
+
     const SgBusSettings m_settings;
     std::mutex m_mutex;
     std::vector<ScannedAdapter> m_adapters;
     bool m_scanned = false;
     std::atomic<bool> m_permissionReported = false;
+    std::atomic<bool> m_refusalReported = false;
+    std::atomic<bool> m_kernelRefusalReported = false;
     // One thread of the library runs the commands one after another, each as soon as it comes:
     // the program talks to one drive and waits for each command before it sends the next.
     SteadyClock m_clock;

@@ -1,6 +1,7 @@
 #include "shim/linux/sg_result_mapping.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <vector>
 
 #include "aspi/srb.h"
@@ -78,6 +79,10 @@ ScsiResult MapReply(const SgIoReply& reply, std::span<const std::uint8_t> sense)
 
 }  // namespace
 
+bool IsPermissionError(int error) {
+    return error == EACCES || error == EPERM;
+}
+
 ScsiResult UnreachedResult() {
     ScsiResult result;
     result.status = aspi::SS_ERR;
@@ -104,8 +109,14 @@ ScsiResult RunSgCommand(int fd, const ScsiCommand& command, const SgIoFunction& 
     request.sense = sense;
     request.timeoutMs = kSgTimeoutMs;
     SgIoReply reply;
-    if (io(fd, request, reply) != 0) {
-        return UnreachedResult();
+    if (const int error = io(fd, request, reply); error != 0) {
+        if (!IsPermissionError(error)) {
+            return UnreachedResult();
+        }
+        ScsiResult refused;
+        refused.status = aspi::SS_ERR;
+        refused.haStat = kHaStatKernelRefused;
+        return refused;
     }
     ScsiResult result = MapReply(reply, sense);
     // After a transport failure the data area holds nothing the device vouched for.

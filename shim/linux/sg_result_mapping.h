@@ -40,12 +40,20 @@ inline constexpr std::uint32_t kSgTimeoutMs = 30'000;
 // memory is taken for it.
 inline constexpr std::size_t kMaxTransferBytes = std::size_t{16} * 1024 * 1024;
 
+// The host status of a command that the kernel refused to issue (SG_IO failed with EPERM or
+// EACCES, as for a command the kernel does not allow on a read-only open). ASPI has no value
+// for it; one of our own cannot be taken for a fault of the bus such as a selection timeout.
+inline constexpr std::uint8_t kHaStatKernelRefused = 0x20;
+
+// Whether an errno value from an open or from SG_IO means "not allowed".
+[[nodiscard]] bool IsPermissionError(int error);
+
 // Runs `command` (data-in or no data) and gives its result bytes. Only the bytes the device
 // transferred are copied into command.reply; the rest of it keeps what it held.
 [[nodiscard]] ScsiResult RunSgCommand(int fd, const ScsiCommand& command, const SgIoFunction& io);
 
 // The result of a command that never reached the device: it could not be opened or the kernel
-// refused the request.
+// could not issue it for a reason other than permission.
 [[nodiscard]] ScsiResult UnreachedResult();
 
 }  // namespace shim

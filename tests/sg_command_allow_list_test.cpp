@@ -1,0 +1,52 @@
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "aspi/srb.h"
+#include "shim/linux/command_allow_list.h"
+
+namespace {
+
+constexpr std::uint8_t kDisk = 0x00;
+constexpr std::uint8_t kTape = 0x01;
+constexpr std::uint8_t kCd = aspi::DTYPE_CDROM;
+
+TEST(CommandAllowList, LetsThroughOnlyWhatReadsForThatKindOfDevice) {
+    struct Case {
+        const char* name;
+        std::uint8_t deviceType;
+        std::uint8_t opcode;
+        bool allowed;
+    };
+    const Case cases[] = {
+        {"INQUIRY to a tape", kTape, 0x12, true},
+        {"TEST UNIT READY to a disk", kDisk, 0x00, true},
+        {"MODE SENSE(10) to a CD", kCd, 0x5A, true},
+        {"READ(10) to a disk", kDisk, 0x28, true},
+        {"READ(10) to a tape", kTape, 0x28, false},
+        {"READ TOC to a CD", kCd, 0x43, true},
+        {"READ CD to a CD", kCd, 0xBE, true},
+        {"READ DISC INFORMATION to a CD", kCd, 0x51, true},
+        {"51h to a disk is XPWRITE", kDisk, 0x51, false},
+        {"42h to a disk is UNMAP", kDisk, 0x42, false},
+        {"WRITE(10)", kCd, 0x2A, false},
+        {"WRITE SAME(10)", kDisk, 0x41, false},
+        {"FORMAT UNIT", kDisk, 0x04, false},
+        {"SYNCHRONIZE CACHE", kDisk, 0x35, false},
+        {"START STOP UNIT", kCd, 0x1B, false},
+        {"PREVENT ALLOW MEDIUM REMOVAL", kCd, 0x1E, false},
+        {"MODE SELECT(10)", kCd, 0x55, false},
+        {"ATA PASS-THROUGH(16)", kDisk, 0x85, false},
+        {"vendor specific", kCd, 0xFF, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::array<std::uint8_t, 10> cdb = {c.opcode};
+        EXPECT_EQ(shim::IsReadOnlyCommand(c.deviceType, cdb), c.allowed);
+    }
+    EXPECT_FALSE(shim::IsReadOnlyCommand(kCd, std::vector<std::uint8_t>{})) << "no CDB";
+}
+
+}  // namespace
