@@ -6,7 +6,7 @@ tocinfo_add_test(sg_tests
     LIBS tocinfo_shim_linux Threads::Threads
     LABELS threads)
 
-# Five VM boots of 12 to 20 seconds each under TCG; skipped (77) without qemu, a kernel, busybox,
+# Six VM boots of 12 to 20 seconds each under TCG; skipped (77) without qemu, a kernel, busybox,
 # xorriso or the headless runner. Alone on the machine: each boot keeps one core busy.
 add_test(NAME sg_qemu_scenarios
     COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/qemu/run_scenarios.sh ${CMAKE_RUNTIME_OUTPUT_DIRECTORY})
@@ -18,3 +18,7 @@ if(TOCINFO_BUILD_APP)
         ${CMAKE_BINARY_DIR})
     set_tests_properties(sg_install PROPERTIES TIMEOUT 120)
 endif()
+
+# Sends writing, formatting and ejecting commands through the real backend inside the VM.
+add_executable(command_probe qemu/command_probe.cpp)
+target_link_libraries(command_probe PRIVATE tocinfo_aspi)

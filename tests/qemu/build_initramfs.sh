@@ -79,6 +79,9 @@ if command -v strip > /dev/null; then
 fi
 add_libraries "$program_dir/tocinfo-headless"
 add_libraries "$program_dir/libASPIshim.so"
+# The destructive-command probe finds the layer beside itself.
+cp "$program_dir/command_probe" "$stage/opt/tocinfo/bin/"
+add_libraries "$program_dir/command_probe"
 plugin=$(find /usr/lib -path '*qt6/plugins/platforms/libqoffscreen.so' | head -n 1)
 mkdir -p "$stage/opt/qt/plugins/platforms"
 cp "$plugin" "$stage/opt/qt/plugins/platforms/"

@@ -2,7 +2,8 @@
 # The first process of the scenario VM: loads the drivers, waits for the kernel to find the
 # drives, runs the headless runner as an ordinary user and prints what it printed.
 # Kernel command line: tocinfo.devices=N (SCSI devices to wait for), tocinfo.user=NAME (user,
-# who is in group cdrom, or guest, who is not).
+# who is in group cdrom, guest, who is not, or root), tocinfo.probe=A:T,... (devices for the
+# destructive-command probe, run first).
 export PATH=/bin
 mount -t proc proc /proc
 mount -t sysfs sysfs /sys
@@ -44,6 +45,21 @@ for node in /dev/sg* /dev/sr*; do
     chown root:24 "$node"
     chmod 0660 "$node"
 done
+
+# ---- destructive-command probe (tocinfo.probe=A:T,A:T...): before the runner, as the same
+# user, sends writing, formatting and ejecting commands that the layer must refuse.
+probe=$(option probe)
+if [ -n "$probe" ]; then
+    su -p -s /bin/sh "$user" -c "exec /opt/tocinfo/bin/command_probe $(echo "$probe" | sed 's/,/ /g')" \
+        > /tmp/probe.out 2> /tmp/probe.err
+    echo
+    echo "==== probe stdout"
+    cat /tmp/probe.out
+    echo "==== probe stderr"
+    cat /tmp/probe.err
+    echo "==== probe end"
+fi
+# ---- end of the probe
 
 mkdir -p /tmp/runtime
 chown "$user" /tmp/runtime

@@ -2,7 +2,7 @@
 # Boots a Linux kernel in QEMU (TCG, no KVM, no root on the host) once per scenario, with an
 # initramfs that runs the headless runner on the real backend of the layer library, and checks
 # the nine boxes it prints on the serial port, and what it says on standard error.
-# On this machine (TCG, one virtual CPU) a boot takes 11 to 20 seconds, all five about 70.
+# On this machine (TCG, one virtual CPU) a boot takes 11 to 20 seconds, all six about 85.
 # usage: run_scenarios.sh PROGRAM_DIR [SCENARIO...]
 # Exits 77 when qemu, a kernel with its modules, a static busybox, xorriso or the runner is
 # missing.
@@ -11,7 +11,7 @@ set -u
 program_dir=$1
 shift
 here=$(cd "$(dirname "$0")" && pwd)
-scenarios=${*:-virtio_disc atapi_disc empty_tray no_cdrom no_permission}
+scenarios=${*:-virtio_disc atapi_disc empty_tray no_cdrom no_permission destructive_commands}
 
 skip() {
     echo "SKIP: $1"
@@ -21,6 +21,7 @@ command -v qemu-system-x86_64 > /dev/null || skip "qemu-system-x86_64 is not ins
 command -v xorriso > /dev/null || skip "xorriso is not installed"
 [ -x /bin/busybox ] && ! ldd /bin/busybox > /dev/null 2>&1 || skip "no static /bin/busybox"
 [ -x "$program_dir/tocinfo-headless" ] || skip "no tocinfo-headless in $program_dir"
+[ -x "$program_dir/command_probe" ] || skip "no command_probe in $program_dir"
 kernel=
 for candidate in $(ls -v /boot/vmlinuz-* 2> /dev/null); do
     version=${candidate#/boot/vmlinuz-}
@@ -40,6 +41,8 @@ xorriso -as mkisofs -quiet -o "$work/image.iso" -V TOCINFO "$work/iso" 2> /dev/n
 for disk in 0 1 2; do
     truncate -s 1M "$work/disk$disk.img"
 done
+# Not zeros: a command that formatted, unmapped or wrote zeros to the disk would show.
+yes "tocinfo disk 0" | head -c 1048576 > "$work/disk0.img"
 # QEMU's drives report the image's one data track at 00:02:00 and the lead-out after its
 # last 2048-byte sector.
 lead_out=$(($(stat -c %s "$work/image.iso") / 2048 + 150))
@@ -53,10 +56,11 @@ disc="-drive if=none,id=cd,file=$work/image.iso,format=raw,media=cdrom,readonly=
 virtio_cd="-device scsi-cd,drive=cd,bus=scsi0.0,scsi-id=3,lun=0"
 
 # Sets devices, user, qemu_args, the expected boxes and a line expected among the trace lines
-# on standard error of one scenario.
+# on standard error of one scenario; probe, for the destructive-command probe.
 describe() {
     user=user
     trace_line=
+    probe=
     case $1 in
         virtio_disc)
             devices=4
@@ -130,6 +134,24 @@ Text7:
 Text8: unknown
 Text9: No CD-TEXT available on this disc..."
             ;;
+        destructive_commands)
+            # As root, whom the kernel lets send anything: the probe's writing, formatting and
+            # ejecting commands to the first disk and to the CD must all be refused, and the
+            # runner afterwards still reads the disc in its closed tray.
+            devices=4
+            user=root
+            probe=0:0,0:3
+            qemu_args="$virtio_disks $disc $virtio_cd"
+            expected="Text1: Host Adapter: 0     Device ID: 3
+Text2: TOC:  150 $lead_out
+Text3: Text3
+Text4: yes
+Text5: QEMU    
+Text6: QEMU CD-ROM     
+Text7: 2.5+
+Text8: yes
+Text9: No CD-TEXT available on this disc..."
+            ;;
         *)
             echo "unknown scenario $1" >&2
             return 1
@@ -137,18 +159,29 @@ Text9: No CD-TEXT available on this disc..."
     esac
 }
 
+# What the destructive-command probe must print: every command refused with SS_INVALID_SRB, the
+# first refusal named on standard error.
+probe_expected="WRITE(10) 0:0 E0
+FORMAT UNIT 0:0 E0
+START STOP UNIT 0:0 E0
+WRITE(10) 0:3 E0
+FORMAT UNIT 0:3 E0
+START STOP UNIT 0:3 E0"
+refusal_line='ASPIshim: refused SCSI command 2Ah to /dev/sg0 (adapter 0, target 0, LUN 0): only read-only commands reach a real device'
+
 permission_line='ASPIshim: no permission to open /dev/sg3; add yourself to group cdrom, which owns it (sudo usermod -aG cdrom $USER), then log in again'
 
 failures=0
 for scenario in $scenarios; do
     describe "$scenario" || exit 1
     log=$work/$scenario.log
+    disks_before=$(cat "$work"/disk*.img | cksum)
     started=$(date +%s)
     # shellcheck disable=SC2086 # qemu_args are words on purpose
     timeout 240 qemu-system-x86_64 -machine pc,accel=tcg -m 512 -smp 1 -nodefaults -nographic \
         -monitor none -no-reboot -serial "file:$log" -kernel "$kernel" \
         -initrd "$work/initramfs.gz" \
-        -append "console=ttyS0 quiet loglevel=1 panic=-1 tocinfo.devices=$devices tocinfo.user=$user" \
+        -append "console=ttyS0 quiet loglevel=1 panic=-1 tocinfo.devices=$devices tocinfo.user=$user${probe:+ tocinfo.probe=$probe}" \
         $qemu_args < /dev/null
     qemu_status=$?
     echo "$scenario: boot took $(($(date +%s) - started)) s"
@@ -172,6 +205,22 @@ for scenario in $scenarios; do
     if [ -n "$trace_line" ] && ! grep -qFx "$trace_line" "$work/stderr"; then
         problems="$problems no trace line \"$trace_line\";"
     fi
+    # ---- destructive-command probe
+    if [ -n "$probe" ]; then
+        sed -n '/^==== probe stdout$/,/^==== probe stderr$/p' "$log.txt" | sed '1d;$d' \
+            > "$work/probe.out"
+        sed -n '/^==== probe stderr$/,/^==== probe end$/p' "$log.txt" | sed '1d;$d' \
+            > "$work/probe.err"
+        printf '%s\n' "$probe_expected" | diff -u - "$work/probe.out" >> "$work/diff" ||
+            problems="$problems the probe's commands were not all refused;"
+        refusal_count=$(grep -cFx "$refusal_line" "$work/probe.err")
+        [ "$refusal_count" -eq 1 ] ||
+            problems="$problems the refusal line came $refusal_count times, not once;"
+        [ "$(cat "$work"/disk*.img | cksum)" = "$disks_before" ] ||
+            problems="$problems a disk image changed;"
+    fi
+    ! grep -q 'ASPIshim: refused' "$work/stderr" || problems="$problems the runner was refused;"
+    # ---- end of the probe
     if [ -n "$problems" ]; then
         failures=$((failures + 1))
         echo "FAIL $scenario:$problems"

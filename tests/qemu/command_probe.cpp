@@ -1,0 +1,83 @@
+// Runs in the QEMU scenario VM, as root: sends commands that would write to, format or eject a
+// device through the layer library's real backend, and prints the status each one got, one
+// line per command: "WRITE(10) 0:0 E0". The library must refuse them all (E0, SS_INVALID_SRB).
+// usage: command_probe ADAPTER:TARGET...
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <new>
+#include <span>
+#include <string>
+#include <thread>
+#include <variant>
+
+#include "aspi/abandoned_commands.h"
+#include "aspi/debug_trace.h"
+#include "aspi/execute_command.h"
+#include "aspi/layer_loader.h"
+#include "platform/low_memory.h"
+
+namespace {
+
+struct Probe {
+    const char* name;
+    std::array<std::uint8_t, 10> cdb;
+    std::size_t cdbBytes;
+    std::size_t dataBytes;  // as a data-in area: data out the dispatch refuses before
+};
+
+// Each would change the device if it got through: one block of LBA 0 overwritten, the medium
+// formatted, the medium stopped and ejected.
+constexpr std::array<Probe, 3> kProbes = {{
+    {"WRITE(10)", {0x2A, 0, 0, 0, 0, 0, 0, 0, 1, 0}, 10, 2048},
+    {"FORMAT UNIT", {0x04, 0, 0, 0, 0, 0}, 6, 0},
+    {"START STOP UNIT", {0x1B, 0, 0, 0, 0x02, 0}, 6, 0},
+}};
+
+class SleepingPump final : public aspi::PollPump {
+  public:
+    void ProcessPendingEvents() override {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const auto candidates = aspi::DefaultLayerCandidates();
+    const std::unique_ptr<aspi::Layer> layer = aspi::LoadLayer(candidates);
+    if ((layer->CheckASP32InitializedEx() & 0xFFFF) == 0 ||
+        (layer->GetASPI32SupportInfoEx() & 0xFF) == 0) {
+        std::printf("no layer or no adapters: %s\n", std::string(layer->LoadProblem()).c_str());
+        return 1;
+    }
+    auto allocated = platform::LowMemory::Allocate(sizeof(aspi::SRB_ExecSCSICmd) + 2048);
+    if (const auto* problem = std::get_if<std::string>(&allocated)) {
+        std::printf("%s\n", problem->c_str());
+        return 1;
+    }
+    const auto memory = std::get<std::shared_ptr<platform::LowMemory>>(allocated);
+    auto* block = new (memory->Bytes().data()) aspi::SRB_ExecSCSICmd{};
+    const auto reply = memory->Bytes().subspan(sizeof(aspi::SRB_ExecSCSICmd));
+
+    SleepingPump pump;
+    aspi::NullTrace trace;
+    aspi::CommandContext context{*layer, pump, trace, aspi::ProcessAbandonedCommands(), {}};
+    for (int i = 1; i < argc; ++i) {
+        aspi::DeviceLocation location;
+        if (std::sscanf(argv[i], "%hd:%hd", &location.adapter, &location.target) != 2) {
+            std::printf("not ADAPTER:TARGET: %s\n", argv[i]);
+            return 2;
+        }
+        for (const Probe& probe : kProbes) {
+            const aspi::CommandOutcome outcome = aspi::ExecuteCommand(
+                context, location, std::span(probe.cdb).first(probe.cdbBytes),
+                aspi::CommandSlot{*block, memory}, reply.first(probe.dataBytes),
+                aspi::CompletionMode::Polled, probe.name);
+            std::printf("%s %s %02X\n", probe.name, argv[i], outcome.status);
+        }
+    }
+    return 0;
+}
