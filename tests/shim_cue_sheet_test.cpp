@@ -151,7 +151,8 @@ TEST(CueSheet, TextsAtBothLevelsBecomeCdText) {
     EXPECT_EQ(disc.texts.texts, expected);
     EXPECT_EQ(disc.texts.trackCount, 2);
     EXPECT_FALSE(disc.leadOut.has_value());
-    EXPECT_NE(disc.leadOutFault.find("missing.bin cannot be opened"), std::string::npos);
+    EXPECT_EQ(disc.leadOutFault,
+              "the last track's FILE \"missing.bin\" cannot be opened: No such file or directory");
 }
 
 TEST(CueSheet, ASheetThatIsNotUtf8IsLatin1) {
@@ -192,8 +193,8 @@ TEST(CueSheet, FaultsOfTheSheet) {
         {"too large", dir.Write("large.cue", std::string(shim::kMaxCueSheetBytes + 1, ' ')),
          "is larger than 1048576 bytes"},
         {"a second file that is not there", kFixtures / "file_per_track.cue",
-         "track 2 starts a new FILE, so the length of " + (kFixtures / "01.wav").string() +
-             " is needed, but it cannot be opened: No such file or directory"},
+         "track 2 starts a new FILE, so the length of FILE \"01.wav\" is needed, but it cannot be "
+         "opened: No such file or directory"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -203,15 +204,113 @@ TEST(CueSheet, FaultsOfTheSheet) {
     }
 }
 
-TEST(CueSheet, AFaultThatQuotesALineBreakIsOneLine) {
-    // Found by fuzzing: libcue's complaint quoted a title that ran over two lines.
-    const auto loaded =
-        shim::LoadCueSheet(std::filesystem::path(TOCINFO_SOURCE_DIR) /
-                           "tests/fixtures/fuzz/cue_sheet_title_with_line_break.cue");
-    ASSERT_TRUE(std::holds_alternative<std::string>(loaded));
-    const std::string& fault = std::get<std::string>(loaded);
-    EXPECT_EQ(fault.find('\n'), std::string::npos) << fault;
-    EXPECT_NE(fault.find("\\n"), std::string::npos) << fault;
+// Sheets that libcue reads without a word, but not as they are written (found by hand and by
+// fuzzing): each is refused with the line that says why.
+TEST(CueSheet, WhatLibcueWouldTakeWronglyIsRefusedWithItsLine) {
+    ScratchDir dir;
+    const std::string track = "FILE \"a.bin\" BINARY\n  TRACK 01 AUDIO\n";
+    const std::string longTitle = "TITLE \"" + std::string(1020, 't') + "\"\n";
+    struct Case {
+        const char* name;
+        std::string sheet;  // or, when empty, the fixture `path`
+        std::filesystem::path path;
+        std::string fault;
+    };
+    const Case cases[] = {
+        {"a title libcue would cut at 1022 bytes",
+         longTitle + track + "    INDEX 01 00:00:00\n",
+         {},
+         "line 1 is 1028 bytes long; libcue keeps at most 1022 and would cut it"},
+        {"a FILE name libcue would cut",
+         "FILE \"" + std::string(1100, 'f') +
+             "\" BINARY\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n",
+         {},
+         "line 1 is 1114 bytes long; libcue keeps at most 1022 and would cut it"},
+        {"an unclosed quote at the end, which libcue keeps in the title",
+         track + "    INDEX 01 00:00:00\n    TITLE \"abc\n",
+         {},
+         "line 4 has a quote that is not closed on it"},
+        {"an unclosed quote that would swallow the next line",
+         track + "    TITLE \"abc\n    PERFORMER \"me\"\n    INDEX 01 00:00:00\n",
+         {},
+         "line 3 has a quote that is not closed on it"},
+        {"a backslash before the closing quote",
+         "TITLE \"a\\\"\n" + track + "    INDEX 01 00:00:00\n",
+         {},
+         "line 1 has a quote that is not closed on it"},
+        {"a title running over two lines (fuzzing)",
+         {},
+         std::filesystem::path(TOCINFO_SOURCE_DIR) /
+             "tests/fixtures/fuzz/cue_sheet_title_with_line_break.cue",
+         "line 3 has a quote that is not closed on it"},
+        {"INDEX seconds and frames out of range, which libcue adds up",
+         track + "    INDEX 01 00:99:99\n",
+         {},
+         "line 3: INDEX 01 time \"00:99:99\" is not MM:SS:FF with seconds below 60 and frames "
+         "below 75"},
+        {"PREGAP frames out of range",
+         track + "    PREGAP 00:00:80\n    INDEX 01 00:00:00\n",
+         {},
+         "line 3: PREGAP time \"00:00:80\" is not MM:SS:FF with seconds below 60 and frames below "
+         "75"},
+        {"POSTGAP seconds out of range",
+         track + "    INDEX 01 00:00:00\n    POSTGAP 00:60:00\n",
+         {},
+         "line 4: POSTGAP time \"00:60:00\" is not MM:SS:FF with seconds below 60 and frames "
+         "below 75"},
+        {"a time that is no time",
+         track + "\tINDEX\t01\t" + std::string(100, '9') + "\r\n",
+         {},
+         "line 3: INDEX 01 time \"" + std::string(64, '9') +
+             "\u2026\" is not MM:SS:FF with seconds below 60 and frames below 75"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto loaded =
+            shim::LoadCueSheet(c.sheet.empty() ? c.path : dir.Write("hostile.cue", c.sheet));
+        ASSERT_TRUE(std::holds_alternative<std::string>(loaded));
+        EXPECT_EQ(std::get<std::string>(loaded), c.fault);
+    }
+}
+
+TEST(CueSheet, WhatLibcueKeepsWholeIsTaken) {
+    ScratchDir dir;
+    MakeDataFile(dir, {"a.bin", 1000 * kAudioFrame, false});
+    // A first line of 1022 bytes; an escaped quote does not close the title.
+    const std::string title = "a\\\"b" + std::string(1010, 't');
+    const auto loaded = shim::LoadCueSheet(dir.Write(
+        "edge.cue", "TITLE \"" + title + "\"\r\nFILE \"a.bin\" BINARY\n  TRACK 01 AUDIO\n" +
+                        "  PREGAP 00:59:74\n    INDEX 01 00:00:00\n    TITLE ab\"c\n"));
+    ASSERT_TRUE(std::holds_alternative<shim::CueDisc>(loaded)) << std::get<std::string>(loaded);
+    const auto& texts = std::get<shim::CueDisc>(loaded).texts.texts.at(shim::CdTextKind::kTitle);
+    EXPECT_EQ(texts[0], title);
+    EXPECT_EQ(texts[1], "ab\"c") << "a quote inside a word is part of it";
+}
+
+// A WAVE file whose chunks say more than it holds is named as cut short, with both counts.
+TEST(CueSheet, AWaveFileCutShortSaysByHowMuch) {
+    struct Case {
+        const char* name;
+        std::uint64_t fileBytes;
+        std::string fault;
+    };
+    const Case cases[] = {
+        {"in its data", 44 + 500,
+         "is cut short: its WAVE data chunk says 2352000 bytes, the file holds 500"},
+        {"in its format", 30, "is cut short: its WAVE fmt chunk says 16 bytes, the file holds 10"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchDir dir;
+        const auto sheet = CopyFixture(dir, "file_per_track.cue");
+        MakeDataFile(dir, {"01.wav", 1000 * kAudioFrame, true});
+        std::filesystem::resize_file(dir.Path() / "01.wav", c.fileBytes);
+        const auto loaded = shim::LoadCueSheet(sheet);
+        ASSERT_TRUE(std::holds_alternative<std::string>(loaded));
+        EXPECT_EQ(std::get<std::string>(loaded),
+                  "track 2 starts a new FILE, so the length of FILE \"01.wav\" is needed, but it " +
+                      c.fault);
+    }
 }
 
 TEST(CueSheet, BusDiscFromASheet) {
@@ -256,9 +355,9 @@ TEST(CueSheet, BadSheetEmptiesTheTray) {
         {"syntax error", R"({"cue": ")" + fixtures + R"(/syntax_error.cue"})",
          "CUE sheet " + fixtures + "/syntax_error.cue: libcue cannot read it: bad character 'S'"},
         {"no lead-out anywhere", R"({"cue": ")" + fixtures + R"(/one_file.cue"})",
-         "CUE sheet " + fixtures + "/one_file.cue: the last track's file " + fixtures +
-             "/disc.bin cannot be opened: No such file or directory, and the bus file gives no "
-             "leadOut"},
+         "CUE sheet " + fixtures +
+             "/one_file.cue: the last track's FILE \"disc.bin\" cannot be opened: No such file or "
+             "directory, and the bus file gives no leadOut"},
         {"bus lead-out before the last track",
          R"({"cue": ")" + fixtures + R"(/one_file.cue", "leadOut": "01:00:00"})",
          "CUE sheet " + fixtures +

@@ -8,6 +8,7 @@
 #include <mutex>
 
 #include "shim/emulated/bounded_file.h"
+#include "shim/emulated/cue_sheet_check.h"
 #include "shim/emulated/latin1.h"
 #include "shim/emulated/one_line.h"
 #include "shim/emulated/track_file_length.h"
@@ -109,7 +110,7 @@ class TextDecoder {
         }
         Latin1Text latin1 = Utf8ToLatin1(text);
         if (!latin1.ok) {
-            fault = "the text \"" + std::string(text) + "\" " + latin1.fault;
+            fault = "the text \"" + Quotable(text) + "\" " + latin1.fault;
             return std::nullopt;
         }
         return latin1.text;
@@ -142,6 +143,11 @@ std::string Named(int track) {
     return "track " + std::to_string(track);
 }
 
+// A data file as the sheet names it, which is what its reader knows it by.
+std::string FileNamed(const std::string& name) {
+    return "FILE \"" + Quotable(name) + "\"";
+}
+
 }  // namespace
 
 namespace {
@@ -163,6 +169,9 @@ std::variant<CueDisc, std::string> LoadQuotingFaults(const std::filesystem::path
     // libcue fails on a last line without its line end, which many sheets have.
     if (!text.empty() && text.back() != '\n') {
         text += '\n';
+    }
+    if (auto fault = CheckCueSheetLines(text)) {
+        return *fault;
     }
     const Parsed parsed = ParseWithLibcue(text);
     if (!parsed.messages.empty()) {
@@ -205,8 +214,8 @@ std::variant<CueDisc, std::string> LoadQuotingFaults(const std::filesystem::path
         if (number > 1 && previousFile != filename) {
             auto frames = TrackFileFrames(lastFile, lastSectorBytes);
             if (const auto* reason = std::get_if<std::string>(&frames)) {
-                return Named(number) + " starts a new FILE, so the length of " + lastFile.string() +
-                       " is needed, but it " + *reason;
+                return Named(number) + " starts a new FILE, so the length of " +
+                       FileNamed(previousFile) + " is needed, but it " + *reason;
             }
             fileStart += std::get<std::uint32_t>(frames);
         }
@@ -257,7 +266,7 @@ std::variant<CueDisc, std::string> LoadQuotingFaults(const std::filesystem::path
     auto frames = TrackFileFrames(lastFile, lastSectorBytes);
     if (const auto* reason = std::get_if<std::string>(&frames)) {
         // The bus file may still give the lead-out, as for a sheet without its audio.
-        disc.leadOutFault = "the last track's file " + lastFile.string() + " " + *reason;
+        disc.leadOutFault = "the last track's " + FileNamed(previousFile) + " " + *reason;
         return disc;
     }
     const std::uint64_t leadOut =
@@ -266,7 +275,7 @@ std::variant<CueDisc, std::string> LoadQuotingFaults(const std::filesystem::path
         return std::string("the lead-out would lie beyond 99:59:74");
     }
     if (leadOut <= disc.tracks.back().start.Frames()) {
-        return "the last track's file " + lastFile.string() + " ends before " + Named(count) +
+        return "the last track's " + FileNamed(previousFile) + " ends before " + Named(count) +
                " starts";
     }
     disc.leadOut = Msf::FromFrames(static_cast<std::uint32_t>(leadOut));

@@ -10,7 +10,8 @@
 
 namespace shim {
 
-// The bytes, or the line and token that are not a byte, or that there are more than maxBytes.
+// The bytes, or the line and token that are not a byte (the token quoted only when it is a few
+// printable characters), or that there are more than maxBytes.
 [[nodiscard]] std::variant<std::vector<std::uint8_t>, std::string> ParseHexText(
     std::span<const std::uint8_t> text, std::size_t maxBytes);
 

@@ -5,6 +5,8 @@
 #include <set>
 #include <vector>
 
+#include "shim/emulated/one_line.h"
+
 namespace shim {
 namespace {
 
@@ -13,14 +15,8 @@ using Json = nlohmann::json;
 // Far deeper than any bus file needs, and shallow enough that nothing recursive can suffer.
 constexpr std::size_t kMaxDepth = 32;
 
-// The place of the last character that the parser read before it gave up, `end` being the count
-// of characters read; whitespace it read past is not the fault.
-std::string PlaceOf(std::span<const std::uint8_t> text, std::size_t end) {
-    std::size_t offset = std::min(end, text.size());
-    while (offset > 1 && std::isspace(text[offset - 1]) != 0) {
-        --offset;
-    }
-    offset = offset == 0 ? 0 : offset - 1;
+// "line 3, column 7" of the byte at `offset`.
+std::string PlaceAt(std::span<const std::uint8_t> text, std::size_t offset) {
     std::size_t line = 1;
     std::size_t column = 1;
     for (std::size_t i = 0; i < offset && i < text.size(); ++i) {
@@ -34,10 +30,34 @@ std::string PlaceOf(std::span<const std::uint8_t> text, std::size_t end) {
     return "line " + std::to_string(line) + ", column " + std::to_string(column);
 }
 
-// The parser's own explanation without its exception tag and its own idea of the place.
-std::string ExplanationOf(const std::string& what) {
-    const std::size_t place = what.find(": ");
-    return place == std::string::npos ? what : what.substr(place + 2);
+// The place of the last character that the parser read before it gave up, `end` being the count
+// of characters read; whitespace it read past is not the fault.
+std::string PlaceOf(std::span<const std::uint8_t> text, std::size_t end) {
+    std::size_t offset = std::min(end, text.size());
+    while (offset > 1 && std::isspace(text[offset - 1]) != 0) {
+        --offset;
+    }
+    return PlaceAt(text, offset == 0 ? 0 : offset - 1);
+}
+
+// The parser's own explanation without its exception tag ("[json.exception.parse_error.101] ")
+// and its own idea of the place ("parse error at line 1, column 5: "), and with the text it
+// quotes at the end ("last read: '...'", "number overflow parsing '...'") cut short.
+std::string ExplanationOf(std::string what) {
+    if (what.starts_with("[json.exception.")) {
+        const std::size_t tagEnd = what.find("] ");
+        what.erase(0, tagEnd == std::string::npos ? 0 : tagEnd + 2);
+    }
+    if (what.starts_with("parse error")) {
+        const std::size_t place = what.find(": ");
+        what.erase(0, place == std::string::npos ? 0 : place + 2);
+    }
+    const std::size_t open = what.find('\'');
+    if (open != std::string::npos && what.size() >= open + 2 && what.back() == '\'') {
+        const std::string quoted = what.substr(open + 1, what.size() - open - 2);
+        what = what.substr(0, open + 1) + Quotable(quoted) + "'";
+    }
+    return what;
 }
 
 // Builds the document while keeping the pointer of the value being read, so that every fault
@@ -58,7 +78,7 @@ class DocumentBuilder final : public nlohmann::json_sax<Json> {
     bool key(string_t& key) override {
         Frame& frame = m_frames.back();
         if (!frame.keys.insert(key).second) {
-            return Fail(Pointer(), "the key \"" + key + "\" is given twice");
+            return Fail(Pointer(), "the key \"" + Quotable(key) + "\" is given twice");
         }
         frame.key = key;
         return true;
@@ -153,7 +173,7 @@ class DocumentBuilder final : public nlohmann::json_sax<Json> {
 
 std::string PointerStep(const std::string& key) {
     std::string step = "/";
-    for (const char c : key) {
+    for (const char c : Quotable(key)) {
         if (c == '~') {
             step += "~0";
         } else if (c == '/') {
@@ -166,6 +186,11 @@ std::string PointerStep(const std::string& key) {
 }
 
 std::variant<Json, std::string> ParseJsonDocument(std::span<const std::uint8_t> text) {
+    // The parser would call it the end of the input, or a control character in a string.
+    if (const auto nul = std::find(text.begin(), text.end(), std::uint8_t{0}); nul != text.end()) {
+        return PlaceAt(text, static_cast<std::size_t>(nul - text.begin())) +
+               ": a NUL byte, which no bus file holds";
+    }
     DocumentBuilder builder(text);
     const bool parsed = Json::sax_parse(text.begin(), text.end(), &builder);
     if (!parsed || !builder.Fault().empty()) {

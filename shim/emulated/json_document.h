@@ -16,7 +16,7 @@ namespace shim {
 [[nodiscard]] std::variant<nlohmann::json, std::string> ParseJsonDocument(
     std::span<const std::uint8_t> text);
 
-// `key` as one step of a JSON pointer.
+// `key` as one step of a JSON pointer; a long key is cut as faults quote it.
 [[nodiscard]] std::string PointerStep(const std::string& key);
 
 }  // namespace shim

@@ -5,6 +5,7 @@
 
 #include "shim/emulated/json_document.h"
 #include "shim/emulated/latin1.h"
+#include "shim/emulated/one_line.h"
 
 namespace shim {
 namespace {
@@ -53,8 +54,8 @@ std::optional<std::int64_t> IntegerValue(const Json& value, std::int64_t min, st
     } else if (value.is_string()) {
         number = HexString(value.get<std::string>());
         if (!number) {
-            fault =
-                '"' + value.get<std::string>() + "\" is neither an integer nor 0x and hex digits";
+            fault = '"' + Quotable(value.get<std::string>()) +
+                    "\" is neither an integer nor 0x and hex digits";
             return std::nullopt;
         }
     } else {

@@ -24,7 +24,20 @@ std::uint16_t Le16At(const std::uint8_t* bytes) {
     return static_cast<std::uint16_t>(bytes[0] | bytes[1] << 8);
 }
 
-// The bytes of the data chunk of a WAVE file holding CD audio.
+// "fmt ", "data" and other chunk ids as they stand when they are printable, else by place.
+std::string ChunkName(const std::uint8_t* id, std::uint64_t offset) {
+    const bool printable =
+        std::all_of(id, id + 4, [](std::uint8_t c) { return c >= 0x20 && c < 0x7F; });
+    if (!printable) {
+        return "chunk at byte " + std::to_string(offset);
+    }
+    std::string name(id, id + 4);
+    name.erase(name.find_last_not_of(' ') + 1);
+    return name + " chunk";
+}
+
+// The bytes of the data chunk of a WAVE file holding CD audio. A chunk that says it holds more
+// than the rest of the file is a file cut short: its count would be a guess.
 std::variant<std::uint64_t, std::string> WaveDataBytes(const RegularFile& file) {
     const std::uint64_t fileBytes = file.SizeBytes();
     std::uint64_t offset = 12;
@@ -35,6 +48,10 @@ std::variant<std::uint64_t, std::string> WaveDataBytes(const RegularFile& file) 
             return std::string("cannot be read");
         }
         const std::uint32_t size = Le32At(header.data() + 4);
+        if (const std::uint64_t held = fileBytes - offset - 8; size > held) {
+            return "is cut short: its WAVE " + ChunkName(header.data(), offset) + " says " +
+                   std::to_string(size) + " bytes, the file holds " + std::to_string(held);
+        }
         if (std::memcmp(header.data(), "fmt ", 4) == 0 && size >= 16) {
             if (!file.ReadAt(offset + 8, std::span(header).subspan(8, 16))) {
                 return std::string("cannot be read");
@@ -48,8 +65,7 @@ std::variant<std::uint64_t, std::string> WaveDataBytes(const RegularFile& file) 
                     "is a WAVE file but not CD audio (PCM, 2 channels, 44100 Hz, "
                     "16 bits)");
             }
-            // A data chunk that claims more than the file holds counts what is there.
-            return std::min<std::uint64_t>(size, fileBytes - offset - 8);
+            return size;
         }
         offset += 8 + std::uint64_t{size} + (size & 1u);
     }
