@@ -177,6 +177,32 @@ TEST(BusFile, MalformedFileIsOneLineAndNoBus) {
         {"nested too deep", std::string(40, '[') + std::string(40, ']'),
          "/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0: nested deeper than "
          "32 levels"},
+        // Found by trying hostile files: the parser's exception tag, values quoted in full and
+        // a NUL called the end of the input.
+        {"a number too large for any integer", "{\"adapterCount\": 1e5000}",
+         "line 1, column 23: number overflow parsing '1e5000'"},
+        {"a 5000-digit number", "{\"adapterCount\": 1" + std::string(5000, '0') + "}",
+         "line 1, column 5018: number overflow parsing '1" + std::string(63, '0') + "\u2026'"},
+        {"a 100 kB key", "{\"" + std::string(100000, 'k') + "\": 1}",
+         "/" + std::string(64, 'k') + "\u2026: is not a known key"},
+        {"a long key given twice",
+         "{\"" + std::string(200, 'k') + "\": 1, \"" + std::string(200, 'k') + "\": 2}",
+         "/" + std::string(64, 'k') + "\u2026: the key \"" + std::string(64, 'k') +
+             "\u2026\" is given twice"},
+        {"a long text where a number belongs",
+         "{\"adapterCount\": \"" + std::string(300, 'x') + "\"}",
+         "/adapterCount: \"" + std::string(64, 'x') +
+             "\u2026\" is neither an integer nor 0x and hex digits"},
+        {"a long last read", "{\"comment\": \"" + std::string(100, 'x') + "\x01\"}",
+         "line 1, column 114: syntax error while parsing value - invalid string: control "
+         "character U+0001 (SOH) must be escaped to \\\\u0001; last read: '\"" +
+             std::string(63, 'x') + "\u2026'"},
+        {"a NUL between values", std::string("{\"adapters\": [\0]}", 17),
+         "line 1, column 15: a NUL byte, which no bus file holds"},
+        {"a NUL in a string on line 2", std::string("{\n \"comment\": \"a\0b\"}", 21),
+         "line 2, column 15: a NUL byte, which no bus file holds"},
+        {"multi-byte characters are not split", "{\"" + std::string(70, 'k') + "\u00e9\": 1}",
+         "/" + std::string(64, 'k') + "\u2026: is not a known key"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

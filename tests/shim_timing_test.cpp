@@ -227,4 +227,36 @@ TEST(DriveTiming, BehaviourFaultsFailTheBusFile) {
     }
 }
 
+// A file named as replyHex that is no hex text at all must not have its start quoted: only a
+// token short and printable enough to be a mistyped byte is.
+TEST(DriveTiming, AReplyHexFaultNamesTheFileTheLineAndTheTokenOnly) {
+    struct Case {
+        const char* name;
+        std::string hex;
+        std::string fault;  // after "<file>: "
+    };
+    const Case cases[] = {
+        {"a mistyped byte", "00 11\n22 0G 33\n",
+         "line 2: token 2 (\"0G\") is not a byte of two hexadecimal digits"},
+        {"a text file", "# a comment\nroot:x:0:0:root:/root:/bin/sh\n",
+         "line 2: token 1 (29 bytes) is not a byte of two hexadecimal digits"},
+        {"a binary file",
+         std::string("\x7f"
+                     "ELF\x02\x01\x01\0",
+                     8),
+         "line 1: token 1 (8 bytes) is not a byte of two hexadecimal digits"},
+    };
+    const std::string at = "/adapters/0/devices/0/drive/commands/readToc/replyHex: ";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchDir dir;
+        const auto hex = dir.Write("reply.hex", c.hex);
+        const auto path = dir.Write("bus.json", Bus(R"({"readToc": {"replyHex": "reply.hex"}})"));
+        std::ostringstream errors;
+        EXPECT_EQ(shim::LoadEmulatedBus(path.string(), errors), nullptr);
+        EXPECT_EQ(errors.str(), "ASPIshim: bus file " + path.string() + ": " + at + hex.string() +
+                                    ": " + c.fault + "\n");
+    }
+}
+
 }  // namespace
