@@ -61,7 +61,7 @@ std::string OpcodeText(const ScsiCommand& command) {
         return "(no CDB)";
     }
     std::array<char, 4> opcode{};
-    std::snprintf(opcode.data(), opcode.size(), "%02X", command.cdb[0]);
+    static_cast<void>(std::snprintf(opcode.data(), opcode.size(), "%02X", command.cdb[0]));
     return std::string(opcode.data()) + "h";
 }
 
