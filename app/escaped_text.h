@@ -1,4 +1,4 @@
-// A box's text as the headless runner prints it: one line, control bytes escaped C-style.
+// A box's text as the headless runner prints it: one line, control characters escaped C-style.
 #pragma once
 
 #include <string>
@@ -6,8 +6,9 @@
 
 namespace app {
 
-// "\r", "\n", "\t" and "\\" by name, other control bytes (C0, DEL and C1) as "\x01"; the
-// printable ISO-8859-1 characters are written in UTF-8.
-[[nodiscard]] std::string EscapedForOutput(std::string_view latin1);
+// Takes UTF-8 and gives UTF-8: "\r", "\n", "\t" and "\\" by name, the other control characters
+// (C0, DEL and C1) as "\x01" or "\x85" by their code; a byte that is no part of valid UTF-8 is
+// written the same way, as "\xNN" of that byte, so nothing is lost and the line stays one line.
+[[nodiscard]] std::string EscapedForOutput(std::string_view utf8);
 
 }  // namespace app

@@ -67,16 +67,27 @@ QWidget* CreateControl(const ControlLayout& layout, QWidget* parent) {
     return widget;
 }
 
+QString FromUtf8(std::string_view utf8) {
+    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+}
+
 // A multi-line box shows a "\r\n" line end as one line break.
-QString Displayed(std::string_view latin1) {
-    QString text = QString::fromLatin1(latin1.data(), static_cast<qsizetype>(latin1.size()));
+QString Displayed(std::string_view utf8) {
+    QString text = FromUtf8(utf8);
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     return text;
 }
 
-std::string ToLatin1(const QString& text) {
-    const QByteArray bytes = text.toLatin1();
+std::string ToUtf8(const QString& text) {
+    const QByteArray bytes = text.toUtf8();
     return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+}
+
+QString ShownText(const QWidget* box) {
+    if (const auto* line = qobject_cast<const QLineEdit*>(box)) {
+        return line->text();
+    }
+    return qobject_cast<const QPlainTextEdit*>(box)->toPlainText();
 }
 
 }  // namespace
@@ -116,35 +127,30 @@ Form1::Form1(aspi::Layer& layer, aspi::DebugTrace& trace, aspi::AbandonedCommand
     connect(m_command1, &QPushButton::clicked, this, &Form1::Command1_Click);
 }
 
-void Form1::SetText(Box box, std::string_view latin1) {
-    const std::string_view kept = UpToFirstNul(latin1);
+void Form1::SetText(Box box, std::string_view utf8) {
+    const std::string_view kept = UpToFirstNul(utf8);
     const auto index = static_cast<std::size_t>(box) - 1;
     m_written[index] = std::string(kept);
     if (auto* line = qobject_cast<QLineEdit*>(BoxWidget(box))) {
-        line->setText(QString::fromLatin1(kept.data(), static_cast<qsizetype>(kept.size())));
+        line->setText(FromUtf8(kept));
         // A text longer than its box shows from its start, not scrolled to its end.
         line->setCursorPosition(0);
     } else if (auto* edit = qobject_cast<QPlainTextEdit*>(BoxWidget(box))) {
         edit->setPlainText(Displayed(kept));
     }
+    m_shownAfterWrite[index] = ShownText(BoxWidget(box));
 }
 
 std::string Form1::GetText(Box box) const {
     const auto index = static_cast<std::size_t>(box) - 1;
-    if (const auto* line = qobject_cast<const QLineEdit*>(BoxWidget(box))) {
-        const QString shown = line->text();
-        return shown == QString::fromLatin1(m_written[index].data(),
-                                            static_cast<qsizetype>(m_written[index].size()))
-                   ? m_written[index]
-                   : ToLatin1(shown);
-    }
-    const auto* edit = qobject_cast<const QPlainTextEdit*>(BoxWidget(box));
-    QString shown = edit->toPlainText();
-    if (shown == Displayed(m_written[index])) {
+    QString shown = ShownText(BoxWidget(box));
+    if (shown == m_shownAfterWrite[index]) {
         return m_written[index];
     }
-    shown.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
-    return ToLatin1(shown);
+    if (qobject_cast<const QPlainTextEdit*>(BoxWidget(box)) != nullptr) {
+        shown.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
+    }
+    return ToUtf8(shown);
 }
 
 void Form1::ProcessPendingEvents() {

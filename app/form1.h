@@ -1,6 +1,7 @@
 // The program's one window: labels, nine text boxes and the button that starts a run.
 #pragma once
 
+#include <QString>
 #include <QTimer>
 #include <QWidget>
 
@@ -24,7 +25,7 @@ class Form1 final : public QWidget, public TextBoxes, public aspi::PollPump {
     Form1(aspi::Layer& layer, aspi::DebugTrace& trace, aspi::AbandonedCommands& abandoned,
           aspi::CommandTimings timings = {});
 
-    void SetText(Box box, std::string_view latin1) override;
+    void SetText(Box box, std::string_view utf8) override;
     [[nodiscard]] std::string GetText(Box box) const override;
 
     // Sleeps in the event loop until some event arrives or the poll timer (2 ms) fires.
@@ -45,9 +46,11 @@ class Form1 final : public QWidget, public TextBoxes, public aspi::PollPump {
     aspi::DeviceLocation m_location;
     QPushButton* m_command1 = nullptr;
     std::array<QWidget*, kBoxCount> m_boxes{};
-    // What the program last wrote into each box: a multi-line box shows "\r\n" as a line break
-    // and reads back "\n", so a box that still shows its written text gives back exactly it.
+    // What the program last wrote into each box, and what the box gave back right after: the
+    // toolkit reads back "\n" for "\r\n", a space for a no-break space and a line break for a
+    // lone CR, so a box that still holds what it held then gives back exactly what was written.
     std::array<std::string, kBoxCount> m_written{};
+    std::array<QString, kBoxCount> m_shownAfterWrite{};
     QTimer m_pollTimer;
 };
 

@@ -11,19 +11,6 @@
 #include "readers/toc_reader.h"
 
 namespace app {
-namespace {
-
-void WriteCdText(TextBoxes& boxes, const readers::CdTextListing& listing) {
-    // The first write replaces the box; every further line is appended to what the box then
-    // holds, read back from it.
-    bool first = true;
-    for (const std::string& text : listing.writes) {
-        boxes.SetText(Box::Text9, first ? text : boxes.GetText(Box::Text9) + text);
-        first = false;
-    }
-}
-
-}  // namespace
 
 void RunReadSequence(SequenceServices& services, TextBoxes& boxes, aspi::DeviceLocation& location) {
     aspi::DebugTrace& trace = services.trace;
@@ -77,9 +64,11 @@ void RunReadSequence(SequenceServices& services, TextBoxes& boxes, aspi::DeviceL
     boxes.SetText(Box::Text7, identity.revision);
     boxes.SetText(Box::Text8, identity.removable);
 
-    WriteCdText(boxes, readers::ReadCdText(context, location,
-                                           aspi::CommandSlot{blocks->cdTextCommand, blocks},
-                                           blocks->cdTextReply));
+    // One write: a box read back is not what was written (the toolkit turns a no-break space
+    // into a space and a lone CR into a line break), and every write lays the box out anew.
+    boxes.SetText(Box::Text9, readers::ReadCdText(context, location,
+                                                  aspi::CommandSlot{blocks->cdTextCommand, blocks},
+                                                  blocks->cdTextReply));
 }
 
 }  // namespace app

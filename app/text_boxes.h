@@ -1,5 +1,5 @@
-// The nine text boxes as the read sequence sees them. Texts are bytes of ISO-8859-1, the
-// program's 8-bit code page; a box shows and keeps its text only up to the first NUL.
+// The nine text boxes as the read sequence sees them. Texts are UTF-8; a box shows and keeps its
+// text only up to the first NUL.
 #pragma once
 
 #include <string>
@@ -14,7 +14,7 @@ inline constexpr int kBoxCount = 9;
 class TextBoxes {
   public:
     virtual ~TextBoxes() = default;
-    virtual void SetText(Box box, std::string_view latin1) = 0;
+    virtual void SetText(Box box, std::string_view utf8) = 0;
     [[nodiscard]] virtual std::string GetText(Box box) const = 0;
 };
 

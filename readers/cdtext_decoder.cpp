@@ -1,27 +1,185 @@
 #include "readers/cdtext_decoder.h"
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string_view>
-#include <utility>
+#include <vector>
+
+#include "readers/character_code.h"
 
 namespace readers {
 namespace {
 
 constexpr std::uint8_t kPackTypeTitle = 0x80;
 constexpr std::uint8_t kPackTypePerformer = 0x81;
+constexpr std::uint8_t kPackTypeSizeInfo = 0x8F;
 // Bits 4 to 6 of byte 3 number the block; blocks 1 to 7 repeat the texts in further languages
-// and only block 0 is listed. The double-byte flag (bit 7) and the character position are not
-// looked at.
+// and only block 0 is listed. Bit 7 flags double-byte text.
 constexpr std::uint8_t kBlockNumberMask = 0x70;
+constexpr std::uint8_t kDoubleByteFlag = 0x80;
+// The character codes of the size information.
+constexpr std::uint8_t kCodeIso8859_1 = 0x00;
+constexpr std::uint8_t kCodeMsJis = 0x80;
+constexpr std::uint8_t kCodeKorean = 0x81;
+constexpr std::uint8_t kCodeMandarin = 0x82;
+constexpr int kMaxTrack = 99;
 constexpr std::size_t kTitleTableSize = 100;
 constexpr std::size_t kDashCount = 45;
 constexpr std::string_view kLineEnd = "\r\n";
 constexpr std::string_view kNoCdText = "No CD-TEXT available on this disc...";
+constexpr std::string_view kReplacement = "\xEF\xBF\xBD";  // U+FFFD
 
-using PackText = std::array<std::uint8_t, kCdTextPackTextBytes>;
+// The text bytes of one pack type in walk order, and whether the first pack was the album's.
+struct Stream {
+    std::string bytes;
+    std::optional<bool> startsWithAlbum;
+};
+
+struct SizeInfo {
+    std::uint8_t characterCode = 0;
+    std::uint8_t firstTrack = 0;
+    std::uint8_t lastTrack = 0;
+};
+
+struct Collected {
+    bool anyCdTextPack = false;
+    Stream titles;
+    Stream performers;
+    std::optional<bool> firstTitleDoubleByte;
+    std::optional<SizeInfo> size;
+};
+
+// How block 0's strings are written.
+struct TextForm {
+    CharacterCode code = CharacterCode::kIso8859_1;
+    bool doubleByte = false;
+    bool mayBeUtf8 = false;  // an ISO-8859-1 block, which discs burned from UTF-8 texts claim
+};
+
+void Append(Stream& stream, const CdTextPack& pack) {
+    if (!stream.startsWithAlbum) {
+        stream.startsWithAlbum = pack.trackNumber == 0;
+    }
+    stream.bytes.append(reinterpret_cast<const char*>(pack.text.data()), pack.text.size());
+}
+
+// Deliberate: the first pack out of sequence ends the walk, and the header's data length is
+// never consulted; the zero-filled rest of the area ends it that way. The CRC is not verified:
+// a damaged pack is used as it is.
+Collected Walk(const CdTextReply& reply, aspi::DebugTrace& trace) {
+    Collected collected;
+    for (std::size_t e = 0; e < reply.packs.size(); ++e) {
+        const CdTextPack& pack = reply.packs[e];
+        if (pack.sequenceNumber != e) {
+            break;
+        }
+        if (pack.packType >= kPackTypeTitle && pack.packType <= kPackTypeSizeInfo) {
+            collected.anyCdTextPack = true;
+        }
+        if ((pack.blockAndPosition & kBlockNumberMask) != 0) {
+            continue;
+        }
+        switch (pack.packType) {
+            case kPackTypeTitle:
+                if (!collected.firstTitleDoubleByte) {
+                    collected.firstTitleDoubleByte = (pack.blockAndPosition & kDoubleByteFlag) != 0;
+                }
+                Append(collected.titles, pack);
+                break;
+            case kPackTypePerformer:
+                Append(collected.performers, pack);
+                break;
+            default:
+                trace.Line("case else: " + aspi::TraceHex(pack.packType));
+                if (pack.packType == kPackTypeSizeInfo && !collected.size) {
+                    collected.size = SizeInfo{pack.text[0], pack.text[1], pack.text[2]};
+                }
+                break;
+        }
+    }
+    return collected;
+}
+
+// The ended strings of a stream. Double-byte text ends at two zero bytes on a character
+// boundary, characters being byte pairs counted from the start of each string.
+std::vector<std::string_view> EndedStrings(std::string_view stream, bool doubleByte) {
+    const std::size_t unit = doubleByte ? 2 : 1;
+    std::vector<std::string_view> strings;
+    std::size_t start = 0;
+    for (std::size_t i = start; i + unit <= stream.size(); i += unit) {
+        if (stream[i] == 0 && stream[i + unit - 1] == 0) {
+            strings.push_back(stream.substr(start, i - start));
+            start = i + unit;
+        }
+    }
+    return strings;
+}
+
+TextForm FormOf(const Collected& collected) {
+    if (!collected.size) {
+        if (collected.firstTitleDoubleByte.value_or(false)) {
+            return TextForm{CharacterCode::kMsJis, true, false};
+        }
+        return TextForm{CharacterCode::kIso8859_1, false, true};
+    }
+    switch (collected.size->characterCode) {
+        case kCodeMsJis:
+            return TextForm{CharacterCode::kMsJis, true, false};
+        case kCodeKorean:
+            return TextForm{CharacterCode::kEucKr, true, false};
+        case kCodeMandarin:
+            return TextForm{CharacterCode::kGb2312, true, false};
+        case kCodeIso8859_1:
+            return TextForm{CharacterCode::kIso8859_1, false, true};
+        default:
+            // ASCII, and codes no drive should give, read byte for character.
+            return TextForm{CharacterCode::kIso8859_1, false, false};
+    }
+}
+
+// Discs burned from UTF-8 texts mark them ISO-8859-1; all strings valid UTF-8 and at least one
+// beyond ASCII tell them apart from real ISO-8859-1 text.
+bool IsUtf8Block(const std::vector<std::string_view>& titles,
+                 const std::vector<std::string_view>& performers) {
+    bool beyondAscii = false;
+    for (const auto* strings : {&titles, &performers}) {
+        for (const std::string_view text : *strings) {
+            if (!IsValidUtf8(text)) {
+                return false;
+            }
+            for (const char c : text) {
+                beyondAscii = beyondAscii || static_cast<std::uint8_t>(c) >= 0x80;
+            }
+        }
+    }
+    return beyondAscii;
+}
+
+class TextDecoder {
+  public:
+    TextDecoder(CharacterCode code, bool utf8) : m_converter(code), m_utf8(utf8) {}
+
+    [[nodiscard]] std::string Decode(std::string_view bytes) {
+        if (m_utf8) {
+            return std::string(bytes);
+        }
+        // A zero inside a double-byte string is half of no character; a NUL would end the box.
+        std::string text;
+        for (const char c : m_converter.ToUtf8(bytes)) {
+            if (c == '\0') {
+                text += kReplacement;
+            } else {
+                text += c;
+            }
+        }
+        return text;
+    }
+
+  private:
+    Utf8Converter m_converter;
+    bool m_utf8;
+};
 
 // Only the trace sees trimmed texts; the listing keeps the spaces.
 [[nodiscard]] std::string_view TrimSpaces(std::string_view text) {
@@ -32,128 +190,70 @@ using PackText = std::array<std::uint8_t, kCdTextPackTextBytes>;
     return text.substr(begin, text.find_last_not_of(' ') - begin + 1);
 }
 
-// Collects the texts of one walk over the packs.
-class CdTextWalk {
-  public:
-    explicit CdTextWalk(aspi::DebugTrace& trace) : m_trace(trace) {
-        m_titles.reserve(kTitleTableSize);
+// With usable size information the disc says how many tracks it has, and an untitled one is
+// an empty line; without it, empty strings after the last title are the last pack's padding.
+std::size_t TitleCount(const Collected& collected, const std::vector<std::string_view>& strings) {
+    if (const std::optional<SizeInfo>& size = collected.size;
+        size && size->firstTrack != 0 && size->firstTrack <= size->lastTrack &&
+        size->lastTrack <= kMaxTrack) {
+        return std::min<std::size_t>(strings.size(), size->lastTrack - size->firstTrack + 1);
     }
-
-    void Take(const CdTextPack& pack) {
-        switch (pack.packType) {
-            case kPackTypeTitle:
-                if (pack.trackNumber != 0) {
-                    CollectTitles(pack.text, 0);
-                } else {
-                    TakeAlbumTitle(pack.text);
-                }
-                break;
-            case kPackTypePerformer:
-                // Only the album performer is listed: the track performers that follow its zero
-                // and the packs of a track's performer are ignored.
-                if (pack.trackNumber == 0) {
-                    static_cast<void>(AppendAlbumText(pack.text, m_artist));
-                }
-                break;
-            default:
-                m_trace.Line("case else: " + aspi::TraceHex(pack.packType));
-                break;
-        }
+    std::size_t count = strings.size();
+    while (count > 0 && strings[count - 1].empty()) {
+        --count;
     }
-
-    [[nodiscard]] CdTextListing Listing() const {
-        CdTextListing listing;
-        listing.writes.reserve(3 + m_titles.size());
-        listing.writes.push_back("Album name: " + m_album + std::string(kLineEnd));
-        listing.writes.push_back("Artist name: " + m_artist + std::string(kLineEnd));
-        listing.writes.push_back(std::string(kDashCount, '-') + std::string(kLineEnd));
-        for (std::size_t k = 0; k < m_titles.size(); ++k) {
-            listing.writes.push_back(std::to_string(k + 1) + ") " + m_titles[k] +
-                                     std::string(kLineEnd));
-        }
-        return listing;
-    }
-
-  private:
-    // Appends up to the first zero, which closes the text; gives that zero's position.
-    [[nodiscard]] std::optional<std::size_t> AppendAlbumText(const PackText& bytes,
-                                                             std::string& text) {
-        for (std::size_t i = 0; i < bytes.size(); ++i) {
-            if (bytes[i] == 0) {
-                m_trace.Line(TrimSpaces(text));
-                return i;
-            }
-            text += static_cast<char>(bytes[i]);
-        }
-        return std::nullopt;
-    }
-
-    // The pack in which the album title ends may go on with track 1's title.
-    void TakeAlbumTitle(const PackText& bytes) {
-        const std::optional<std::size_t> end = AppendAlbumText(bytes, m_album);
-        if (!end) {
-            return;
-        }
-        const std::size_t next = *end + 1;
-        if (next < bytes.size() && bytes[next] != 0) {
-            CollectTitles(bytes, next);
-        }
-    }
-
-    // Each zero closes the title collected so far, even an empty one; a second zero right after
-    // it means the rest of the pack is padding.
-    void CollectTitles(const PackText& bytes, std::size_t from) {
-        for (std::size_t i = from; i < bytes.size(); ++i) {
-            if (bytes[i] != 0) {
-                m_current += static_cast<char>(bytes[i]);
-                continue;
-            }
-            StoreTitle();
-            if (i + 1 < bytes.size() && bytes[i + 1] == 0) {
-                return;
-            }
-        }
-    }
-
-    // Titles are numbered in the order they close, whatever track numbers their packs carry;
-    // those beyond the table are dropped.
-    void StoreTitle() {
-        m_trace.Line(TrimSpaces(m_current));
-        if (m_titles.size() < kTitleTableSize) {
-            m_titles.push_back(std::move(m_current));
-        }
-        m_current.clear();
-    }
-
-    aspi::DebugTrace& m_trace;
-    std::string m_album;
-    std::string m_artist;
-    std::string m_current;              // carries over from one pack to the next
-    std::vector<std::string> m_titles;  // the TitleTable, at most kTitleTableSize entries
-};
+    return count;
+}
 
 }  // namespace
 
-CdTextListing DecodeCdText(const CdTextReply& reply, const aspi::CommandOutcome& outcome,
-                           aspi::DebugTrace& trace) {
+std::string DecodeCdText(const CdTextReply& reply, const aspi::CommandOutcome& outcome,
+                         aspi::DebugTrace& trace) {
     if (!outcome.Succeeded()) {
-        return CdTextListing{.writes = {std::string(kNoCdText)}};
+        return std::string(kNoCdText);
     }
-    CdTextWalk walk(trace);
-    for (std::size_t e = 0; e < reply.packs.size(); ++e) {
-        const CdTextPack& pack = reply.packs[e];
-        // Deliberate: the first pack out of sequence ends the walk, and the header's data length
-        // is never consulted; the zero-filled rest of the area ends it that way.
-        if (pack.sequenceNumber != e) {
-            break;
-        }
-        if ((pack.blockAndPosition & kBlockNumberMask) != 0) {
-            continue;
-        }
-        // Deliberately unverified CRC: a damaged pack is used as it is.
-        walk.Take(pack);
+    const Collected collected = Walk(reply, trace);
+    // A reply without a single CD-TEXT pack (an empty one, or a plain TOC from a drive that does
+    // not know format 5) is no CD-TEXT, however well the command went.
+    if (!collected.anyCdTextPack) {
+        return std::string(kNoCdText);
     }
-    return walk.Listing();
+    const TextForm form = FormOf(collected);
+    std::vector<std::string_view> titles = EndedStrings(collected.titles.bytes, form.doubleByte);
+    std::vector<std::string_view> performers =
+        EndedStrings(collected.performers.bytes, form.doubleByte);
+    TextDecoder decoder(form.code, form.mayBeUtf8 && IsUtf8Block(titles, performers));
+
+    std::string album;
+    if (collected.titles.startsWithAlbum.value_or(false) && !titles.empty()) {
+        album = decoder.Decode(titles.front());
+        titles.erase(titles.begin());
+        trace.Line(TrimSpaces(album));
+    }
+    // Track performers are not listed.
+    std::string artist;
+    if (collected.performers.startsWithAlbum.value_or(false) && !performers.empty()) {
+        artist = decoder.Decode(performers.front());
+        trace.Line(TrimSpaces(artist));
+    }
+
+    std::string listing = "Album name: " + album + std::string(kLineEnd) + "Artist name: " +
+                          artist + std::string(kLineEnd) + std::string(kDashCount, '-') +
+                          std::string(kLineEnd);
+    // A title of one TAB character is the previous one's; track 1's is the album's.
+    const std::string_view tab = form.doubleByte ? "\t\t" : "\t";
+    std::string previous = album;
+    const std::size_t count = TitleCount(collected, titles);
+    for (std::size_t k = 0; k < count; ++k) {
+        std::string title = titles[k] == tab ? previous : decoder.Decode(titles[k]);
+        trace.Line(TrimSpaces(title));
+        // Titles beyond the table are traced but not listed.
+        if (k < kTitleTableSize) {
+            listing += std::to_string(k + 1) + ") " + title + std::string(kLineEnd);
+        }
+        previous = std::move(title);
+    }
+    return listing;
 }
 
 }  // namespace readers

@@ -2,7 +2,6 @@
 #pragma once
 
 #include <string>
-#include <vector>
 
 #include "aspi/command_outcome.h"
 #include "aspi/debug_trace.h"
@@ -10,16 +9,12 @@
 
 namespace readers {
 
-// The listing as the window receives it: the first element replaces the text box's content and
-// every further one is appended. Each element is one line ending in "\r\n", or the single
-// failure text.
-struct CdTextListing {
-    std::vector<std::string> writes;
-};
-
-// Only block 0 (the first language) is listed; every collected text is traced trimmed.
-[[nodiscard]] CdTextListing DecodeCdText(const CdTextReply& reply,
-                                         const aspi::CommandOutcome& outcome,
-                                         aspi::DebugTrace& trace);
+// The listing as Text9 receives it, in one write and in UTF-8: the album line, the artist line,
+// the dashes and the numbered titles, each ending in "\r\n"; or the single text that says the
+// disc has no CD-TEXT. Only block 0 (the first language) is listed; every listed text is traced
+// trimmed.
+[[nodiscard]] std::string DecodeCdText(const CdTextReply& reply,
+                                       const aspi::CommandOutcome& outcome,
+                                       aspi::DebugTrace& trace);
 
 }  // namespace readers

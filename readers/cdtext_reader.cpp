@@ -6,8 +6,8 @@
 
 namespace readers {
 
-CdTextListing ReadCdText(aspi::CommandContext& context, aspi::DeviceLocation location,
-                         const aspi::CommandSlot& slot, CdTextReply& reply) {
+std::string ReadCdText(aspi::CommandContext& context, aspi::DeviceLocation location,
+                       const aspi::CommandSlot& slot, CdTextReply& reply) {
     const aspi::CommandOutcome outcome = aspi::ExecuteCommand(
         context, location, kReadTocMsfFormat5, slot, std::as_writable_bytes(std::span(&reply, 1)),
         aspi::CompletionMode::Polled, "CD-Text: error in IO");

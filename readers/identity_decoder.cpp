@@ -3,18 +3,18 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string_view>
+
+#include "readers/character_code.h"
 
 namespace readers {
 namespace {
 
-// Deliberately untrimmed: the padding spaces the drive puts into a field stay in its text.
-[[nodiscard]] std::string TextOf(std::span<const std::uint8_t> field) {
-    std::string text;
-    text.reserve(field.size());
-    for (const std::uint8_t byte : field) {
-        text += static_cast<char>(byte);
-    }
-    return text;
+// Deliberately untrimmed: the padding spaces the drive puts into a field stay in its text, and
+// so do its NUL bytes. Each byte is one ISO-8859-1 character.
+[[nodiscard]] std::string TextOf(Utf8Converter& latin1, std::span<const std::uint8_t> field) {
+    return latin1.ToUtf8(
+        std::string_view(reinterpret_cast<const char*>(field.data()), field.size()));
 }
 
 }  // namespace
@@ -23,10 +23,11 @@ Identity DecodeIdentity(const InquiryReply& reply, const aspi::CommandOutcome& o
     if (!outcome.Succeeded()) {
         return Identity{.vendor = {}, .product = {}, .revision = {}, .removable = "unknown"};
     }
+    Utf8Converter latin1(CharacterCode::kIso8859_1);
     return Identity{
-        .vendor = TextOf(reply.vendor),
-        .product = TextOf(reply.product),
-        .revision = TextOf(reply.revision),
+        .vendor = TextOf(latin1, reply.vendor),
+        .product = TextOf(latin1, reply.product),
+        .revision = TextOf(latin1, reply.revision),
         // Deliberately the whole byte, not just bit 7: a device-type modifier also counts.
         .removable = reply.removable != 0 ? "yes" : "no",
     };

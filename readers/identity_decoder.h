@@ -15,7 +15,7 @@ struct Identity {
     std::string removable;  // "yes", "no", or "unknown" after a failed command
 };
 
-// One character per reply byte: 8-bit text stays as it is and NUL bytes stay NUL characters.
+// One ISO-8859-1 character per reply byte, in UTF-8; NUL bytes stay NUL characters.
 [[nodiscard]] Identity DecodeIdentity(const InquiryReply& reply,
                                       const aspi::CommandOutcome& outcome);
 

@@ -1,5 +1,6 @@
 #include "readers/toc_decoder.h"
 
+#include <cstddef>
 #include <cstdint>
 
 namespace readers {
@@ -7,6 +8,8 @@ namespace {
 
 constexpr std::uint32_t kSecondsPerMinute = 60;
 constexpr std::uint32_t kFramesPerSecond = 75;
+// The first and last track numbers, which the data length counts before the descriptors.
+constexpr std::size_t kTrackNumbersBytes = 2;
 
 // Minute, second and frame are plain binary in MSF form, not BCD.
 [[nodiscard]] std::uint32_t FrameOf(const TrackDescriptor& descriptor) {
@@ -20,11 +23,19 @@ std::string DecodeTocLine(const TocReply& reply, const aspi::CommandOutcome& out
     if (!outcome.Succeeded()) {
         return "error in IO, " + aspi::FormatOutcomeValues(outcome);
     }
+    // The data length counts the bytes after itself: the two track numbers, then the
+    // descriptors the drive wrote. Nothing beyond it is read.
+    const std::size_t dataLength = reply.dataLength.Get();
+    if (dataLength < kTrackNumbersBytes) {
+        return "invalid reply (no descriptors)";
+    }
+    const std::size_t delivered = (dataLength - kTrackNumbersBytes) / sizeof(TrackDescriptor);
     const int first = reply.firstTrack;
     const int last = reply.lastTrack;
     // The tracks from first to last, then the lead-out.
     const int descriptorCount = last - first + 2;
-    if (last < first || descriptorCount > static_cast<int>(kTrackDescriptorCount)) {
+    if (last < first || descriptorCount > static_cast<int>(kTrackDescriptorCount) ||
+        static_cast<std::size_t>(descriptorCount) > delivered) {
         return "invalid reply (first track " + std::to_string(first) + ", last track " +
                std::to_string(last) + ")";
     }

@@ -15,8 +15,8 @@ class FakeBoxes final : public app::TextBoxes {
             texts[static_cast<std::size_t>(i)] = "Text" + std::to_string(i + 1);
         }
     }
-    void SetText(app::Box box, std::string_view latin1) override {
-        Text(box) = std::string(app::UpToFirstNul(latin1));
+    void SetText(app::Box box, std::string_view utf8) override {
+        Text(box) = std::string(app::UpToFirstNul(utf8));
         writes.push_back(static_cast<int>(box));
     }
     [[nodiscard]] std::string GetText(app::Box box) const override {

@@ -1,6 +1,7 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,9 +24,12 @@ struct Msf {
     std::uint8_t frame;
 };
 
+// The data length counts the track numbers and the descriptors given, unless a test says more.
 [[nodiscard]] TocReply MakeReply(std::uint8_t first, std::uint8_t last,
-                                 const std::vector<Msf>& starts) {
+                                 const std::vector<Msf>& starts,
+                                 std::optional<std::uint16_t> dataLength = std::nullopt) {
     TocReply reply{};
+    reply.dataLength.Set(dataLength.value_or(static_cast<std::uint16_t>(2 + 8 * starts.size())));
     reply.firstTrack = first;
     reply.lastTrack = last;
     for (std::size_t k = 0; k < starts.size(); ++k) {
@@ -45,7 +49,8 @@ struct TocCase {
 TEST(DecodeTocLine, TurnsEachDescriptorIntoAnAbsoluteFrame) {
     const std::array<TocCase, 6> cases = {{
         {"one track and the lead-out", MakeReply(1, 1, {{0, 2, 0}, {0, 12, 0}}), " 150 900"},
-        {"zero-filled reply of a completed command", MakeReply(0, 0, {}), " 0 0"},
+        {"data length beyond the lead-out", MakeReply(1, 1, {{0, 2, 0}, {0, 12, 0}}, 802),
+         " 150 900"},
         {"bytes that look like BCD are binary",
          MakeReply(1, 1, {{0x10, 0x20, 0x30}, {0x79, 0x59, 0x74}}), " 74448 551291"},
         {"largest values need more than 16 bits", MakeReply(1, 1, {{0, 2, 0}, {255, 255, 255}}),
@@ -91,9 +96,32 @@ TEST(DecodeTocLine, RefusesRepliesThatDoNotFitTheDescriptorTable) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(DecodeTocLine(c.reply, kCompleted), c.line);
     }
-    EXPECT_EQ(DecodeTocLine(MakeReply(0, 98, {}), kCompleted).size(),
+    EXPECT_EQ(DecodeTocLine(MakeReply(0, 98, {}, 802), kCompleted).size(),
               100 * std::string(" 0").size())
         << "100 descriptors still fit";
+}
+
+TEST(DecodeTocLine, TheDataLengthBoundsWhatIsRead) {
+    TocReply zeroFilled{};
+    TocReply beyondTheLength = MakeReply(1, 2, {{0, 2, 0}, {5, 0, 0}, {10, 0, 0}}, 2 + 8 * 2);
+    const std::array<TocCase, 6> cases = {{
+        {"zero-filled reply of a completed command", zeroFilled, "invalid reply (no descriptors)"},
+        {"data length 1", MakeReply(1, 1, {{0, 2, 0}, {0, 12, 0}}, 1),
+         "invalid reply (no descriptors)"},
+        {"track numbers only", MakeReply(1, 1, {{0, 2, 0}, {0, 12, 0}}, 2),
+         "invalid reply (first track 1, last track 1)"},
+        {"lead-out beyond the data length", beyondTheLength,
+         "invalid reply (first track 1, last track 2)"},
+        {"a part of a descriptor is no descriptor",
+         MakeReply(1, 1, {{0, 2, 0}, {0, 12, 0}}, 2 + 8 + 7),
+         "invalid reply (first track 1, last track 1)"},
+        {"exactly the descriptors needed", MakeReply(1, 1, {{0, 2, 0}, {0, 12, 0}}, 2 + 8 * 2),
+         " 150 900"},
+    }};
+    for (const TocCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(DecodeTocLine(c.reply, kCompleted), c.line);
+    }
 }
 
 TEST(DecodeTocLine, FailedCommandGivesItsOutcomeInsteadOfTheReply) {

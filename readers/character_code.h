@@ -1,0 +1,38 @@
+// The character codes in which discs and drives write their texts, turned into UTF-8 by the C
+// library's iconv: the texts leave the readers as Unicode.
+#pragma once
+
+#include <iconv.h>
+
+#include <string>
+#include <string_view>
+
+namespace readers {
+
+enum class CharacterCode {
+    kIso8859_1,  // also stands for ASCII, whose bytes it reads the same
+    kMsJis,      // Shift-JIS as Windows writes it: code page 932
+    kEucKr,
+    kGb2312,
+};
+
+// One converter for many texts of the same code.
+class Utf8Converter {
+  public:
+    explicit Utf8Converter(CharacterCode code);
+    ~Utf8Converter();
+    Utf8Converter(const Utf8Converter&) = delete;
+    Utf8Converter& operator=(const Utf8Converter&) = delete;
+
+    // Every byte that does not decode becomes U+FFFD, so nothing is lost without a mark; a NUL
+    // byte stays a NUL character.
+    [[nodiscard]] std::string ToUtf8(std::string_view bytes);
+
+  private:
+    iconv_t m_converter;
+};
+
+// Valid UTF-8 throughout: no stray, overlong or surrogate sequence, nothing above U+10FFFF.
+[[nodiscard]] bool IsValidUtf8(std::string_view bytes);
+
+}  // namespace readers
