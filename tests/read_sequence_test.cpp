@@ -47,8 +47,8 @@ std::vector<std::uint8_t> CdText() {
         reply.insert(reply.end(), text, text + 12);
         reply.insert(reply.end(), {0, 0});
     };
-    pack(0x80, 0, 0, "Album\0\0\0\0\0\0\0");
-    pack(0x80, 1, 1, "One\0Two\0\0\0\0\0");
+    pack(0x80, 0, 0, "Album\0One\0Tw");
+    pack(0x80, 1, 1, "o\0\0\0\0\0\0\0\0\0\0\0");
     pack(0x81, 0, 2, "Artist\0\0\0\0\0\0");
     return reply;
 }
@@ -103,7 +103,7 @@ TEST(ReadSequence, AWholePressFillsEveryBox) {
                                  "1) One\r\n2) Two\r\n",
                              }));
     EXPECT_EQ(f.trace.lines, (std::vector<std::string>{"---start---", "CDROM  HA:0  ID:3  LU:0",
-                                                       "Album", "One", "Two", "Artist"}));
+                                                       "Album", "Artist", "One", "Two"}));
 }
 
 TEST(ReadSequence, CallsTheLayerInItsOrderAndWritesBoxesInTheirs) {
@@ -113,8 +113,8 @@ TEST(ReadSequence, CallsTheLayerInItsOrderAndWritesBoxesInTheirs) {
     expected.insert(expected.end(), 4, "send:1");
     expected.insert(expected.end(), 3, "send:2");
     EXPECT_EQ(f.layer.calls, expected);
-    // Text9 is written line by line: the album line, then each appended line.
-    EXPECT_EQ(f.boxes.writes, (std::vector<int>{3, 4, 1, 2, 5, 6, 7, 8, 9, 9, 9, 9, 9}));
+    // Text9 gets the whole listing in one write.
+    EXPECT_EQ(f.boxes.writes, (std::vector<int>{3, 4, 1, 2, 5, 6, 7, 8, 9}));
 }
 
 TEST(ReadSequence, TheThreeCommandsCarryOnlyTheirOwnDescriptorBytes) {

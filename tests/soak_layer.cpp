@@ -39,8 +39,8 @@ std::vector<std::uint8_t> TaggedReply(const std::array<std::uint8_t, aspi::kCdbC
     }
     if (cdb[0] == 0x43 && cdb[2] == 0x05) {
         std::vector<std::uint8_t> reply = {0x00, 0x4A, 0, 0};
-        AppendPack(reply, 0x80, 0, "Album " + digits);
-        AppendPack(reply, 0x80, 1, std::string("One\0Two", 7));
+        AppendPack(reply, 0x80, 0, "Album " + digits + std::string("\0One", 4));
+        AppendPack(reply, 0x80, 1, std::string("\0Two", 4));
         AppendPack(reply, 0x81, 0, "Artist");
         return reply;
     }

@@ -161,7 +161,12 @@ TEST_F(WindowTest, ABoxKeepsItsTextUpToTheFirstNulAndReadsBackWhatWasWritten) {
     const Case cases[] = {
         {"NUL in a line", Box::Text5, std::string("AB\0CD", 5), "AB", "AB"},
         {"NUL first", Box::Text6, std::string("\0CD", 3), "", ""},
-        {"Latin-1 bytes", Box::Text1, "Caf\xE9", "Caf\xE9", QString::fromUtf8("Caf\u00e9")},
+        {"UTF-8", Box::Text1, "Caf\u00e9 \u591c", "Caf\u00e9 \u591c",
+         QString::fromUtf8("Caf\u00e9 \u591c")},
+        {"a listing with a no-break space, a lone CR and a line break in a title", Box::Text9,
+         "Album name: A\u00a0B\r\nArtist name: \r\n1) lone\rCR\r\n2) in\r\nside\r\n",
+         "Album name: A\u00a0B\r\nArtist name: \r\n1) lone\rCR\r\n2) in\r\nside\r\n",
+         QString::fromUtf8("Album name: A B\nArtist name: \n1) lone\nCR\n2) in\nside\n")},
         {"CR LF lines in a multi-line box", Box::Text9, "a\r\nb\r\n", "a\r\nb\r\n", "a\nb\n"},
         {"NUL in a multi-line box", Box::Text2, std::string("TOC:\0 1", 7), "TOC:", "TOC:"},
     };

@@ -82,7 +82,7 @@ Text9: No CD-TEXT available on this disc..."
             qemu_args="$disc -device ide-cd,drive=cd,bus=ide.1,unit=0"
             # QEMU's IDE drive takes the TOC format from the top bits of CDB byte 9, the older
             # place for it, so it answers format 5 with the plain TOC, in which no pack is
-            # usable: the listing has its three header lines and no titles.
+            # usable: a reply without a single CD-TEXT pack is no CD-TEXT.
             expected="Text1: Host Adapter: 0     Device ID: 0
 Text2: TOC:  150 $lead_out
 Text3: Text3
@@ -91,7 +91,7 @@ Text5: QEMU
 Text6: QEMU DVD-ROM    
 Text7: 2.5+
 Text8: yes
-Text9: Album name: \\r\\nArtist name: \\r\\n---------------------------------------------\\r\\n"
+Text9: No CD-TEXT available on this disc..."
             ;;
         empty_tray)
             devices=4
