@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <map>
@@ -117,16 +118,19 @@ TEST(CdTextEncoder, RoundTripsThroughAnIndependentDecoder) {
     struct Case {
         const char* name;
         std::uint8_t trackCount;
-        Texts texts;
+        Texts texts;    // in UTF-8
+        Texts written;  // as the packs hold them, when not the same bytes
     };
     const Case cases[] = {
-        {"album title only", 1, {{0x80, {"Only An Album", ""}}}},
-        {"album title ends on a pack boundary", 2, {{0x80, {"Eleven Char", "A", "B"}}}},
-        {"closing zero opens the next pack", 2, {{0x80, {"Twelve Chars", "A", "B"}}}},
-        {"a 160-character title", 2, {{0x80, {"Album", std::string(160, 'x'), "After"}}}},
-        {"99 tracks", 99, {{0x80, Numbered("Ninety-Nine", 99)}, {0x81, Numbered("Band", 99)}}},
+        {"album title only", 1, {{0x80, {"Only An Album", ""}}}, {}},
+        {"album title ends on a pack boundary", 2, {{0x80, {"Eleven Char", "A", "B"}}}, {}},
+        {"closing zero opens the next pack", 2, {{0x80, {"Twelve Chars", "A", "B"}}}, {}},
+        {"a 160-character title", 2, {{0x80, {"Album", std::string(160, 'x'), "After"}}}, {}},
+        {"99 tracks", 99, {{0x80, Numbered("Ninety-Nine", 99)}, {0x81, Numbered("Band", 99)}}, {}},
         {"Latin-1 accents",
          2,
+         {{0x80, {"Caf\u00e9 M\u00fcller", "Se\u00f1or", "\u00c5ngstr\u00f6m"}},
+          {0x81, {"Bj\u00f6rk", "", "\u00df"}}},
          {{0x80, {"Caf\xE9 M\xFCller", "Se\xF1or", "\xC5ngstr\xF6m"}},
           {0x81, {"Bj\xF6rk", "", "\xDF"}}}},
         {"every kind of text",
@@ -139,7 +143,8 @@ TEST(CdTextEncoder, RoundTripsThroughAnIndependentDecoder) {
           {0x85, {"Message", "M1", "M2"}},
           {0x86, {"DISC-0001"}},
           {0x87, {"Ambient"}},
-          {0x8E, {"0123456789012", "USXYZ0100001", "USXYZ0100002"}}}},
+          {0x8E, {"0123456789012", "USXYZ0100001", "USXYZ0100002"}}},
+         {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -149,7 +154,7 @@ TEST(CdTextEncoder, RoundTripsThroughAnIndependentDecoder) {
         const auto& packs = std::get<std::vector<shim::CdTextPack>>(encoded);
         const Decoded decoded = Decode(packs, 1, c.trackCount);
         EXPECT_EQ(decoded.faults, std::vector<std::string>());
-        EXPECT_EQ(decoded.texts, c.texts);
+        EXPECT_EQ(decoded.texts, c.written.empty() ? c.texts : c.written);
 
         // Size information: ISO-8859-1, tracks 1 to n, pack counts, last sequence, English.
         std::array<std::uint8_t, 36> size{};
@@ -188,6 +193,114 @@ TEST(CdTextEncoder, PackBoundariesAndPositions) {
     EXPECT_EQ(longPacks[2].blockAndPosition, 15);
     EXPECT_EQ(longPacks[3].trackNumber, 0);  // the zero of the title, then "T"
     EXPECT_EQ(longPacks[3].blockAndPosition, 15);
+}
+
+shim::CdTextSheet MsJisSheet(std::vector<std::string> titles) {
+    shim::CdTextSheet sheet = Sheet(static_cast<std::uint8_t>(titles.size() - 1), {{0x80, titles}});
+    sheet.characterCode = shim::CdTextCharacterCode::kMsJis;
+    return sheet;
+}
+
+using Text = std::array<std::uint8_t, 12>;
+
+TEST(CdTextEncoder, MsJisIsWrittenDoubleByte) {
+    // 夜明けの港です (7 characters, 14 bytes) fills pack 0; pack 1 holds its last character, its
+    // two zero bytes and 紙 of track 1, at character position 6.
+    shim::CdTextSheet sheet = MsJisSheet({"夜明けの港です", "紙"});
+    sheet.Set(shim::CdTextKind::kUpcIsrc, 1, "USXYZ0100001");
+    const auto encoded = shim::EncodeCdText(sheet);
+    ASSERT_TRUE(std::holds_alternative<std::vector<shim::CdTextPack>>(encoded))
+        << std::get<std::string>(encoded);
+    const auto& packs = std::get<std::vector<shim::CdTextPack>>(encoded);
+    ASSERT_EQ(packs.size(), 2 + 2 + 3u);
+    EXPECT_EQ(packs[0].blockAndPosition, 0x80);
+    EXPECT_EQ(packs[0].text, (Text{0x96, 0xe9, 0x96, 0xbe, 0x82, 0xaf, 0x82, 0xcc, 0x8d, 0x60,
+                                   0x82, 0xc5}));
+    EXPECT_EQ(packs[1].trackNumber, 0);
+    EXPECT_EQ(packs[1].blockAndPosition, 0x80 | 6);
+    EXPECT_EQ(packs[1].text, (Text{0x82, 0xb7, 0, 0, 0x8e, 0x86, 0, 0, 0, 0, 0, 0}));
+    // The ISRC is a code: single-byte ASCII without the flag.
+    EXPECT_EQ(packs[2].packType, 0x8E);
+    EXPECT_EQ(packs[2].blockAndPosition, 0);
+    EXPECT_EQ(packs[2].text, (Text{0, 'U', 'S', 'X', 'Y', 'Z', '0', '1', '0', '0', '0', '0'}));
+    EXPECT_EQ(packs[4].packType, 0x8F);
+    EXPECT_EQ(packs[4].text[0], 0x80) << "the size information's character code";
+}
+
+TEST(CdTextEncoder, RepeatedTextsAsTab) {
+    struct Case {
+        const char* name;
+        shim::CdTextSheet sheet;
+        std::string stream;  // the title packs' text bytes, up to the first padding
+    };
+    shim::CdTextSheet single = Sheet(4, {{0x80, {"Suite", "Suite", "Coda", "Coda", ""}},
+                                         {0x81, {"Band", "Band", "", "", ""}}});
+    shim::CdTextSheet withoutTabs = single;
+    single.tabRepeats = true;
+    shim::CdTextSheet twoBytes = MsJisSheet({"夜", "夜", "港"});
+    twoBytes.tabRepeats = true;
+    const Case cases[] = {
+        {"off by default", withoutTabs, std::string("Suite\0Suite\0Coda\0Coda\0\0", 23)},
+        {"track 1 repeats the album, an empty text stays empty", single,
+         std::string("Suite\0\t\0Coda\0\t\0\0", 17)},
+        {"a double-byte TAB", twoBytes, std::string("\x96\xe9\0\0\t\t\0\0\x8d\x60\0\0", 12)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto encoded = shim::EncodeCdText(c.sheet);
+        ASSERT_TRUE(std::holds_alternative<std::vector<shim::CdTextPack>>(encoded));
+        std::string stream;
+        for (const shim::CdTextPack& pack : std::get<std::vector<shim::CdTextPack>>(encoded)) {
+            if (pack.packType == 0x80) {
+                stream.append(pack.text.begin(), pack.text.end());
+            }
+        }
+        EXPECT_EQ(stream.substr(0, c.stream.size()), c.stream);
+        EXPECT_EQ(stream.find_first_not_of('\0', c.stream.size()), std::string::npos);
+    }
+    // Performers repeat the same way.
+    const auto encoded = shim::EncodeCdText(single);
+    const auto& packs = std::get<std::vector<shim::CdTextPack>>(encoded);
+    const auto performer = std::find_if(packs.begin(), packs.end(),
+                                        [](const auto& pack) { return pack.packType == 0x81; });
+    ASSERT_NE(performer, packs.end());
+    EXPECT_EQ(performer->text, (Text{'B', 'a', 'n', 'd', 0, '\t', 0, 0, 0, 0, 0, 0}));
+}
+
+TEST(CdTextEncoder, TextsOutsideTheCharacterCodeAreFaults) {
+    struct Case {
+        const char* name;
+        shim::CdTextCharacterCode code;
+        Texts texts;
+        std::string fault;
+    };
+    using Code = shim::CdTextCharacterCode;
+    const Case cases[] = {
+        {"kanji in ISO-8859-1", Code::kIso8859_1, {{0x80, {"夜", ""}}},
+         "the album's title has a character outside ISO-8859-1 (U+591C)"},
+        {"an accent in ASCII", Code::kAscii, {{0x81, {"", "Caf\u00e9"}}},
+         "the performer of track 1 has a character outside ASCII (U+00E9)"},
+        {"an accent in MS-JIS", Code::kMsJis, {{0x80, {"\u00e9", ""}}},
+         "the album's title has a character outside MS-JIS (U+00E9)"},
+        {"a one-byte character in MS-JIS", Code::kMsJis, {{0x80, {"夜A", ""}}},
+         "the album's title has a character that MS-JIS writes in one byte (U+0041); "
+         "double-byte text needs its full-width form"},
+        {"half-width kana in MS-JIS", Code::kMsJis, {{0x85, {"", "\uff71"}}},
+         "the message of track 1 has a character that MS-JIS writes in one byte (U+FF71); "
+         "double-byte text needs its full-width form"},
+        {"a code beyond ASCII in MS-JIS", Code::kMsJis, {{0x8E, {"", "\u00c5"}}},
+         "the ISRC of track 1 has a character outside ASCII (U+00C5)"},
+        {"a character beyond the BMP", Code::kIso8859_1, {{0x80, {"", "\U0001F3B5"}}},
+         "the title of track 1 has a character outside ISO-8859-1 (U+1F3B5)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        shim::CdTextSheet sheet = Sheet(1, c.texts);
+        sheet.characterCode = c.code;
+        const auto encoded = shim::EncodeCdText(sheet);
+        ASSERT_TRUE(std::holds_alternative<std::string>(encoded));
+        EXPECT_EQ(std::get<std::string>(encoded), c.fault);
+    }
 }
 
 TEST(CdTextEncoder, CrcOfAKnownPack) {

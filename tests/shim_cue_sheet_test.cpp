@@ -139,7 +139,7 @@ TEST(CueSheet, TextsAtBothLevelsBecomeCdText) {
     const auto& disc = std::get<shim::CueDisc>(loaded);
     using Kind = shim::CdTextKind;
     const std::map<Kind, std::vector<std::string>> expected = {
-        {Kind::kTitle, {"Quiet Rooms", "First Light", "Caf\xE9 Interlude"}},
+        {Kind::kTitle, {"Quiet Rooms", "First Light", "Caf\u00e9 Interlude"}},
         {Kind::kPerformer, {"Ensemble Null", "Solo One", ""}},
         {Kind::kSongwriter, {"A. Writer", "", ""}},
         {Kind::kComposer, {"", "C. One", ""}},
@@ -155,6 +155,8 @@ TEST(CueSheet, TextsAtBothLevelsBecomeCdText) {
               "the last track's FILE \"missing.bin\" cannot be opened: No such file or directory");
 }
 
+// The sheet's texts are UTF-8 whatever the sheet's own code; the disc's character code is the
+// encoder's.
 TEST(CueSheet, ASheetThatIsNotUtf8IsLatin1) {
     struct Case {
         const char* name;
@@ -170,7 +172,7 @@ TEST(CueSheet, ASheetThatIsNotUtf8IsLatin1) {
         const auto loaded = shim::LoadCueSheet(kFixtures / c.sheet);
         ASSERT_TRUE(std::holds_alternative<shim::CueDisc>(loaded)) << std::get<std::string>(loaded);
         EXPECT_EQ(std::get<shim::CueDisc>(loaded).texts.texts.at(shim::CdTextKind::kTitle)[0],
-                  "Caf\xE9 M\xFCller");
+                  "Caf\u00e9 M\u00fcller");
     }
 }
 

@@ -1,6 +1,7 @@
-// Packing a sheet of texts into the CD-TEXT packs that READ TOC format 5 gives: block 0,
-// ISO-8859-1, each text NUL-terminated and run on across pack boundaries, the size-information
-// packs last, every pack with its CRC.
+// Packing a sheet of texts into the CD-TEXT packs that READ TOC format 5 gives: block 0 in the
+// sheet's character code, each text closed by its terminator (two zero bytes in double-byte
+// MS-JIS) and run on across pack boundaries, the size-information packs last, every pack with
+// its CRC.
 #pragma once
 
 #include <cstdint>
@@ -14,7 +15,8 @@
 
 namespace shim {
 
-// The packs, or why the sheet does not fit (more than 256 packs).
+// The packs, or why the sheet does not fit: more than 256 packs, or a text with a character
+// that its character code does not have.
 [[nodiscard]] std::variant<std::vector<CdTextPack>, std::string> EncodeCdText(
     const CdTextSheet& sheet);
 

@@ -22,6 +22,13 @@ enum class CdTextKind : std::uint8_t {
 
 inline constexpr std::uint8_t kCdTextSizeInfoType = 0x8F;
 
+// The character code of the block, as its size information gives it.
+enum class CdTextCharacterCode : std::uint8_t {
+    kIso8859_1 = 0x00,
+    kAscii = 0x01,
+    kMsJis = 0x80,  // Shift-JIS, every character two bytes
+};
+
 // The kinds that only the album has, never a track.
 [[nodiscard]] inline bool IsAlbumOnly(CdTextKind kind) {
     return kind == CdTextKind::kDiscId || kind == CdTextKind::kGenre;
@@ -31,8 +38,12 @@ struct CdTextSheet {
     std::uint8_t firstTrack = 1;
     std::uint8_t trackCount = 0;
     // For each kind that the disc has: the album's text at index 0, then one text per track
-    // (empty where a track has none). Texts are ISO-8859-1 and hold no NUL.
+    // (empty where a track has none). Texts are UTF-8 and hold no NUL; the encoder writes them
+    // in the character code.
     std::map<CdTextKind, std::vector<std::string>> texts;
+    CdTextCharacterCode characterCode = CdTextCharacterCode::kIso8859_1;
+    // A track's text equal to the one before (the album's for track 1) is written as TAB.
+    bool tabRepeats = false;
 
     // Whether any text is there at all; a sheet without any gives no CD-TEXT.
     [[nodiscard]] bool HasText() const;

@@ -99,44 +99,33 @@ constexpr TextPti kTexts[] = {
     {PTI_UPC_ISRC, CdTextKind::kUpcIsrc},
 };
 
-// The sheet's texts: UTF-8 when the whole sheet is valid UTF-8, else ISO-8859-1 byte for byte.
+// The sheet's texts in UTF-8: as they stand when the whole sheet is valid UTF-8, else each
+// byte one ISO-8859-1 character. Whether the disc's character code holds them is the encoder's
+// question.
 class TextDecoder {
   public:
     explicit TextDecoder(const std::string& sheet) : m_utf8(IsUtf8(sheet)) {}
 
-    [[nodiscard]] std::optional<std::string> Decode(const char* text, std::string& fault) const {
-        if (!m_utf8) {
-            return std::string(text);
-        }
-        Latin1Text latin1 = Utf8ToLatin1(text);
-        if (!latin1.ok) {
-            fault = "the text \"" + Quotable(text) + "\" " + latin1.fault;
-            return std::nullopt;
-        }
-        return latin1.text;
+    [[nodiscard]] std::string Decode(const char* text) const {
+        return m_utf8 ? std::string(text) : Latin1ToUtf8(text);
     }
 
   private:
     bool m_utf8;
 };
 
-bool AddTexts(const Cdtext* cdtext, std::size_t index, bool album, const TextDecoder& decoder,
-              CdTextSheet& sheet, std::string& fault) {
+void AddTexts(const Cdtext* cdtext, std::size_t index, bool album, const TextDecoder& decoder,
+              CdTextSheet& sheet) {
     if (cdtext == nullptr) {
-        return true;
+        return;
     }
     for (const TextPti& text : kTexts) {
         const char* value = cdtext_get(text.pti, cdtext);
         if (value == nullptr || *value == '\0' || (IsAlbumOnly(text.kind) && !album)) {
             continue;
         }
-        auto decoded = decoder.Decode(value, fault);
-        if (!decoded) {
-            return false;
-        }
-        sheet.Set(text.kind, index, std::move(*decoded));
+        sheet.Set(text.kind, index, decoder.Decode(value));
     }
-    return true;
 }
 
 std::string Named(int track) {
@@ -189,10 +178,7 @@ std::variant<CueDisc, std::string> LoadQuotingFaults(const std::filesystem::path
     CueDisc disc;
     disc.texts.trackCount = static_cast<std::uint8_t>(count);
     const TextDecoder decoder(text);
-    std::string fault;
-    if (!AddTexts(cd_get_cdtext(cd), 0, true, decoder, disc.texts, fault)) {
-        return fault;
-    }
+    AddTexts(cd_get_cdtext(cd), 0, true, decoder, disc.texts);
     if (const char* cdTextFile = cd_get_cdtextfile(cd); cdTextFile != nullptr) {
         disc.cdTextFile = ResolveBeside(path, cdTextFile);
     }
@@ -249,10 +235,8 @@ std::variant<CueDisc, std::string> LoadQuotingFaults(const std::filesystem::path
         if (postgap > 0) {
             generated += static_cast<std::uint64_t>(postgap);
         }
-        if (!AddTexts(track_get_cdtext(track), static_cast<std::size_t>(number), false, decoder,
-                      disc.texts, fault)) {
-            return Named(number) + ": " + fault;
-        }
+        AddTexts(track_get_cdtext(track), static_cast<std::size_t>(number), false, decoder,
+                 disc.texts);
         // The ISRC command, unless the track's CD-TEXT already gives its code.
         const char* isrc = track_get_isrc(track);
         const auto codes = disc.texts.texts.find(CdTextKind::kUpcIsrc);

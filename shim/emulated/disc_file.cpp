@@ -1,5 +1,7 @@
 // The "disc" object of a bus file: a disc given inline, track by track, or by a CUE sheet, with
 // its CD-TEXT from its texts or from a raw CD-TEXT file.
+#include <algorithm>
+#include <iterator>
 #include <variant>
 
 #include "shim/emulated/bounded_file.h"
@@ -40,10 +42,40 @@ template <std::size_t N>
 void ReadTexts(ObjectReader& reader, const TextKey (&keys)[N], std::size_t index,
                CdTextSheet& sheet) {
     for (const TextKey& key : keys) {
-        if (auto text = reader.Text(key.key, kMaxTextLength)) {
+        if (auto text = reader.Utf8Text(key.key, kMaxTextLength)) {
             sheet.Set(key.kind, index, std::move(*text));
         }
     }
+}
+
+struct CharacterCodeKey {
+    const char* value;
+    CdTextCharacterCode code;
+};
+
+constexpr CharacterCodeKey kCharacterCodes[] = {
+    {"iso-8859-1", CdTextCharacterCode::kIso8859_1},
+    {"ascii", CdTextCharacterCode::kAscii},
+    {"ms-jis", CdTextCharacterCode::kMsJis},
+};
+
+// How the library writes the disc's texts: the character code and TAB for repeated texts.
+void ReadTextForm(ObjectReader& reader, CdTextSheet& sheet) {
+    if (const Json* value = reader.Take("cdTextCharacterCode")) {
+        const auto* known = std::find_if(
+            std::begin(kCharacterCodes), std::end(kCharacterCodes),
+            [value](const CharacterCodeKey& key) { return value->is_string() && *value == key.value; });
+        if (known == std::end(kCharacterCodes)) {
+            reader.Fail("cdTextCharacterCode", R"(must be "iso-8859-1", "ascii" or "ms-jis")");
+        } else {
+            sheet.characterCode = known->code;
+        }
+    }
+    sheet.tabRepeats = reader.Bool("cdTextTabRepeats", false);
+}
+
+bool HasTextForm(const ObjectReader& reader) {
+    return reader.Has("cdTextCharacterCode") || reader.Has("cdTextTabRepeats");
 }
 
 std::optional<Msf> ReadMsf(ObjectReader& reader, std::string_view key) {
@@ -88,6 +120,10 @@ DiscDescription ReadInlineDisc(ObjectReader& reader, bool textsFromFile) {
     }
     sheet.firstTrack = firstTrack;
     sheet.trackCount = static_cast<std::uint8_t>(std::min<std::size_t>(count, 99));
+    if (textsFromFile && HasTextForm(reader)) {
+        reader.Fail("cdTextFile", "cannot be given together with the form of the disc's texts");
+    }
+    ReadTextForm(reader, sheet);
     ReadTexts(reader, kAlbumTexts, 0, sheet);
     if (textsFromFile && sheet.HasText()) {
         reader.Fail("cdTextFile", "cannot be given together with texts of the disc");
@@ -156,6 +192,11 @@ std::optional<DiscDescription> ReadCueDisc(ObjectReader& reader, const std::file
             reader.Fail(key.key, "cannot be given together with cue (the sheet has the texts)");
         }
     }
+    if (cdTextFile && HasTextForm(reader)) {
+        reader.Fail("cdTextFile", "cannot be given together with the form of the disc's texts");
+    }
+    CdTextSheet form;
+    ReadTextForm(reader, form);
     const std::optional<Msf> busLeadOut =
         reader.Has("leadOut") ? ReadMsf(reader, "leadOut") : std::nullopt;
     if (reader.Fault().Failed()) {
@@ -196,6 +237,8 @@ std::optional<DiscDescription> ReadCueDisc(ObjectReader& reader, const std::file
         return disc;
     }
     if (sheet.texts.HasText()) {
+        sheet.texts.characterCode = form.characterCode;
+        sheet.texts.tabRepeats = form.tabRepeats;
         auto packs = EncodeCdText(sheet.texts);
         if (const auto* reason = std::get_if<std::string>(&packs)) {
             Notice(context, sheetName + *reason);

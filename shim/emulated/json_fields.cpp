@@ -155,6 +155,31 @@ std::optional<std::string> ObjectReader::Text(std::string_view key, std::size_t 
     return text.text;
 }
 
+std::optional<std::string> ObjectReader::Utf8Text(std::string_view key, std::size_t maxLength) {
+    const Json* value = Take(key);
+    if (value == nullptr) {
+        return std::nullopt;
+    }
+    if (!value->is_string()) {
+        Fail(key, "must be a string, not " + TypeName(*value));
+        return std::nullopt;
+    }
+    std::string text = value->get<std::string>();
+    if (!IsUtf8(text)) {
+        Fail(key, "is not valid UTF-8");
+        return std::nullopt;
+    }
+    if (text.find('\0') != std::string::npos) {
+        Fail(key, "contains a NUL character");
+        return std::nullopt;
+    }
+    if (Utf8Length(text) > maxLength) {
+        Fail(key, "is longer than " + std::to_string(maxLength) + " characters");
+        return std::nullopt;
+    }
+    return text;
+}
+
 std::optional<std::string> ObjectReader::Path(std::string_view key) {
     const Json* value = Take(key);
     if (value == nullptr) {

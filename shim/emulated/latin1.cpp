@@ -69,6 +69,29 @@ bool IsUtf8(std::string_view text) {
     return true;
 }
 
+std::size_t Utf8Length(std::string_view utf8) {
+    std::size_t length = 0;
+    for (const char c : utf8) {
+        length += (static_cast<std::uint8_t>(c) & 0xC0) != 0x80 ? 1 : 0;
+    }
+    return length;
+}
+
+std::string Latin1ToUtf8(std::string_view latin1) {
+    std::string utf8;
+    utf8.reserve(latin1.size());
+    for (const char c : latin1) {
+        const auto byte = static_cast<std::uint8_t>(c);
+        if (byte < 0x80) {
+            utf8 += c;
+        } else {
+            utf8 += static_cast<char>(0xC0 | byte >> 6);
+            utf8 += static_cast<char>(0x80 | (byte & 0x3F));
+        }
+    }
+    return utf8;
+}
+
 Latin1Text Utf8ToLatin1(std::string_view utf8) {
     Latin1Text result;
     for (std::size_t i = 0; i < utf8.size();) {

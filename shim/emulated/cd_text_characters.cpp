@@ -1,0 +1,110 @@
+#include "shim/emulated/cd_text_characters.h"
+
+#include <array>
+#include <cstdint>
+#include <cstdio>
+
+namespace shim {
+namespace {
+
+const auto kNoConverter = reinterpret_cast<iconv_t>(-1);  // what iconv_open gives on failure
+
+const char* IconvName(CdTextCharacterCode code) {
+    switch (code) {
+        case CdTextCharacterCode::kAscii:
+            return "ASCII";
+        case CdTextCharacterCode::kMsJis:
+            return "CP932";
+        case CdTextCharacterCode::kIso8859_1:
+            break;
+    }
+    return "ISO-8859-1";
+}
+
+std::size_t SequenceLength(std::uint8_t lead) {
+    if (lead < 0x80) {
+        return 1;
+    }
+    if ((lead & 0xE0) == 0xC0) {
+        return 2;
+    }
+    return (lead & 0xF0) == 0xE0 ? 3 : 4;
+}
+
+// "U+00E9", for a fault that names the character without quoting it.
+std::string CodePointOf(std::string_view character) {
+    const auto lead = static_cast<std::uint8_t>(character.front());
+    constexpr std::array<std::uint8_t, 5> kLeadBits = {0, 0x7F, 0x1F, 0x0F, 0x07};
+    std::uint32_t code = lead & kLeadBits[character.size()];
+    for (std::size_t k = 1; k < character.size(); ++k) {
+        code = code << 6 | (static_cast<std::uint8_t>(character[k]) & 0x3Fu);
+    }
+    std::array<char, 16> text{};
+    std::snprintf(text.data(), text.size(), "U+%04X", static_cast<unsigned>(code));
+    return text.data();
+}
+
+}  // namespace
+
+const char* CharacterCodeName(CdTextCharacterCode code) {
+    switch (code) {
+        case CdTextCharacterCode::kAscii:
+            return "ASCII";
+        case CdTextCharacterCode::kMsJis:
+            return "MS-JIS";
+        case CdTextCharacterCode::kIso8859_1:
+            break;
+    }
+    return "ISO-8859-1";
+}
+
+CdTextCharacters::CdTextCharacters(CdTextCharacterCode code)
+    : m_code(code), m_converter(iconv_open(IconvName(code), "UTF-8")) {}
+
+CdTextCharacters::~CdTextCharacters() {
+    if (m_converter != kNoConverter) {
+        iconv_close(m_converter);
+    }
+}
+
+EncodedText CdTextCharacters::Encode(std::string_view utf8) {
+    EncodedText encoded;
+    if (m_converter == kNoConverter) {
+        encoded.fault = std::string("cannot be written in ") + CharacterCodeName(m_code) +
+                        ": the C library has no converter for it";
+        return encoded;
+    }
+    // One character at a time, so that a fault names the character and a one-byte character of
+    // MS-JIS is seen.
+    for (std::size_t i = 0; i < utf8.size();) {
+        const std::size_t length =
+            std::min(SequenceLength(static_cast<std::uint8_t>(utf8[i])), utf8.size() - i);
+        const std::string_view character = utf8.substr(i, length);
+        std::array<char, 8> out{};
+        // iconv's interface takes the input as a non-const pointer; it never writes through it.
+        char* in = const_cast<char*>(character.data());  // NOLINT(cppcoreguidelines-pro-type-const-cast)
+        std::size_t inLeft = character.size();
+        char* outAt = out.data();
+        std::size_t outLeft = out.size();
+        const std::size_t result = iconv(m_converter, &in, &inLeft, &outAt, &outLeft);
+        const std::size_t written = out.size() - outLeft;
+        iconv(m_converter, nullptr, nullptr, nullptr, nullptr);
+        if (result == static_cast<std::size_t>(-1) || inLeft != 0) {
+            encoded.fault = "has a character outside " + std::string(CharacterCodeName(m_code)) +
+                            " (" + CodePointOf(character) + ")";
+            return encoded;
+        }
+        if (m_code == CdTextCharacterCode::kMsJis && written != 2) {
+            encoded.fault = "has a character that MS-JIS writes in one byte (" +
+                            CodePointOf(character) +
+                            "); double-byte text needs its full-width form";
+            return encoded;
+        }
+        encoded.bytes.append(out.data(), written);
+        i += length;
+    }
+    encoded.ok = true;
+    return encoded;
+}
+
+}  // namespace shim
