@@ -145,6 +145,29 @@ std::vector<Case> Cases(const shimtest::ScratchDir& dir) {
          "",
          Boxes("Host Adapter: 0     Device ID: 0", "TOC:  150 300 900", kDefault, "no",
                Listing("Eleven Char", "", {"", "Second"}))},
+        {"an untitled track between two titled ones",
+         written("one-none-three.json", R"({"adapters": [{"devices": [{"target": 3, "type": 5,
+             "drive": {"disc": {"tracks": [{"start": "00:02:00", "title": "One"},
+                                           {"start": "00:04:00"},
+                                           {"start": "00:06:00", "title": "Three"}],
+                                "leadOut": "00:12:00"}}}]}]})"),
+         "",
+         Boxes(kAt03, "TOC:  150 300 450 900", kDefault, "yes",
+               Listing("", "", {"One", "", "Three"}))},
+        {"MS-JIS disc", kSamples + "ms-jis.json", "",
+         Boxes(kAt03, "TOC:  150 16595 35627 51811 67690 84536 104255", kLumentek, "yes",
+               Listing("夜明けの港", "紙の提灯楽団",
+                       {"朝の渡し船", "窓に塩", "灯籠通り", "灯籠通り", "", "潮が引く前に帰る"}))},
+        // Text9 holds the listing byte for byte, though the box itself shows a space for the
+        // no-break space and a line break for the lone CR.
+        {"texts the box would not give back",
+         written("read-back.json", R"({"adapters": [{"devices": [{"target": 3, "type": 5,
+             "drive": {"disc": {"title": "A\u00a0B", "tracks": [
+                 {"start": "00:02:00", "title": "lone\rCR"},
+                 {"start": "00:04:00", "title": "in\r\nside"}], "leadOut": "00:12:00"}}}]}]})"),
+         "",
+         Boxes(kAt03, "TOC:  150 300 900", kDefault, "yes",
+               Listing("A\u00a0B", "", {"lone\\rCR", "in\\r\\nside"}))},
         FixtureReplies(written("fixtures.json", R"({"adapters": [{"devices": [{"target": 3,
             "type": 5, "drive": {"commands": {
                 "readToc": {"replyHex": ")" TOCINFO_SOURCE_DIR
