@@ -159,15 +159,18 @@ std::vector<Case> Cases(const shimtest::ScratchDir& dir) {
                Listing("夜明けの港", "紙の提灯楽団",
                        {"朝の渡し船", "窓に塩", "灯籠通り", "灯籠通り", "", "潮が引く前に帰る"}))},
         // Text9 holds the listing byte for byte, though the box itself shows a space for the
-        // no-break space and a line break for the lone CR.
+        // no-break space and a line break for the lone CR; control characters are escaped by
+        // their code, C1 ones too.
         {"texts the box would not give back",
          written("read-back.json", R"({"adapters": [{"devices": [{"target": 3, "type": 5,
              "drive": {"disc": {"title": "A\u00a0B", "tracks": [
                  {"start": "00:02:00", "title": "lone\rCR"},
-                 {"start": "00:04:00", "title": "in\r\nside"}], "leadOut": "00:12:00"}}}]}]})"),
+                 {"start": "00:04:00", "title": "in\r\nside"},
+                 {"start": "00:06:00", "title": "\u0085\u007f\u0001\t\\"}],
+                 "leadOut": "00:12:00"}}}]}]})"),
          "",
-         Boxes(kAt03, "TOC:  150 300 900", kDefault, "yes",
-               Listing("A\u00a0B", "", {"lone\\rCR", "in\\r\\nside"}))},
+         Boxes(kAt03, "TOC:  150 300 450 900", kDefault, "yes",
+               Listing("A\u00a0B", "", {"lone\\rCR", "in\\r\\nside", "\\x85\\x7f\\x01\\t\\\\"}))},
         FixtureReplies(written("fixtures.json", R"({"adapters": [{"devices": [{"target": 3,
             "type": 5, "drive": {"commands": {
                 "readToc": {"replyHex": ")" TOCINFO_SOURCE_DIR

@@ -344,6 +344,32 @@ TEST(CueSheet, BusDiscFromASheet) {
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(&cdText.Reply()[8]), 11), "Quiet Rooms");
 }
 
+TEST(CueSheet, ASheetsTextsInMsJis) {
+    ScratchDir dir;
+    dir.Write("jis.cue", "TITLE \"\u591c\"\nFILE \"a.bin\" BINARY\n  TRACK 01 AUDIO\n"
+                         "    TITLE \"\u6e2f\"\n    INDEX 01 00:00:00\n");
+    std::ostringstream notices;
+    auto bus = shim::LoadEmulatedBus(
+        dir.Write("bus.json", R"({"adapters": [{"devices": [{"target": 3, "type": 5, "drive":
+            {"disc": {"cue": "jis.cue", "leadOut": "05:00:00", "cdTextCharacterCode": "ms-jis",
+                      "cdTextTabRepeats": false}}}]}]})")
+            .string(),
+        notices);
+    ASSERT_NE(bus, nullptr) << notices.str();
+    EXPECT_EQ(notices.str(), "");
+    shimtest::ExecCommand cdText(shimtest::kReadTocFormat5, 4612);
+    cdText.Send(*bus);
+    ASSERT_TRUE(cdText.WaitDone());
+    ASSERT_EQ(cdText.Status(), aspi::SS_COMP);
+    const auto reply = cdText.Reply();
+    // One title pack, double-byte: 夜, two zeros, 港, two zeros; then the size information.
+    EXPECT_EQ(reply[4 + 3], 0x80);
+    EXPECT_EQ(std::vector<std::uint8_t>(reply.begin() + 8, reply.begin() + 16),
+              (std::vector<std::uint8_t>{0x96, 0xe9, 0, 0, 0x8d, 0x60, 0, 0}));
+    EXPECT_EQ(reply[4 + 18], 0x8F);
+    EXPECT_EQ(reply[4 + 18 + 4], 0x80);
+}
+
 // A sheet that cannot be had empties the tray after one notice; the bus itself loads.
 TEST(CueSheet, BadSheetEmptiesTheTray) {
     struct Case {
@@ -365,6 +391,12 @@ TEST(CueSheet, BadSheetEmptiesTheTray) {
          "CUE sheet " + fixtures +
              "/one_file.cue: the leadOut of the bus file comes before the "
              "start of the last track"},
+        {"a sheet text outside the bus file's character code",
+         R"({"cue": ")" + fixtures +
+             R"(/cdtext_both_levels.cue", "leadOut": "05:00:00", "cdTextCharacterCode": "ascii"})",
+         "CUE sheet " + fixtures +
+             "/cdtext_both_levels.cue: the title of track 2 has a character outside ASCII "
+             "(U+00E9)"},
         {"missing CD-TEXT file",
          R"({"cue": ")" + fixtures +
              R"(/one_file.cue", "leadOut": "20:00:00", "cdTextFile": "x.cdt"})",
