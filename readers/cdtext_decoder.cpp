@@ -193,9 +193,9 @@ class TextDecoder {
 // With usable size information the disc says how many tracks it has, and an untitled one is
 // an empty line; without it, empty strings after the last title are the last pack's padding.
 std::size_t TitleCount(const Collected& collected, const std::vector<std::string_view>& strings) {
-    if (const std::optional<SizeInfo>& size = collected.size;
-        size && size->firstTrack != 0 && size->firstTrack <= size->lastTrack &&
-        size->lastTrack <= kMaxTrack) {
+    if (const std::optional<SizeInfo>& size = collected.size; size && size->firstTrack != 0 &&
+                                                              size->firstTrack <= size->lastTrack &&
+                                                              size->lastTrack <= kMaxTrack) {
         return std::min<std::size_t>(strings.size(), size->lastTrack - size->firstTrack + 1);
     }
     std::size_t count = strings.size();
@@ -237,9 +237,9 @@ std::string DecodeCdText(const CdTextReply& reply, const aspi::CommandOutcome& o
         trace.Line(TrimSpaces(artist));
     }
 
-    std::string listing = "Album name: " + album + std::string(kLineEnd) + "Artist name: " +
-                          artist + std::string(kLineEnd) + std::string(kDashCount, '-') +
-                          std::string(kLineEnd);
+    std::string listing = "Album name: " + album + std::string(kLineEnd) +
+                          "Artist name: " + artist + std::string(kLineEnd) +
+                          std::string(kDashCount, '-') + std::string(kLineEnd);
     // A title of one TAB character is the previous one's; track 1's is the album's.
     const std::string_view tab = form.doubleByte ? "\t\t" : "\t";
     std::string previous = album;

@@ -214,8 +214,8 @@ TEST(CdTextEncoder, MsJisIsWrittenDoubleByte) {
     const auto& packs = std::get<std::vector<shim::CdTextPack>>(encoded);
     ASSERT_EQ(packs.size(), 2 + 2 + 3u);
     EXPECT_EQ(packs[0].blockAndPosition, 0x80);
-    EXPECT_EQ(packs[0].text, (Text{0x96, 0xe9, 0x96, 0xbe, 0x82, 0xaf, 0x82, 0xcc, 0x8d, 0x60,
-                                   0x82, 0xc5}));
+    EXPECT_EQ(packs[0].text,
+              (Text{0x96, 0xe9, 0x96, 0xbe, 0x82, 0xaf, 0x82, 0xcc, 0x8d, 0x60, 0x82, 0xc5}));
     EXPECT_EQ(packs[1].trackNumber, 0);
     EXPECT_EQ(packs[1].blockAndPosition, 0x80 | 6);
     EXPECT_EQ(packs[1].text, (Text{0x82, 0xb7, 0, 0, 0x8e, 0x86, 0, 0, 0, 0, 0, 0}));
@@ -233,8 +233,8 @@ TEST(CdTextEncoder, RepeatedTextsAsTab) {
         shim::CdTextSheet sheet;
         std::string stream;  // the title packs' text bytes, up to the first padding
     };
-    shim::CdTextSheet single = Sheet(4, {{0x80, {"Suite", "Suite", "Coda", "Coda", ""}},
-                                         {0x81, {"Band", "Band", "", "", ""}}});
+    shim::CdTextSheet single = Sheet(
+        4, {{0x80, {"Suite", "Suite", "Coda", "Coda", ""}}, {0x81, {"Band", "Band", "", "", ""}}});
     shim::CdTextSheet withoutTabs = single;
     single.tabRepeats = true;
     shim::CdTextSheet twoBytes = MsJisSheet({"夜", "夜", "港"});
@@ -276,21 +276,35 @@ TEST(CdTextEncoder, TextsOutsideTheCharacterCodeAreFaults) {
     };
     using Code = shim::CdTextCharacterCode;
     const Case cases[] = {
-        {"kanji in ISO-8859-1", Code::kIso8859_1, {{0x80, {"夜", ""}}},
+        {"kanji in ISO-8859-1",
+         Code::kIso8859_1,
+         {{0x80, {"夜", ""}}},
          "the album's title has a character outside ISO-8859-1 (U+591C)"},
-        {"an accent in ASCII", Code::kAscii, {{0x81, {"", "Caf\u00e9"}}},
+        {"an accent in ASCII",
+         Code::kAscii,
+         {{0x81, {"", "Caf\u00e9"}}},
          "the performer of track 1 has a character outside ASCII (U+00E9)"},
-        {"an accent in MS-JIS", Code::kMsJis, {{0x80, {"\u00e9", ""}}},
+        {"an accent in MS-JIS",
+         Code::kMsJis,
+         {{0x80, {"\u00e9", ""}}},
          "the album's title has a character outside MS-JIS (U+00E9)"},
-        {"a one-byte character in MS-JIS", Code::kMsJis, {{0x80, {"夜A", ""}}},
+        {"a one-byte character in MS-JIS",
+         Code::kMsJis,
+         {{0x80, {"夜A", ""}}},
          "the album's title has a character that MS-JIS writes in one byte (U+0041); "
          "double-byte text needs its full-width form"},
-        {"half-width kana in MS-JIS", Code::kMsJis, {{0x85, {"", "\uff71"}}},
+        {"half-width kana in MS-JIS",
+         Code::kMsJis,
+         {{0x85, {"", "\uff71"}}},
          "the message of track 1 has a character that MS-JIS writes in one byte (U+FF71); "
          "double-byte text needs its full-width form"},
-        {"a code beyond ASCII in MS-JIS", Code::kMsJis, {{0x8E, {"", "\u00c5"}}},
+        {"a code beyond ASCII in MS-JIS",
+         Code::kMsJis,
+         {{0x8E, {"", "\u00c5"}}},
          "the ISRC of track 1 has a character outside ASCII (U+00C5)"},
-        {"a character beyond the BMP", Code::kIso8859_1, {{0x80, {"", "\U0001F3B5"}}},
+        {"a character beyond the BMP",
+         Code::kIso8859_1,
+         {{0x80, {"", "\U0001F3B5"}}},
          "the title of track 1 has a character outside ISO-8859-1 (U+1F3B5)"},
     };
     for (const Case& c : cases) {

@@ -346,8 +346,9 @@ TEST(CueSheet, BusDiscFromASheet) {
 
 TEST(CueSheet, ASheetsTextsInMsJis) {
     ScratchDir dir;
-    dir.Write("jis.cue", "TITLE \"\u591c\"\nFILE \"a.bin\" BINARY\n  TRACK 01 AUDIO\n"
-                         "    TITLE \"\u6e2f\"\n    INDEX 01 00:00:00\n");
+    dir.Write("jis.cue",
+              "TITLE \"\u591c\"\nFILE \"a.bin\" BINARY\n  TRACK 01 AUDIO\n"
+              "    TITLE \"\u6e2f\"\n    INDEX 01 00:00:00\n");
     std::ostringstream notices;
     auto bus = shim::LoadEmulatedBus(
         dir.Write("bus.json", R"({"adapters": [{"devices": [{"target": 3, "type": 5, "drive":

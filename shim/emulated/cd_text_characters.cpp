@@ -82,7 +82,8 @@ EncodedText CdTextCharacters::Encode(std::string_view utf8) {
         const std::string_view character = utf8.substr(i, length);
         std::array<char, 8> out{};
         // iconv's interface takes the input as a non-const pointer; it never writes through it.
-        char* in = const_cast<char*>(character.data());  // NOLINT(cppcoreguidelines-pro-type-const-cast)
+        char* in =
+            const_cast<char*>(character.data());  // NOLINT(cppcoreguidelines-pro-type-const-cast)
         std::size_t inLeft = character.size();
         char* outAt = out.data();
         std::size_t outLeft = out.size();

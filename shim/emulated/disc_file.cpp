@@ -62,9 +62,10 @@ constexpr CharacterCodeKey kCharacterCodes[] = {
 // How the library writes the disc's texts: the character code and TAB for repeated texts.
 void ReadTextForm(ObjectReader& reader, CdTextSheet& sheet) {
     if (const Json* value = reader.Take("cdTextCharacterCode")) {
-        const auto* known = std::find_if(
-            std::begin(kCharacterCodes), std::end(kCharacterCodes),
-            [value](const CharacterCodeKey& key) { return value->is_string() && *value == key.value; });
+        const auto* known = std::find_if(std::begin(kCharacterCodes), std::end(kCharacterCodes),
+                                         [value](const CharacterCodeKey& key) {
+                                             return value->is_string() && *value == key.value;
+                                         });
         if (known == std::end(kCharacterCodes)) {
             reader.Fail("cdTextCharacterCode", R"(must be "iso-8859-1", "ascii" or "ms-jis")");
         } else {

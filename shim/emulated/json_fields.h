@@ -42,8 +42,7 @@ class ObjectReader {
     [[nodiscard]] std::optional<std::string> Text(std::string_view key, std::size_t maxLength);
     // A string as it stands, in UTF-8, at most maxLength characters and without NUL characters:
     // a text whose character code is chosen later.
-    [[nodiscard]] std::optional<std::string> Utf8Text(std::string_view key,
-                                                      std::size_t maxLength);
+    [[nodiscard]] std::optional<std::string> Utf8Text(std::string_view key, std::size_t maxLength);
     // A non-empty string taken as it stands (a file name).
     [[nodiscard]] std::optional<std::string> Path(std::string_view key);
     // The value when it is an array, else null (and a fault if it is there but not an array).
