@@ -1,5 +1,6 @@
 #include "readers/cdtext_decoder.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -107,7 +108,7 @@ std::vector<std::string_view> EndedStrings(std::string_view stream, bool doubleB
     const std::size_t unit = doubleByte ? 2 : 1;
     std::vector<std::string_view> strings;
     std::size_t start = 0;
-    for (std::size_t i = start; i + unit <= stream.size(); i += unit) {
+    for (std::size_t i = 0; i + unit <= stream.size(); i += unit) {
         if (stream[i] == 0 && stream[i + unit - 1] == 0) {
             strings.push_back(stream.substr(start, i - start));
             start = i + unit;
@@ -142,18 +143,18 @@ TextForm FormOf(const Collected& collected) {
 // beyond ASCII tell them apart from real ISO-8859-1 text.
 bool IsUtf8Block(const std::vector<std::string_view>& titles,
                  const std::vector<std::string_view>& performers) {
-    bool beyondAscii = false;
+    // One check of all strings at once: no UTF-8 sequence spans the zero between two of them.
+    std::string joined;
     for (const auto* strings : {&titles, &performers}) {
         for (const std::string_view text : *strings) {
-            if (!IsValidUtf8(text)) {
-                return false;
-            }
-            for (const char c : text) {
-                beyondAscii = beyondAscii || static_cast<std::uint8_t>(c) >= 0x80;
-            }
+            joined += text;
+            joined += '\0';
         }
     }
-    return beyondAscii;
+    const bool beyondAscii = std::any_of(joined.begin(), joined.end(), [](char c) {
+        return static_cast<std::uint8_t>(c) >= 0x80;
+    });
+    return beyondAscii && IsValidUtf8(joined);
 }
 
 class TextDecoder {
