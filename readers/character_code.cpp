@@ -9,7 +9,8 @@ namespace readers {
 namespace {
 
 constexpr std::string_view kReplacement = "\xEF\xBF\xBD";  // U+FFFD
-const auto kNoConverter = reinterpret_cast<iconv_t>(-1);   // what iconv_open gives on failure
+// NOLINTNEXTLINE(performance-no-int-to-ptr): iconv_open's failure value, compared, never used
+const auto kNoConverter = reinterpret_cast<iconv_t>(-1);  // what iconv_open gives on failure
 
 [[nodiscard]] const char* IconvName(CharacterCode code) {
     switch (code) {

@@ -2,11 +2,11 @@
 
 #include <array>
 #include <cstdint>
-#include <cstdio>
 
 namespace shim {
 namespace {
 
+// NOLINTNEXTLINE(performance-no-int-to-ptr): iconv_open's failure value, compared, never used
 const auto kNoConverter = reinterpret_cast<iconv_t>(-1);  // what iconv_open gives on failure
 
 const char* IconvName(CdTextCharacterCode code) {
@@ -39,9 +39,12 @@ std::string CodePointOf(std::string_view character) {
     for (std::size_t k = 1; k < character.size(); ++k) {
         code = code << 6 | (static_cast<std::uint8_t>(character[k]) & 0x3Fu);
     }
-    std::array<char, 16> text{};
-    std::snprintf(text.data(), text.size(), "U+%04X", static_cast<unsigned>(code));
-    return text.data();
+    constexpr std::string_view kHex = "0123456789ABCDEF";
+    std::string digits;
+    for (std::uint32_t rest = code; rest != 0 || digits.size() < 4; rest >>= 4) {
+        digits.insert(digits.begin(), kHex[rest & 0x0F]);
+    }
+    return "U+" + digits;
 }
 
 }  // namespace
