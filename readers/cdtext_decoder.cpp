@@ -151,9 +151,8 @@ bool IsUtf8Block(const std::vector<std::string_view>& titles,
             joined += '\0';
         }
     }
-    const bool beyondAscii = std::any_of(joined.begin(), joined.end(), [](char c) {
-        return static_cast<std::uint8_t>(c) >= 0x80;
-    });
+    const bool beyondAscii = std::any_of(
+        joined.begin(), joined.end(), [](char c) { return static_cast<std::uint8_t>(c) >= 0x80; });
     return beyondAscii && IsValidUtf8(joined);
 }
 
