@@ -8,7 +8,7 @@ tocinfo_add_test(aspi_tests
     LABELS threads)
 
 tocinfo_add_test(sequence_tests
-    SOURCES read_sequence_test.cpp os_report_test.cpp
+    SOURCES read_sequence_test.cpp os_report_test.cpp escaped_text_test.cpp
     LIBS tocinfo_sequence tocinfo_test_support)
 
 add_library(tocinfo_test_partial_layer SHARED partial_layer.cpp)
