@@ -3,11 +3,14 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QFont>
+#include <QFontDatabase>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QSocketNotifier>
 
 #include <cstring>
 
@@ -18,21 +21,30 @@ namespace app {
 namespace {
 
 constexpr int kPollWakeMs = 2;
-constexpr double kDefaultPointSize = 8.0;
 
 QRect PixelGeometry(const ControlLayout& layout) {
     return QRect(TwipsToPixels(layout.left), TwipsToPixels(layout.top), TwipsToPixels(layout.width),
                  TwipsToPixels(layout.height));
 }
 
-void ApplyFont(QWidget& widget, const ControlFont& font) {
-    if (font.family == nullptr) {
-        return;
-    }
+QFont FontOf(const ControlFont& font) {
     QFont chosen(QString::fromLatin1(font.family));
     chosen.setPointSizeF(font.pointSize);
     chosen.setBold(font.bold);
-    widget.setFont(chosen);
+    return chosen;
+}
+
+// A family the layout names but this system lacks stands for the window's own, registered once:
+// the toolkit would otherwise search its fallbacks anew for every control that uses it.
+void SubstituteMissingFamilies() {
+    const QStringList installed = QFontDatabase::families();
+    for (const ControlLayout& layout : kControls) {
+        const QString family = QString::fromLatin1(layout.font.family);
+        if (layout.font.family != nullptr && !installed.contains(family) &&
+            QFont::substitutes(family).isEmpty()) {
+            QFont::insertSubstitution(family, QString::fromLatin1(kWindowFont.family));
+        }
+    }
 }
 
 QWidget* CreateControl(const ControlLayout& layout, QWidget* parent) {
@@ -51,6 +63,8 @@ QWidget* CreateControl(const ControlLayout& layout, QWidget* parent) {
             break;
         case ControlKind::MultiLineEdit: {
             auto* edit = new QPlainTextEdit(text, parent);
+            // Tab moves on through the focus order, as in every other box, instead of typing.
+            edit->setTabChangesFocus(true);
             edit->setLineWrapMode(QPlainTextEdit::WidgetWidth);
             edit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
             edit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -63,7 +77,9 @@ QWidget* CreateControl(const ControlLayout& layout, QWidget* parent) {
     }
     widget->setObjectName(QString::fromLatin1(layout.name));
     widget->setGeometry(PixelGeometry(layout));
-    ApplyFont(*widget, layout.font);
+    if (layout.font.family != nullptr) {
+        widget->setFont(FontOf(layout.font));
+    }
     return widget;
 }
 
@@ -97,12 +113,10 @@ Form1::Form1(aspi::Layer& layer, aspi::DebugTrace& trace, aspi::AbandonedCommand
     : m_services{layer, *this, trace, abandoned, timings, &platform::GetVersionExA} {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Form1"));
+    setWindowIcon(QIcon(QStringLiteral(":/icons/tocinfo.svg")));
     resize(TwipsToPixels(kClientWidthTwips), TwipsToPixels(kClientHeightTwips));
-    // The layout was drawn for an 8-point default font; the toolkit's own family at that size
-    // keeps every caption inside its fixed box.
-    QFont base = font();
-    base.setPointSizeF(kDefaultPointSize);
-    setFont(base);
+    SubstituteMissingFamilies();
+    setFont(FontOf(kWindowFont));
 
     for (const ControlLayout& layout : kControls) {
         QWidget* control = CreateControl(layout, this);
@@ -156,6 +170,25 @@ std::string Form1::GetText(Box box) const {
 void Form1::ProcessPendingEvents() {
     m_pollTimer.start();
     QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
+bool Form1::WaitForEvent(platform::EventHandle event, std::chrono::milliseconds limit) {
+    const auto signalled = [event] {
+        return platform::WaitForSingleObject(event, 0) == platform::WAIT_OBJECT_0;
+    };
+    if (signalled()) {
+        return true;
+    }
+    QEventLoop loop;
+    QSocketNotifier notifier(static_cast<qintptr>(event), QSocketNotifier::Read);
+    // The event stays signalled until reset, so the notifier would fire on and on.
+    connect(&notifier, &QSocketNotifier::activated, &loop, [&notifier, &loop] {
+        notifier.setEnabled(false);
+        loop.quit();
+    });
+    QTimer::singleShot(limit, Qt::PreciseTimer, &loop, &QEventLoop::quit);
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    return signalled();
 }
 
 void Form1::CentreOnScreen() {

@@ -30,6 +30,10 @@ class Form1 final : public QWidget, public TextBoxes, public aspi::PollPump {
 
     // Sleeps in the event loop until some event arrives or the poll timer (2 ms) fires.
     void ProcessPendingEvents() override;
+    // Runs the event loop without user input until the event is signalled or the limit passes:
+    // the window repaints and answers the desktop, and clicks and keys wait for the end.
+    [[nodiscard]] bool WaitForEvent(platform::EventHandle event,
+                                    std::chrono::milliseconds limit) override;
 
     [[nodiscard]] QPushButton* Command1() const { return m_command1; }
     [[nodiscard]] aspi::DeviceLocation Location() const { return m_location; }

@@ -8,7 +8,7 @@ namespace app {
 enum class ControlKind { Label, LineEdit, MultiLineEdit, PushButton };
 
 struct ControlFont {
-    const char* family;  // nullptr: the toolkit's default font
+    const char* family;  // nullptr: the window's default font
     double pointSize;
     bool bold;
 };
@@ -29,6 +29,10 @@ inline constexpr int kTwipsPerPixel = 15;  // at 96 dots per inch
 inline constexpr int kClientWidthTwips = 9744;
 inline constexpr int kClientHeightTwips = 8772;
 
+// The window's default font. Text1's 161-pixel box must show "Host Adapter: 255     Device ID:
+// 255" whole, which the toolkit's default family at 8 points cuts after "Device ID"; the
+// condensed family at 7 points leaves room and keeps every caption inside its box.
+inline constexpr ControlFont kWindowFont{"DejaVu Sans Condensed", 7.0, false};
 inline constexpr ControlFont kDefaultFont{nullptr, 0, false};
 inline constexpr ControlFont kTitleFont{"MS Sans Serif", 13.2, true};
 inline constexpr ControlFont kHeadingFont{"MS Sans Serif", 9.6, false};

@@ -1,6 +1,7 @@
 #include "aspi/execute_command.h"
 
 #include <algorithm>
+#include <limits>
 #include <string>
 #include <thread>
 
@@ -35,8 +36,9 @@ bool Pending(const SRB_ExecSCSICmd& block) {
 }
 
 // Waits on the event while the command is pending, at most `limit` in all. The layer signals
-// just before it stores the status, so a wake-up can see pending for a moment.
-void WaitForEvent(const SRB_ExecSCSICmd& block, platform::EventHandle event,
+// just before it stores the status, so a wake-up can see pending for a moment: only then is
+// there a pause, as the signalled event would answer every further wait at once.
+void WaitForEvent(const SRB_ExecSCSICmd& block, platform::EventHandle event, PollPump& pump,
                   std::chrono::milliseconds limit) {
     const auto deadline = Clock::now() + limit;
     while (Pending(block)) {
@@ -44,8 +46,7 @@ void WaitForEvent(const SRB_ExecSCSICmd& block, platform::EventHandle event,
         if (left.count() <= 0) {
             return;
         }
-        if (platform::WaitForSingleObject(event, static_cast<std::uint32_t>(left.count())) ==
-            platform::WAIT_OBJECT_0) {
+        if (pump.WaitForEvent(event, left) && Pending(block)) {
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
     }
@@ -59,6 +60,12 @@ void Poll(const SRB_ExecSCSICmd& block, PollPump& pump, std::chrono::millisecond
 }
 
 }  // namespace
+
+bool PollPump::WaitForEvent(platform::EventHandle event, std::chrono::milliseconds limit) {
+    const auto timeoutMs = static_cast<std::uint32_t>(std::clamp<std::chrono::milliseconds::rep>(
+        limit.count(), 0, std::numeric_limits<std::uint32_t>::max()));
+    return platform::WaitForSingleObject(event, timeoutMs) == platform::WAIT_OBJECT_0;
+}
 
 CommandOutcome ExecuteCommand(CommandContext& context, DeviceLocation location,
                               std::span<const std::uint8_t> cdb, const CommandSlot& slot,
@@ -81,7 +88,7 @@ CommandOutcome ExecuteCommand(CommandContext& context, DeviceLocation location,
     }
     context.layer.SendASPI32CommandEx(&block);
     if (mode == CompletionMode::EventNotified) {
-        WaitForEvent(block, event, context.timings.eventWait);
+        WaitForEvent(block, event, context.pump, context.timings.eventWait);
     } else {
         Poll(block, context.pump, context.timings.pollLimit);
     }

@@ -12,6 +12,7 @@
 #include "aspi/device_location.h"
 #include "aspi/layer.h"
 #include "aspi/srb.h"
+#include "platform/event.h"
 
 namespace aspi {
 
@@ -22,12 +23,18 @@ enum class CompletionMode {
     Polled,         // let the window run its event loop between looks at SRB_Status
 };
 
-// The window's "process pending events". It must block until some event arrives or at most a
-// couple of milliseconds pass, so that a poll keeps the window alive without spinning.
+// How the window stays alive while a command is waited for.
 class PollPump {
   public:
     virtual ~PollPump() = default;
+    // The window's "process pending events". It must block until some event arrives or at most
+    // a couple of milliseconds pass, so that a poll keeps the window alive without spinning.
     virtual void ProcessPendingEvents() = 0;
+    // Blocks until `event` is signalled (true) or `limit` has passed (false). A window keeps
+    // repainting meanwhile but holds user input back until the wait ends, so no nested run can
+    // start during it. Without a window this is the plain wait on the event.
+    [[nodiscard]] virtual bool WaitForEvent(platform::EventHandle event,
+                                            std::chrono::milliseconds limit);
 };
 
 struct CommandTimings {
