@@ -17,11 +17,22 @@ add_dependencies(layer_loader_tests tocinfo_test_partial_layer ASPIshim)
 
 if(TOCINFO_BUILD_APP)
     tocinfo_add_test(window_tests SOURCES window_test.cpp LIBS tocinfo_window tocinfo_test_support)
+    # The font cases once at 96 DPI and once more at scale factor 2.
+    tocinfo_add_test(window_fonts_tests SOURCES window_fonts_test.cpp
+        LIBS tocinfo_window tocinfo_test_support)
+    gtest_discover_tests(window_fonts_tests
+        TEST_SUFFIX .AtScaleFactor2
+        DISCOVERY_TIMEOUT 60
+        PROPERTIES SKIP_RETURN_CODE 77
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_SCALE_FACTOR=2")
 endif()
 
 if(TOCINFO_BUILD_APP)
     tocinfo_add_test(xvfb_tests SOURCES xvfb_screenshot_test.cpp LIBS Qt6::Gui)
     add_dependencies(xvfb_tests tocinfo-headless)
+    tocinfo_add_test(window_on_display_tests SOURCES window_on_display_test.cpp
+        LIBS tocinfo_window tocinfo_test_support Threads::Threads)
+    add_dependencies(window_on_display_tests tocinfo-headless ASPIshim)
 endif()
 
 if(TOCINFO_BUILD_APP)
