@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <system_error>
 #include <utility>
@@ -86,14 +87,23 @@ std::variant<std::vector<std::uint8_t>, std::string> ReadBoundedFile(
         return std::move(*reason);
     }
     const RegularFile& file = std::get<RegularFile>(opened);
-    // The size is only a hint (the file may change while it is read): the read itself stops
-    // one byte past the cap.
-    std::vector<std::uint8_t> bytes(maxBytes + 1);
-    auto read = file.Read(bytes);
-    if (auto* reason = std::get_if<std::string>(&read)) {
-        return std::move(*reason);
+    // The size is only a hint (the file may change while it is read): the buffer starts at it,
+    // grows while the reading fills it, and the read stops one byte past the cap.
+    const std::size_t hinted = static_cast<std::size_t>(std::min<std::uint64_t>(
+        file.SizeBytes(), maxBytes));
+    std::vector<std::uint8_t> bytes(hinted + 1);
+    std::size_t filled = 0;
+    for (;;) {
+        auto read = file.Read(std::span(bytes).subspan(filled));
+        if (auto* reason = std::get_if<std::string>(&read)) {
+            return std::move(*reason);
+        }
+        filled += std::get<std::size_t>(read);
+        if (filled < bytes.size() || bytes.size() > maxBytes) {
+            break;
+        }
+        bytes.resize(std::min(bytes.size() * 2, maxBytes + 1));
     }
-    const std::size_t filled = std::get<std::size_t>(read);
     if (filled > maxBytes) {
         return "is larger than " + std::to_string(maxBytes) + " bytes";
     }
