@@ -1,20 +1,30 @@
-// One press of Command1 on the demo bus, from the click to the last text box written (the click
-// handler runs the whole sequence and returns right after Text9), with the drive's latencies set
-// to zero (target below 50 ms). Beside it the same press on an in-process layer that answers
-// every command during the call: what the sequence and the window cost on their own.
+// Presses of Command1, from the click to the last text box written (the click handler runs the
+// whole sequence and returns right after Text9), through the layer library with every drive's
+// latency at zero, on three buses: the demo bus, a large disc (99 tracks, 255 CD-TEXT packs)
+// and a large bus (255 adapters of 8 devices, the drive the very last). The first press of a
+// process (the layer loaded, its bus file read) is measured apart from the later ones, in
+// processes of their own. Beside them the same presses on an in-process layer that replays,
+// within the call, exactly the replies the demo bus gave: what the sequence and the window cost
+// on their own.
 //   press_bench SAMPLES_DIR
+//   press_bench --presses N BUS_FILE   (one process: its peak-memory growth, then N press times)
 #include <QApplication>
 #include <QPushButton>
 
 #include <unistd.h>
 
+#include <charconv>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <exception>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <map>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -28,18 +38,25 @@
 namespace {
 
 namespace fs = std::filesystem;
+using nlohmann::json;
 
+constexpr int kProcesses = 15;
+constexpr int kPressesPerProcess = 40;
 constexpr int kWarmUpPresses = 5;
-constexpr int kPresses = 200;
+constexpr int kInProcessPresses = 200;
+constexpr std::size_t kTitleLength = 28;
+
+void Write(const fs::path& path, const json& document) {
+    std::ofstream(path, std::ios::trunc) << document.dump(2);
+}
 
 // The demo bus with every drive's latency at zero, in a copy of the samples so that the disc
 // files it names are found beside it.
 [[nodiscard]] fs::path ZeroLatencyDemoBus(const fs::path& samples, const fs::path& into) {
-    fs::create_directories(into);
     fs::copy(samples, into, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-    fs::path bus = into / "demo-bus.json";
+    const fs::path bus = into / "demo-bus.json";
     std::ifstream in(bus);
-    nlohmann::json document = nlohmann::json::parse(in);
+    json document = json::parse(in);
     for (auto& adapter : document["adapters"]) {
         for (auto& device : adapter["devices"]) {
             if (device.contains("drive")) {
@@ -47,122 +64,347 @@ constexpr int kPresses = 200;
             }
         }
     }
-    std::ofstream(bus, std::ios::trunc) << document.dump(2);
+    Write(bus, document);
     return bus;
 }
 
-// Answers at once: one adapter, a CD-ROM drive at target 3, and replies of a two-track disc
-// with CD-TEXT written into the reply area before the call returns.
-class InstantLayer final : public aspi::Layer {
+[[nodiscard]] std::string Msf(int frames) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%02d:%02d:%02d", frames / (75 * 60), frames / 75 % 60,
+                  frames % 75);
+    return text;
+}
+
+// 99 tracks whose titles fill 255 CD-TEXT packs with the album's texts and the size packs.
+[[nodiscard]] fs::path LargeDiscBus(const fs::path& into) {
+    json tracks = json::array();
+    for (int track = 1; track <= 99; ++track) {
+        std::string title = "Track " + std::to_string(track) + ": a title of some length";
+        title.resize(kTitleLength, '.');
+        tracks.push_back({{"start", Msf(150 + (track - 1) * 3000)}, {"title", title}});
+    }
+    json disc = {{"title", "A disc of ninety-nine tracks"},
+                 {"performer", "Many performers"},
+                 {"tracks", tracks},
+                 {"leadOut", Msf(150 + 99 * 3000)}};
+    json drive = {{"latencyMs", 0}, {"disc", disc}};
+    const fs::path bus = into / "large-disc-bus.json";
+    Write(bus, {{"adapters", {{{"devices", {{{"target", 3}, {"type", 5}, {"drive", drive}}}}}}}});
+    return bus;
+}
+
+// 255 adapters of 8 disks each, but the last target of the last adapter holds the drive.
+[[nodiscard]] fs::path LargeBus(const fs::path& into) {
+    json adapters = json::array();
+    for (int adapter = 0; adapter < 255; ++adapter) {
+        json devices = json::array();
+        for (int target = 0; target < 8; ++target) {
+            const bool drive = adapter == 254 && target == 7;
+            json device = {{"target", target}, {"type", drive ? 5 : 0}};
+            if (drive) {
+                device["drive"] = {{"latencyMs", 0},
+                                   {"disc",
+                                    {{"title", "Last"},
+                                     {"tracks", {{{"start", "00:02:00"}, {"title", "One"}}}},
+                                     {"leadOut", "05:00:00"}}}};
+            }
+            devices.push_back(device);
+        }
+        adapters.push_back({{"devices", devices}});
+    }
+    const fs::path bus = into / "large-bus.json";
+    Write(bus, {{"adapters", adapters}});
+    return bus;
+}
+
+[[nodiscard]] double PeakResidentMiB() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmHWM:", 0) == 0) {
+            return std::stod(line.substr(6)) / 1024.0;
+        }
+    }
+    return 0;
+}
+
+[[nodiscard]] double PressMs(app::Form1& form) {
+    const double start = bench::WallSeconds();
+    form.Command1()->click();
+    return 1000 * (bench::WallSeconds() - start);
+}
+
+// One process on one bus: the growth of its peak resident set over the first press, then the
+// time of each press, one a line.
+int PressInThisProcess(int argc, char** argv, int presses, const char* bus) {
+    qputenv("ASPISHIM_BUS", bus);
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    aspi::NullTrace trace;
+    app::Form1 form(aspi::ProcessLayer(), trace, aspi::ProcessAbandonedCommands());
+    form.show();
+    QApplication::processEvents();
+    const double before = PeakResidentMiB();
+    std::vector<double> ms = {PressMs(form)};
+    const double growth = PeakResidentMiB() - before;
+    for (int press = 1; press < presses; ++press) {
+        ms.push_back(PressMs(form));
+    }
+    const std::string vendor = form.GetText(app::Box::Text5);
+    if (vendor.empty() || vendor.rfind("Text", 0) == 0) {
+        std::cerr << "press_bench: " << bus << " did not answer (Text5 \"" << vendor << "\")\n";
+        return 1;
+    }
+    std::cout << growth << '\n';
+    for (const double one : ms) {
+        std::cout << one << '\n';
+    }
+    return 0;
+}
+
+struct Presses {
+    std::vector<double> firstMs;
+    std::vector<double> laterMs;
+    std::vector<double> firstPeakGrowthMiB;
+};
+
+[[nodiscard]] bool RunProcesses(const std::string& self, const fs::path& bus, Presses& into) {
+    const std::string command = "'" + self + "' --presses " + std::to_string(kPressesPerProcess) +
+                                " '" + bus.string() + "'";
+    FILE* output = popen(command.c_str(), "r");
+    if (output == nullptr) {
+        return false;
+    }
+    std::vector<double> values;
+    char line[64];
+    while (std::fgets(line, sizeof line, output) != nullptr) {
+        values.push_back(std::strtod(line, nullptr));
+    }
+    if (pclose(output) != 0 || values.size() != kPressesPerProcess + 1) {
+        return false;
+    }
+    into.firstPeakGrowthMiB.push_back(values[0]);
+    into.firstMs.push_back(values[1]);
+    into.laterMs.insert(into.laterMs.end(), values.begin() + 2, values.end());
+    return true;
+}
+
+// Passes every call to the library and waits for each command to end, noting what the block
+// and the reply area held then; the replay below gives exactly that back.
+class RecordingLayer final : public aspi::Layer {
   public:
-    int CheckASP32InitializedEx() override { return 1; }
-    std::uint32_t GetASPI32SupportInfoEx() override { return 0x0101; }
+    struct Answer {
+        std::vector<std::uint8_t> block;
+        std::vector<std::uint8_t> reply;
+    };
+
+    explicit RecordingLayer(aspi::Layer& real) : m_real(real) {}
+    int CheckASP32InitializedEx() override { return m_real.CheckASP32InitializedEx(); }
+    std::uint32_t GetASPI32SupportInfoEx() override { return m_real.GetASPI32SupportInfoEx(); }
     std::uint32_t SendASPI32CommandEx(void* requestBlock) override {
         auto& header = *static_cast<aspi::SRB_Header*>(requestBlock);
-        if (header.SRB_Cmd == aspi::SC_GET_DEV_TYPE) {
-            auto& block = *static_cast<aspi::SRB_GDEVBlock*>(requestBlock);
-            const bool drive = block.SRB_Target == 3;
-            block.SRB_DeviceType = drive ? aspi::DTYPE_CDROM : 0;
-            aspi::StoreStatus(block, drive ? aspi::SS_COMP : aspi::SS_NO_DEVICE);
-        } else if (header.SRB_Cmd == aspi::SC_EXEC_SCSI_CMD) {
+        const std::uint32_t answer = m_real.SendASPI32CommandEx(requestBlock);
+        while (aspi::LoadStatus(header) == aspi::SS_PENDING) {
+            std::this_thread::yield();
+        }
+        Answer noted;
+        const std::size_t size = header.SRB_Cmd == aspi::SC_EXEC_SCSI_CMD
+                                     ? sizeof(aspi::SRB_ExecSCSICmd)
+                                 : header.SRB_Cmd == aspi::SC_GET_DEV_TYPE
+                                     ? sizeof(aspi::SRB_GDEVBlock)
+                                     : sizeof(aspi::SRB_HAInquiry);
+        const auto* bytes = static_cast<const std::uint8_t*>(requestBlock);
+        noted.block.assign(bytes, bytes + size);
+        if (header.SRB_Cmd == aspi::SC_EXEC_SCSI_CMD) {
+            const auto& block = *static_cast<const aspi::SRB_ExecSCSICmd*>(requestBlock);
+            const auto* reply =
+                static_cast<const std::uint8_t*>(aspi::FromBufferField(block.SRB_BufPointer.Get()));
+            noted.reply.assign(reply, reply + block.SRB_BufLen.Get());
+        }
+        answers.push_back(std::move(noted));
+        return answer;
+    }
+
+    std::vector<Answer> answers;
+
+  private:
+    aspi::Layer& m_real;
+};
+
+// Gives back, call by call and press after press, the answers one press on the demo bus got.
+class ReplayLayer final : public aspi::Layer {
+  public:
+    ReplayLayer(int check, std::uint32_t support, std::vector<RecordingLayer::Answer> answers)
+        : m_check(check), m_support(support), m_answers(std::move(answers)) {}
+    int CheckASP32InitializedEx() override {
+        m_next = 0;
+        return m_check;
+    }
+    std::uint32_t GetASPI32SupportInfoEx() override { return m_support; }
+    std::uint32_t SendASPI32CommandEx(void* requestBlock) override {
+        const RecordingLayer::Answer& answer = m_answers[m_next++ % m_answers.size()];
+        auto& header = *static_cast<aspi::SRB_Header*>(requestBlock);
+        if (header.SRB_Cmd == aspi::SC_EXEC_SCSI_CMD) {
             auto& block = *static_cast<aspi::SRB_ExecSCSICmd*>(requestBlock);
-            const std::vector<std::uint8_t>& bytes = ReplyFor(block.CDBByte);
-            std::memcpy(aspi::FromBufferField(block.SRB_BufPointer.Get()), bytes.data(),
-                        std::min<std::size_t>(bytes.size(), block.SRB_BufLen.Get()));
-            aspi::StoreStatus(block, aspi::SS_COMP);
+            const auto& noted = *reinterpret_cast<const aspi::SRB_ExecSCSICmd*>(answer.block.data());
+            std::memcpy(aspi::FromBufferField(block.SRB_BufPointer.Get()), answer.reply.data(),
+                        std::min<std::size_t>(answer.reply.size(), block.SRB_BufLen.Get()));
+            block.SRB_HaStat = noted.SRB_HaStat;
+            block.SRB_TargStat = noted.SRB_TargStat;
+            block.SenseArea = noted.SenseArea;
+            aspi::StoreStatus(block, noted.SRB_Status);
         } else {
-            aspi::StoreStatus(header, aspi::SS_COMP);
+            // The whole answered block but its status, which goes in last.
+            const std::uint8_t status = answer.block[offsetof(aspi::SRB_Header, SRB_Status)];
+            std::memcpy(requestBlock, answer.block.data(), answer.block.size());
+            std::memset(&header.SRB_Status, aspi::SS_PENDING, 1);
+            aspi::StoreStatus(header, status);
         }
         return 0;
     }
 
   private:
-    [[nodiscard]] const std::vector<std::uint8_t>& ReplyFor(
-        const std::array<std::uint8_t, aspi::kCdbCapacity>& cdb) const {
-        if (cdb[0] == 0x12) {
-            return m_inquiry;
-        }
-        return cdb[2] == 0x05 ? m_cdText : m_toc;
-    }
-
-    std::vector<std::uint8_t> m_toc = {0, 0x1A, 1, 2, 0,  0x10, 1, 0,    0,    0, 2, 0, 0, 0x10,
-                                       2, 0,    0, 3, 10, 20,   0, 0x10, 0xAA, 0, 0, 7, 0, 0};
-    std::vector<std::uint8_t> m_inquiry = [] {
-        std::vector<std::uint8_t> reply(36, 0);
-        reply[0] = aspi::DTYPE_CDROM;
-        reply[1] = 0x80;
-        const char* identity = "INSTANT IN-PROCESS LAYER1.00";
-        std::memcpy(reply.data() + 8, identity, 28);
-        return reply;
-    }();
-    std::vector<std::uint8_t> m_cdText = [] {
-        std::vector<std::uint8_t> reply = {0, 0x38, 0, 0};
-        const char* texts[] = {"Album\0\0\0\0\0\0\0", "One\0Two\0\0\0\0\0", "Artist\0\0\0\0\0\0"};
-        const std::uint8_t types[] = {0x80, 0x80, 0x81};
-        const std::uint8_t tracks[] = {0, 1, 0};
-        for (std::uint8_t e = 0; e < 3; ++e) {
-            reply.insert(reply.end(), {types[e], tracks[e], e, 0});
-            reply.insert(reply.end(), texts[e], texts[e] + 12);
-            reply.insert(reply.end(), {0, 0});
-        }
-        return reply;
-    }();
+    int m_check;
+    std::uint32_t m_support;
+    std::vector<RecordingLayer::Answer> m_answers;
+    std::size_t m_next = 0;
 };
 
-[[nodiscard]] std::vector<double> PressMs(app::Form1& form) {
-    for (int i = 0; i < kWarmUpPresses; ++i) {
-        form.Command1()->click();
+[[nodiscard]] std::optional<int> Count(const char* text) {
+    int value = 0;
+    const auto [end, error] = std::from_chars(text, text + std::strlen(text), value);
+    if (error != std::errc() || *end != '\0' || value < 1) {
+        return std::nullopt;
     }
-    std::vector<double> ms;
-    for (int i = 0; i < kPresses; ++i) {
-        const double start = bench::WallSeconds();
-        form.Command1()->click();
-        ms.push_back(1000 * (bench::WallSeconds() - start));
+    return value;
+}
+
+// The number of packs in the CD-TEXT reply the large disc gave, from its data length.
+[[nodiscard]] std::size_t CdTextPacks(const std::vector<RecordingLayer::Answer>& answers) {
+    for (const RecordingLayer::Answer& answer : answers) {
+        const auto& block = *reinterpret_cast<const aspi::SRB_ExecSCSICmd*>(answer.block.data());
+        if (block.SRB_Cmd == aspi::SC_EXEC_SCSI_CMD && block.CDBByte[0] == 0x43 &&
+            (block.CDBByte[2] & 0x0F) == 0x05 && answer.reply.size() >= 2) {
+            return (static_cast<std::size_t>(answer.reply[0] << 8 | answer.reply[1]) - 2) / 18;
+        }
     }
-    return ms;
+    return 0;
+}
+
+// One press on the bus through the recording layer: how many packs its CD-TEXT reply held.
+int PrintCdTextPacks(int argc, char** argv, const char* bus) {
+    qputenv("ASPISHIM_BUS", bus);
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    aspi::NullTrace trace;
+    RecordingLayer recording(aspi::ProcessLayer());
+    aspi::AbandonedCommands abandoned;
+    app::Form1 form(recording, trace, abandoned);
+    form.Command1()->click();
+    std::cout << CdTextPacks(recording.answers) << '\n';
+    return 0;
+}
+
+[[nodiscard]] std::string PacksOf(const std::string& self, const fs::path& bus) {
+    const std::string command = "'" + self + "' --cd-text-packs '" + bus.string() + "' 2>/dev/null";
+    std::string packs;
+    if (FILE* output = popen(command.c_str(), "r")) {
+        char line[32];
+        if (std::fgets(line, sizeof line, output) != nullptr) {
+            packs = std::to_string(std::strtoul(line, nullptr, 10));
+        }
+        pclose(output);
+    }
+    return packs.empty() ? "?" : packs;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 4 && std::strcmp(argv[1], "--presses") == 0 && Count(argv[2])) {
+        return PressInThisProcess(argc, argv, *Count(argv[2]), argv[3]);
+    }
+    if (argc == 3 && std::strcmp(argv[1], "--cd-text-packs") == 0) {
+        return PrintCdTextPacks(argc, argv, argv[2]);
+    }
     if (argc != 2) {
         std::cerr << "usage: press_bench SAMPLES_DIR\n";
         return 2;
     }
     const fs::path scratch =
         fs::temp_directory_path() / ("tocinfo-press-bench-" + std::to_string(getpid()));
+    fs::path demoBus;
+    fs::path largeDisc;
+    fs::path largeBus;
     try {
-        qputenv("ASPISHIM_BUS",
-                QByteArray::fromStdString(ZeroLatencyDemoBus(argv[1], scratch).string()));
+        fs::create_directories(scratch);
+        demoBus = ZeroLatencyDemoBus(argv[1], scratch);
+        largeDisc = LargeDiscBus(scratch);
+        largeBus = LargeBus(scratch);
     } catch (const std::exception& error) {
-        std::cerr << "press_bench: the demo bus cannot be prepared: " << error.what() << '\n';
+        std::cerr << "press_bench: the buses cannot be prepared: " << error.what() << '\n';
         return 1;
     }
+    const std::string self = fs::canonical("/proc/self/exe").string();
+    Presses demo;
+    Presses disc;
+    Presses bus;
+    for (int process = 0; process < kProcesses; ++process) {
+        for (auto [path, presses] : {std::pair{&demoBus, &demo}, std::pair{&largeDisc, &disc},
+                                     std::pair{&largeBus, &bus}}) {
+            if (!RunProcesses(self, *path, *presses)) {
+                std::cerr << "press_bench: the presses on " << path->filename() << " failed\n";
+                fs::remove_all(scratch);
+                return 1;
+            }
+        }
+    }
+
+    // One press on the demo bus through the recording layer gives the answers for the replay.
+    qputenv("ASPISHIM_BUS", QByteArray::fromStdString(demoBus.string()));
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
-
     aspi::NullTrace trace;
-    app::Form1 demo(aspi::ProcessLayer(), trace, aspi::ProcessAbandonedCommands());
-    demo.show();
-    QApplication::processEvents();
-    const std::vector<double> demoMs = PressMs(demo);
-    const std::string vendor = demo.GetText(app::Box::Text5);
-
-    InstantLayer instant;
-    aspi::AbandonedCommands abandoned;
-    app::Form1 inProcess(instant, trace, abandoned);
-    inProcess.show();
-    QApplication::processEvents();
-    const std::vector<double> instantMs = PressMs(inProcess);
+    RecordingLayer recording(aspi::ProcessLayer());
+    aspi::AbandonedCommands recordingAbandoned;
+    app::Form1 recorded(recording, trace, recordingAbandoned);
+    recorded.Command1()->click();
+    const std::string demoVendor = recorded.GetText(app::Box::Text5);
+    const std::vector<RecordingLayer::Answer> demoAnswers = recording.answers;
+    const std::string packs = PacksOf(self, largeDisc);
     fs::remove_all(scratch);
 
-    if (vendor.empty() || vendor.rfind("Text", 0) == 0) {
-        std::cerr << "press_bench: the demo bus did not answer (Text5 \"" << vendor << "\")\n";
+    ReplayLayer replay(1, 0x0100 | 1, demoAnswers);
+    aspi::AbandonedCommands abandoned;
+    app::Form1 inProcess(replay, trace, abandoned);
+    inProcess.show();
+    QApplication::processEvents();
+    for (int press = 0; press < kWarmUpPresses; ++press) {
+        static_cast<void>(PressMs(inProcess));
+    }
+    std::vector<double> replayMs;
+    for (int press = 0; press < kInProcessPresses; ++press) {
+        replayMs.push_back(PressMs(inProcess));
+    }
+    if (inProcess.GetText(app::Box::Text5) != demoVendor) {
+        std::cerr << "press_bench: the replay did not show the demo drive\n";
         return 1;
     }
+
+    const std::string discName = "large disc (99 tracks, " + packs + " packs)";
     bench::PrintTable(
-        "A press, click to the last box written", "ms",
-        {{"demo bus, latencies 0, through the library", bench::Summarize(demoMs), "median < 50"},
-         {"in-process layer answering in the call", bench::Summarize(instantMs), ""}});
+        "A press, click to the last box written, layer latencies 0", "ms",
+        {{"demo bus, first press of a process", bench::Summarize(demo.firstMs), "none"},
+         {"demo bus, later presses", bench::Summarize(demo.laterMs), "median <= 1.5"},
+         {discName + ", first", bench::Summarize(disc.firstMs), "none"},
+         {discName + ", later", bench::Summarize(disc.laterMs), "median <= 3"},
+         {"large bus (255 x 8 devices), first press", bench::Summarize(bus.firstMs),
+          "median <= 20"},
+         {"large bus (255 x 8 devices), later presses", bench::Summarize(bus.laterMs), "none"},
+         {"in-process replay of the demo disc", bench::Summarize(replayMs), ""}});
+    bench::PrintTable("Peak resident set growth over the first press of a process", "MiB",
+                      {{"demo bus", bench::Summarize(demo.firstPeakGrowthMiB), "none"},
+                       {"large disc", bench::Summarize(disc.firstPeakGrowthMiB), "none"},
+                       {"large bus", bench::Summarize(bus.firstPeakGrowthMiB), "none"}});
     return 0;
 }
