@@ -1,6 +1,8 @@
 // Preloaded into a Qt program (LD_PRELOAD) by the start-up benchmark: when the first paint of
-// any widget has been handled, writes the steady clock's reading in nanoseconds to the file
-// named by TOCINFO_FIRST_FRAME_FILE and quits the program. The program itself is unchanged.
+// any widget has been handled, writes the steady clock's reading in nanoseconds and the peak
+// resident set so far in KiB to the file named by TOCINFO_FIRST_FRAME_FILE and quits the
+// program. The peak is read in the process at that moment, so nothing after the first frame
+// (the teardown) counts. The program itself is unchanged.
 #include <QCoreApplication>
 #include <QEvent>
 #include <QTimerEvent>
@@ -8,6 +10,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
+#include <string>
 
 namespace {
 
@@ -33,9 +36,21 @@ class FirstFrameProbe final : public QObject {
         clock_gettime(CLOCK_MONOTONIC, &now);
         if (const char* path = std::getenv("TOCINFO_FIRST_FRAME_FILE")) {
             std::ofstream(path, std::ios::trunc)
-                << static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec << '\n';
+                << static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec << ' '
+                << PeakResidentKiB() << '\n';
         }
         QCoreApplication::quit();
+    }
+
+    static long PeakResidentKiB() {
+        std::ifstream status("/proc/self/status");
+        std::string line;
+        while (std::getline(status, line)) {
+            if (line.rfind("VmHWM:", 0) == 0) {
+                return std::stol(line.substr(6));
+            }
+        }
+        return -1;
     }
 
     bool m_seen = false;

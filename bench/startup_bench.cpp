@@ -1,11 +1,11 @@
-// Start-up to the first painted frame, and the peak resident set up to it, of the program beside
-// a minimal Qt Widgets program with one empty window (targets: within 1.2 times its time and
-// within 4 MiB of its peak). Each is started as a new process, in turn A B A B, offscreen; the
-// preloaded probe notes the first frame and ends it.
-//   startup_bench PROGRAM MINIMAL_PROGRAM PROBE_LIBRARY
+// Start-up to the first painted frame, and the peak resident set at it, of the program beside two
+// yardsticks: a plain Qt Widgets program that creates the same widgets at the same places with
+// the same fonts (targets: at most 0.92 times its time, at most 0.25 MiB over its peak), and a
+// minimal one with an empty window. Each is started as a new process, in turn A B C A B C,
+// offscreen; the preloaded probe notes the time and the peak at the first frame and ends it.
+//   startup_bench PROGRAM SAME_WIDGETS_PROGRAM MINIMAL_PROGRAM PROBE_LIBRARY
 #include <fcntl.h>
 #include <spawn.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -70,38 +70,40 @@ struct Start {
         return std::nullopt;
     }
     int status = 0;
-    rusage usage{};
-    if (wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) ||
+    if (waitpid(child, &status, 0) != child || !WIFEXITED(status) ||
         WEXITSTATUS(status) != 0) {
         return std::nullopt;
     }
     long long framed = 0;
-    if (!(std::ifstream(frameFile) >> framed)) {
+    long peakKiB = 0;
+    std::ifstream reported(frameFile);
+    if (!(reported >> framed >> peakKiB) || peakKiB <= 0) {
         return std::nullopt;
     }
-    return Start{static_cast<double>(framed - started) / 1e6,
-                 static_cast<double>(usage.ru_maxrss) / 1024.0};
+    return Start{static_cast<double>(framed - started) / 1e6, static_cast<double>(peakKiB) / 1024.0};
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 4) {
-        std::cerr << "usage: startup_bench PROGRAM MINIMAL_PROGRAM PROBE_LIBRARY\n";
+    if (argc != 5) {
+        std::cerr << "usage: startup_bench PROGRAM SAME_WIDGETS_PROGRAM MINIMAL_PROGRAM "
+                     "PROBE_LIBRARY\n";
         return 2;
     }
-    const std::string programs[2] = {argv[1], argv[2]};
-    const std::string probe = std::filesystem::absolute(argv[3]).string();
+    constexpr int kPrograms = 3;  // the program, the same widgets, the empty window
+    const std::string programs[kPrograms] = {argv[1], argv[2], argv[3]};
+    const std::string probe = std::filesystem::absolute(argv[4]).string();
     const std::string frameFile = (std::filesystem::temp_directory_path() /
                                    ("tocinfo-first-frame-" + std::to_string(getpid())))
                                       .string();
-    std::vector<double> ms[2];
-    std::vector<double> mib[2];
-    std::vector<double> timeRatio;
-    std::vector<double> peakDifference;
+    std::vector<double> ms[kPrograms];
+    std::vector<double> mib[kPrograms];
+    std::vector<double> timeRatio[kPrograms];
+    std::vector<double> peakDifference[kPrograms];
     for (int run = 0; run < kWarmUpRuns + kRuns; ++run) {
-        Start starts[2]{};
-        for (int which = 0; which < 2; ++which) {
+        Start starts[kPrograms]{};
+        for (int which = 0; which < kPrograms; ++which) {
             const std::optional<Start> start = StartOnce(programs[which], probe, frameFile);
             if (!start) {
                 std::cerr << "startup_bench: " << programs[which] << " did not start and paint\n";
@@ -112,24 +114,30 @@ int main(int argc, char** argv) {
         if (run < kWarmUpRuns) {
             continue;
         }
-        for (int which = 0; which < 2; ++which) {
+        for (int which = 0; which < kPrograms; ++which) {
             ms[which].push_back(starts[which].firstFrameMs);
             mib[which].push_back(starts[which].peakMiB);
+            timeRatio[which].push_back(starts[0].firstFrameMs / starts[which].firstFrameMs);
+            peakDifference[which].push_back(starts[0].peakMiB - starts[which].peakMiB);
         }
-        timeRatio.push_back(starts[0].firstFrameMs / starts[1].firstFrameMs);
-        peakDifference.push_back(starts[0].peakMiB - starts[1].peakMiB);
     }
     std::filesystem::remove(frameFile);
 
     bench::PrintTable(
         "Start-up to the first painted frame", "ms",
-        {{"the program (tocinfo)", bench::Summarize(ms[0]), "<= 1.2 x minimal"},
-         {"minimal Qt Widgets window", bench::Summarize(ms[1]), ""},
-         {"ratio program / minimal, pair by pair", bench::Summarize(timeRatio), "median <= 1.2"}});
-    bench::PrintTable("Peak resident set up to the first frame", "MiB",
-                      {{"the program (tocinfo)", bench::Summarize(mib[0]), "<= minimal + 4"},
-                       {"minimal Qt Widgets window", bench::Summarize(mib[1]), ""},
-                       {"difference program - minimal, pair by pair",
-                        bench::Summarize(peakDifference), "median <= 4"}});
+        {{"the program (tocinfo)", bench::Summarize(ms[0]), "see the ratio"},
+         {"plain Qt program, the same widgets", bench::Summarize(ms[1]), ""},
+         {"minimal Qt Widgets window, empty", bench::Summarize(ms[2]), ""},
+         {"ratio program / same widgets, pair by pair", bench::Summarize(timeRatio[1]),
+          "median <= 0.92"},
+         {"ratio program / empty window, pair by pair", bench::Summarize(timeRatio[2]), "none"}});
+    bench::PrintTable(
+        "Peak resident set at the first frame", "MiB",
+        {{"the program (tocinfo)", bench::Summarize(mib[0]), "see the difference"},
+         {"plain Qt program, the same widgets", bench::Summarize(mib[1]), ""},
+         {"minimal Qt Widgets window, empty", bench::Summarize(mib[2]), ""},
+         {"difference program - same widgets", bench::Summarize(peakDifference[1]),
+          "median <= 0.25"},
+         {"difference program - empty window", bench::Summarize(peakDifference[2]), "none"}});
     return 0;
 }
