@@ -1,5 +1,7 @@
-// The polled wait as the window does it: Form1's own event processing while a command is
-// pending, beside a busy pump that processes events without ever sleeping.
+// The waits as the window does them: Form1's own event processing while a polled command is
+// pending, beside a busy pump that processes events without ever sleeping; and Form1's event
+// wait, which keeps the window repainting, beside the plain blocking wait on the event, which
+// freezes it.
 //   - CPU time as a share of wall time while one command stays pending for 2 s (target <= 5 %);
 //   - the time from the layer's completion to the UI thread noticing it (target p99 <= 5 ms),
 //     over commands that complete after 1 to 10 ms.
@@ -17,9 +19,11 @@
 
 #include "app/form1.h"
 #include "aspi/abandoned_commands.h"
+#include "aspi/block_fields.h"
 #include "aspi/execute_command.h"
 #include "aspi/srb.h"
 #include "bench/bench_stats.h"
+#include "platform/event.h"
 #include "platform/low_memory.h"
 
 namespace {
@@ -30,7 +34,8 @@ constexpr int kLongRuns = 5;
 constexpr auto kLongPending = 2s;
 constexpr int kShortRuns = 300;
 
-// Completes each command on its own thread after the delay it was told, and notes when.
+// Completes each command on its own thread after the delay it was told, and notes when; an
+// event-notified command has its event signalled just before its status, as the layer does.
 class DelayedLayer final : public aspi::Layer {
   public:
     std::chrono::microseconds delay{0};
@@ -54,6 +59,10 @@ class DelayedLayer final : public aspi::Layer {
         m_worker = std::thread([this, &block, due = std::chrono::steady_clock::now() + delay] {
             std::this_thread::sleep_until(due);
             m_completedAt.store(bench::WallSeconds());
+            if ((block.SRB_Flags & aspi::SRB_EVENT_NOTIFY) != 0) {
+                platform::SetEvent(static_cast<platform::EventHandle>(
+                    aspi::FromEventField(block.SRB_PostProc.Get())));
+            }
             aspi::StoreStatus(block, aspi::SS_COMP);
         });
         return 0;
@@ -65,6 +74,7 @@ class DelayedLayer final : public aspi::Layer {
     std::atomic<double> m_completedAt{0};
 };
 
+// Polls without sleeping; waits on an event as the plain blocking wait does.
 class BusyPump final : public aspi::PollPump {
   public:
     void ProcessPendingEvents() override { QCoreApplication::processEvents(); }
@@ -76,15 +86,15 @@ struct Measured {
 };
 
 Measured Measure(aspi::PollPump& pump, DelayedLayer& layer, aspi::SRB_ExecSCSICmd& block,
-                 std::span<std::byte> reply) {
+                 std::span<std::byte> reply, aspi::CompletionMode mode) {
     aspi::NullTrace trace;
     aspi::AbandonedCommands abandoned;
     aspi::CommandContext context{layer, pump, trace, abandoned, {10s, 60s}};
     constexpr std::array<std::uint8_t, 6> kInquiry = {0x12, 0, 0, 0, 0x24, 0};
     const aspi::CommandSlot slot{block, nullptr};
     auto run = [&] {
-        static_cast<void>(aspi::ExecuteCommand(context, {0, 3}, kInquiry, slot, reply,
-                                               aspi::CompletionMode::Polled, "bench"));
+        static_cast<void>(
+            aspi::ExecuteCommand(context, {0, 3}, kInquiry, slot, reply, mode, "bench"));
         return bench::WallSeconds();
     };
 
@@ -133,15 +143,30 @@ int main(int argc, char** argv) {
     QApplication::processEvents();
     BusyPump busy;
 
-    const Measured window = Measure(form, layer, memory->block, memory->reply);
-    const Measured spinning = Measure(busy, layer, memory->block, memory->reply);
+    using aspi::CompletionMode;
+    const Measured window = Measure(form, layer, memory->block, memory->reply, CompletionMode::Polled);
+    const Measured spinning =
+        Measure(busy, layer, memory->block, memory->reply, CompletionMode::Polled);
+    const Measured windowEvent =
+        Measure(form, layer, memory->block, memory->reply, CompletionMode::EventNotified);
+    const Measured blockingEvent =
+        Measure(busy, layer, memory->block, memory->reply, CompletionMode::EventNotified);
 
     bench::PrintTable(
-        "Polled wait: CPU time during one command pending for 2 s", "% of wall time",
-        {{"Form1's event processing", bench::Summarize(window.cpuSharePercent), "<= 5"},
-         {"busy pump, no sleep", bench::Summarize(spinning.cpuSharePercent), ""}});
-    bench::PrintTable("Polled wait: completion to the UI thread noticing it", "ms",
-                      {{"Form1's event processing", bench::Summarize(window.noticeMs), "p99 <= 5"},
-                       {"busy pump, no sleep", bench::Summarize(spinning.noticeMs), ""}});
+        "Waits: CPU time during one command pending for 2 s", "% of wall time",
+        {{"polled, Form1's event processing", bench::Summarize(window.cpuSharePercent), "<= 5"},
+         {"polled, busy pump, no sleep", bench::Summarize(spinning.cpuSharePercent), ""},
+         {"event, Form1's wait (window repaints)", bench::Summarize(windowEvent.cpuSharePercent),
+          "<= 5"},
+         {"event, plain blocking wait (window frozen)",
+          bench::Summarize(blockingEvent.cpuSharePercent), ""}});
+    bench::PrintTable(
+        "Waits: completion to the UI thread noticing it", "ms",
+        {{"polled, Form1's event processing", bench::Summarize(window.noticeMs), "p99 <= 5"},
+         {"polled, busy pump, no sleep", bench::Summarize(spinning.noticeMs), ""},
+         {"event, Form1's wait (window repaints)", bench::Summarize(windowEvent.noticeMs),
+          "p99 <= 5"},
+         {"event, plain blocking wait (window frozen)", bench::Summarize(blockingEvent.noticeMs),
+          ""}});
     return 0;
 }
