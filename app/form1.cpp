@@ -27,24 +27,20 @@ QRect PixelGeometry(const ControlLayout& layout) {
                  TwipsToPixels(layout.height));
 }
 
+// The family a control asks for: the layout's, or where this system lacks it (no Linux has "MS
+// Sans Serif") the window's own, chosen once. Asked for a missing family, the toolkit would
+// search the font library's fallbacks for it.
+QString InstalledFamily(const char* family) {
+    static const QStringList installed = QFontDatabase::families();
+    const QString wanted = QString::fromLatin1(family);
+    return installed.contains(wanted) ? wanted : QString::fromLatin1(kWindowFont.family);
+}
+
 QFont FontOf(const ControlFont& font) {
-    QFont chosen(QString::fromLatin1(font.family));
+    QFont chosen(InstalledFamily(font.family));
     chosen.setPointSizeF(font.pointSize);
     chosen.setBold(font.bold);
     return chosen;
-}
-
-// A family the layout names but this system lacks stands for the window's own, registered once:
-// the toolkit would otherwise search its fallbacks anew for every control that uses it.
-void SubstituteMissingFamilies() {
-    const QStringList installed = QFontDatabase::families();
-    for (const ControlLayout& layout : kControls) {
-        const QString family = QString::fromLatin1(layout.font.family);
-        if (layout.font.family != nullptr && !installed.contains(family) &&
-            QFont::substitutes(family).isEmpty()) {
-            QFont::insertSubstitution(family, QString::fromLatin1(kWindowFont.family));
-        }
-    }
 }
 
 QWidget* CreateControl(const ControlLayout& layout, QWidget* parent) {
@@ -115,7 +111,6 @@ Form1::Form1(aspi::Layer& layer, aspi::DebugTrace& trace, aspi::AbandonedCommand
     setWindowTitle(QStringLiteral("Form1"));
     setWindowIcon(QIcon(QStringLiteral(":/icons/tocinfo.svg")));
     resize(TwipsToPixels(kClientWidthTwips), TwipsToPixels(kClientHeightTwips));
-    SubstituteMissingFamilies();
     setFont(FontOf(kWindowFont));
 
     for (const ControlLayout& layout : kControls) {

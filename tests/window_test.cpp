@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QFontDatabase>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -113,7 +114,11 @@ TEST_F(WindowTest, EveryControlHasItsKindTextGeometryFontAndAlignment) {
         EXPECT_EQ(TextOf(widget), c.text);
         EXPECT_EQ(widget->geometry(), c.pixels);
         if (c.family != nullptr) {
-            EXPECT_EQ(widget->font().family(), c.family);
+            // A family this system lacks gives way to the window's own.
+            const QString family = QFontDatabase::families().contains(c.family)
+                                       ? QString(c.family)
+                                       : QString(app::kWindowFont.family);
+            EXPECT_EQ(widget->font().family(), family);
             EXPECT_DOUBLE_EQ(widget->font().pointSizeF(), c.pointSize);
         } else {
             EXPECT_EQ(widget->font(), window.form.font());
