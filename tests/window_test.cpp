@@ -1,5 +1,7 @@
 #include <QApplication>
 #include <QFontDatabase>
+#include <QIcon>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -197,6 +199,23 @@ TEST_F(WindowTest, AClickRunsExactlyOneSequence) {
     window.form.Command1()->click();
     EXPECT_EQ(window.layer.calls, std::vector<std::string>{"check"});
     EXPECT_EQ(window.form.GetText(Box::Text4), "Text4");
+}
+
+TEST_F(WindowTest, TheWindowIconIsTheProjectsInEverySizeADesktopAsksFor) {
+    Window window;
+    const QIcon icon = window.form.windowIcon();
+    ASSERT_FALSE(icon.isNull());
+    EXPECT_EQ(icon.availableSizes(),
+              (QList<QSize>{{16, 16}, {24, 24}, {32, 32}, {48, 48}, {64, 64}, {128, 128},
+                            {256, 256}}));
+    for (const int size : {16, 48, 256}) {
+        SCOPED_TRACE(size);
+        const QImage picture = icon.pixmap(size).toImage();
+        ASSERT_EQ(picture.size(), QSize(size, size));
+        // The disc is drawn in its middle; the corners stay transparent.
+        EXPECT_GT(qAlpha(picture.pixel(size * 7 / 16, size * 7 / 16)), 200);
+        EXPECT_EQ(qAlpha(picture.pixel(0, 0)), 0);
+    }
 }
 
 }  // namespace
