@@ -144,7 +144,8 @@ int main(int argc, char** argv) {
     BusyPump busy;
 
     using aspi::CompletionMode;
-    const Measured window = Measure(form, layer, memory->block, memory->reply, CompletionMode::Polled);
+    const Measured window =
+        Measure(form, layer, memory->block, memory->reply, CompletionMode::Polled);
     const Measured spinning =
         Measure(busy, layer, memory->block, memory->reply, CompletionMode::Polled);
     const Measured windowEvent =

@@ -208,11 +208,10 @@ class RecordingLayer final : public aspi::Layer {
             std::this_thread::yield();
         }
         Answer noted;
-        const std::size_t size = header.SRB_Cmd == aspi::SC_EXEC_SCSI_CMD
-                                     ? sizeof(aspi::SRB_ExecSCSICmd)
-                                 : header.SRB_Cmd == aspi::SC_GET_DEV_TYPE
-                                     ? sizeof(aspi::SRB_GDEVBlock)
-                                     : sizeof(aspi::SRB_HAInquiry);
+        const std::size_t size =
+            header.SRB_Cmd == aspi::SC_EXEC_SCSI_CMD  ? sizeof(aspi::SRB_ExecSCSICmd)
+            : header.SRB_Cmd == aspi::SC_GET_DEV_TYPE ? sizeof(aspi::SRB_GDEVBlock)
+                                                      : sizeof(aspi::SRB_HAInquiry);
         const auto* bytes = static_cast<const std::uint8_t*>(requestBlock);
         noted.block.assign(bytes, bytes + size);
         if (header.SRB_Cmd == aspi::SC_EXEC_SCSI_CMD) {
@@ -246,7 +245,8 @@ class ReplayLayer final : public aspi::Layer {
         auto& header = *static_cast<aspi::SRB_Header*>(requestBlock);
         if (header.SRB_Cmd == aspi::SC_EXEC_SCSI_CMD) {
             auto& block = *static_cast<aspi::SRB_ExecSCSICmd*>(requestBlock);
-            const auto& noted = *reinterpret_cast<const aspi::SRB_ExecSCSICmd*>(answer.block.data());
+            const auto& noted =
+                *reinterpret_cast<const aspi::SRB_ExecSCSICmd*>(answer.block.data());
             std::memcpy(aspi::FromBufferField(block.SRB_BufPointer.Get()), answer.reply.data(),
                         std::min<std::size_t>(answer.reply.size(), block.SRB_BufLen.Get()));
             block.SRB_HaStat = noted.SRB_HaStat;

@@ -70,8 +70,7 @@ struct Start {
         return std::nullopt;
     }
     int status = 0;
-    if (waitpid(child, &status, 0) != child || !WIFEXITED(status) ||
-        WEXITSTATUS(status) != 0) {
+    if (waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
         return std::nullopt;
     }
     long long framed = 0;
@@ -80,7 +79,8 @@ struct Start {
     if (!(reported >> framed >> peakKiB) || peakKiB <= 0) {
         return std::nullopt;
     }
-    return Start{static_cast<double>(framed - started) / 1e6, static_cast<double>(peakKiB) / 1024.0};
+    return Start{static_cast<double>(framed - started) / 1e6,
+                 static_cast<double>(peakKiB) / 1024.0};
 }
 
 }  // namespace

@@ -32,7 +32,8 @@ int main(int argc, char** argv) {
         QPainter painter(&picture);
         icon.render(&painter);
         painter.end();
-        const QString path = QString::fromLocal8Bit(argv[2]) + QStringLiteral("/tocinfo-%1.png").arg(size);
+        const QString path =
+            QString::fromLocal8Bit(argv[2]) + QStringLiteral("/tocinfo-%1.png").arg(size);
         if (!picture.save(path, "PNG")) {
             std::fprintf(stderr, "render_icon: cannot write %s\n", qPrintable(path));
             return 1;

@@ -14,7 +14,8 @@ namespace fs = std::filesystem;
 
 // Whole files up to the cap, whatever size the file claimed when it was opened.
 TEST(BoundedFile, ReadsTheWholeFileUpToTheCapAndNoFurther) {
-    const fs::path dir = fs::temp_directory_path() / ("tocinfo-bounded-" + std::to_string(getpid()));
+    const fs::path dir =
+        fs::temp_directory_path() / ("tocinfo-bounded-" + std::to_string(getpid()));
     fs::create_directories(dir);
     auto write = [&](const char* name, std::size_t bytes) {
         std::ofstream(dir / name, std::ios::binary) << std::string(bytes, 'x');

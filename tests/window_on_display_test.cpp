@@ -283,8 +283,8 @@ TEST(OnWayland, TheProgramOpensNativelyOnAHeadlessCompositorAndReadsOnce) {
     if (!Installed("weston")) {
         std::exit(77);
     }
-    const std::filesystem::path runtime = std::filesystem::temp_directory_path() /
-                                          ("tocinfo-wayland-" + std::to_string(getpid()));
+    const std::filesystem::path runtime =
+        std::filesystem::temp_directory_path() / ("tocinfo-wayland-" + std::to_string(getpid()));
     std::filesystem::create_directories(runtime);
     std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
     const std::string socket = "tocinfo-test";

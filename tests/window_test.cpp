@@ -205,9 +205,9 @@ TEST_F(WindowTest, TheWindowIconIsTheProjectsInEverySizeADesktopAsksFor) {
     Window window;
     const QIcon icon = window.form.windowIcon();
     ASSERT_FALSE(icon.isNull());
-    EXPECT_EQ(icon.availableSizes(),
-              (QList<QSize>{{16, 16}, {24, 24}, {32, 32}, {48, 48}, {64, 64}, {128, 128},
-                            {256, 256}}));
+    EXPECT_EQ(
+        icon.availableSizes(),
+        (QList<QSize>{{16, 16}, {24, 24}, {32, 32}, {48, 48}, {64, 64}, {128, 128}, {256, 256}}));
     for (const int size : {16, 48, 256}) {
         SCOPED_TRACE(size);
         const QImage picture = icon.pixmap(size).toImage();

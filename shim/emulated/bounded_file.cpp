@@ -89,8 +89,8 @@ std::variant<std::vector<std::uint8_t>, std::string> ReadBoundedFile(
     const RegularFile& file = std::get<RegularFile>(opened);
     // The size is only a hint (the file may change while it is read): the buffer starts at it,
     // grows while the reading fills it, and the read stops one byte past the cap.
-    const std::size_t hinted = static_cast<std::size_t>(std::min<std::uint64_t>(
-        file.SizeBytes(), maxBytes));
+    const std::size_t hinted =
+        static_cast<std::size_t>(std::min<std::uint64_t>(file.SizeBytes(), maxBytes));
     std::vector<std::uint8_t> bytes(hinted + 1);
     std::size_t filled = 0;
     for (;;) {
