@@ -221,7 +221,11 @@ bool Form1::WaitForEvent(platform::EventHandle event, std::chrono::milliseconds 
         notifier.setEnabled(false);
         loop.quit();
     });
-    QTimer::singleShot(limit, Qt::PreciseTimer, &loop, &QEventLoop::quit);
+    QTimer limitPassed;
+    limitPassed.setSingleShot(true);
+    limitPassed.setTimerType(Qt::PreciseTimer);
+    connect(&limitPassed, &QTimer::timeout, &loop, &QEventLoop::quit);
+    limitPassed.start(limit);
     loop.exec(QEventLoop::ExcludeUserInputEvents);
     return signalled();
 }

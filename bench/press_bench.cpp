@@ -11,18 +11,21 @@
 #include <QApplication>
 #include <QPushButton>
 
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <charconv>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 #include <exception>
 #include <filesystem>
 #include <fstream>
+#include <iomanip>
 #include <iostream>
-#include <map>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -34,6 +37,8 @@
 #include "aspi/block_fields.h"
 #include "aspi/layer_loader.h"
 #include "bench/bench_stats.h"
+
+extern char** environ;
 
 namespace {
 
@@ -54,7 +59,7 @@ void Write(const fs::path& path, const json& document) {
 // files it names are found beside it.
 [[nodiscard]] fs::path ZeroLatencyDemoBus(const fs::path& samples, const fs::path& into) {
     fs::copy(samples, into, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-    const fs::path bus = into / "demo-bus.json";
+    fs::path bus = into / "demo-bus.json";
     std::ifstream in(bus);
     json document = json::parse(in);
     for (auto& adapter : document["adapters"]) {
@@ -69,10 +74,10 @@ void Write(const fs::path& path, const json& document) {
 }
 
 [[nodiscard]] std::string Msf(int frames) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%02d:%02d:%02d", frames / (75 * 60), frames / 75 % 60,
-                  frames % 75);
-    return text;
+    std::ostringstream text;
+    text << std::setfill('0') << std::setw(2) << frames / (75 * 60) << ':' << std::setw(2)
+         << frames / 75 % 60 << ':' << std::setw(2) << frames % 75;
+    return text.str();
 }
 
 // 99 tracks whose titles fill 255 CD-TEXT packs with the album's texts and the size packs.
@@ -88,7 +93,7 @@ void Write(const fs::path& path, const json& document) {
                  {"tracks", tracks},
                  {"leadOut", Msf(150 + 99 * 3000)}};
     json drive = {{"latencyMs", 0}, {"disc", disc}};
-    const fs::path bus = into / "large-disc-bus.json";
+    fs::path bus = into / "large-disc-bus.json";
     Write(bus, {{"adapters", {{{"devices", {{{"target", 3}, {"type", 5}, {"drive", drive}}}}}}}});
     return bus;
 }
@@ -112,7 +117,7 @@ void Write(const fs::path& path, const json& document) {
         }
         adapters.push_back({{"devices", devices}});
     }
-    const fs::path bus = into / "large-bus.json";
+    fs::path bus = into / "large-bus.json";
     Write(bus, {{"adapters", adapters}});
     return bus;
 }
@@ -168,24 +173,58 @@ struct Presses {
     std::vector<double> firstPeakGrowthMiB;
 };
 
+// Runs this program again with `arguments` and gives back the numbers it printed, one a line,
+// or nothing when it failed.
+[[nodiscard]] std::optional<std::vector<double>> NumbersFrom(const std::string& self,
+                                                             std::vector<std::string> arguments) {
+    int output[2];
+    if (pipe2(output, O_CLOEXEC) != 0) {
+        return std::nullopt;
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    arguments.insert(arguments.begin(), self);
+    std::vector<char*> argv;
+    argv.reserve(arguments.size() + 1);
+    for (std::string& argument : arguments) {
+        argv.push_back(argument.data());
+    }
+    argv.push_back(nullptr);
+    pid_t child = 0;
+    const int spawned = posix_spawn(&child, self.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(output[1]);
+    std::string printed;
+    char buffer[4096];
+    ssize_t got = 0;
+    while (spawned == 0 && (got = read(output[0], buffer, sizeof buffer)) > 0) {
+        printed.append(buffer, static_cast<std::size_t>(got));
+    }
+    close(output[0]);
+    int status = 0;
+    if (spawned != 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) ||
+        WEXITSTATUS(status) != 0) {
+        return std::nullopt;
+    }
+    std::vector<double> numbers;
+    std::istringstream lines(printed);
+    for (double number = 0; lines >> number;) {
+        numbers.push_back(number);
+    }
+    return numbers;
+}
+
 [[nodiscard]] bool RunProcesses(const std::string& self, const fs::path& bus, Presses& into) {
-    const std::string command = "'" + self + "' --presses " + std::to_string(kPressesPerProcess) +
-                                " '" + bus.string() + "'";
-    FILE* output = popen(command.c_str(), "r");
-    if (output == nullptr) {
+    const auto values =
+        NumbersFrom(self, {"--presses", std::to_string(kPressesPerProcess), bus.string()});
+    if (!values || values->size() != kPressesPerProcess + 1) {
         return false;
     }
-    std::vector<double> values;
-    char line[64];
-    while (std::fgets(line, sizeof line, output) != nullptr) {
-        values.push_back(std::strtod(line, nullptr));
-    }
-    if (pclose(output) != 0 || values.size() != kPressesPerProcess + 1) {
-        return false;
-    }
-    into.firstPeakGrowthMiB.push_back(values[0]);
-    into.firstMs.push_back(values[1]);
-    into.laterMs.insert(into.laterMs.end(), values.begin() + 2, values.end());
+    into.firstPeakGrowthMiB.push_back((*values)[0]);
+    into.firstMs.push_back((*values)[1]);
+    into.laterMs.insert(into.laterMs.end(), values->begin() + 2, values->end());
     return true;
 }
 
@@ -306,16 +345,8 @@ int PrintCdTextPacks(int argc, char** argv, const char* bus) {
 }
 
 [[nodiscard]] std::string PacksOf(const std::string& self, const fs::path& bus) {
-    const std::string command = "'" + self + "' --cd-text-packs '" + bus.string() + "' 2>/dev/null";
-    std::string packs;
-    if (FILE* output = popen(command.c_str(), "r")) {
-        char line[32];
-        if (std::fgets(line, sizeof line, output) != nullptr) {
-            packs = std::to_string(std::strtoul(line, nullptr, 10));
-        }
-        pclose(output);
-    }
-    return packs.empty() ? "?" : packs;
+    const auto packs = NumbersFrom(self, {"--cd-text-packs", bus.string()});
+    return packs && packs->size() == 1 ? std::to_string(static_cast<int>(packs->front())) : "?";
 }
 
 }  // namespace
@@ -383,6 +414,7 @@ int main(int argc, char** argv) {
         static_cast<void>(PressMs(inProcess));
     }
     std::vector<double> replayMs;
+    replayMs.reserve(kInProcessPresses);
     for (int press = 0; press < kInProcessPresses; ++press) {
         replayMs.push_back(PressMs(inProcess));
     }

@@ -24,12 +24,14 @@ int main(int argc, char** argv) {
         const QString text = QString::fromLatin1(layout.text);
         QWidget* widget = nullptr;
         switch (layout.kind) {
-            case app::ControlKind::Label:
-                widget = new QLabel(text, &window);
+            case app::ControlKind::Label: {
+                auto* label = new QLabel(text, &window);
                 if (layout.centred) {
-                    static_cast<QLabel*>(widget)->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+                    label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
                 }
+                widget = label;
                 break;
+            }
             case app::ControlKind::LineEdit:
                 widget = new QLineEdit(text, &window);
                 break;

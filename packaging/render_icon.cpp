@@ -6,25 +6,27 @@
 #include <QPainter>
 #include <QSvgRenderer>
 
-#include <cstdio>
-#include <cstdlib>
+#include <charconv>
+#include <cstring>
+#include <iostream>
 
 int main(int argc, char** argv) {
     if (argc < 4) {
-        std::fprintf(stderr, "usage: render_icon ICON.svg OUTPUT_DIR SIZE...\n");
+        std::cerr << "usage: render_icon ICON.svg OUTPUT_DIR SIZE...\n";
         return 2;
     }
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication application(argc, argv);
     QSvgRenderer icon(QString::fromLocal8Bit(argv[1]));
     if (!icon.isValid()) {
-        std::fprintf(stderr, "render_icon: %s is not a valid SVG file\n", argv[1]);
+        std::cerr << "render_icon: " << argv[1] << " is not a valid SVG file\n";
         return 1;
     }
     for (int i = 3; i < argc; ++i) {
-        const int size = std::atoi(argv[i]);
-        if (size <= 0) {
-            std::fprintf(stderr, "render_icon: %s is not a size\n", argv[i]);
+        int size = 0;
+        const char* end = argv[i] + std::strlen(argv[i]);
+        if (std::from_chars(argv[i], end, size).ptr != end || size <= 0 || size > 1024) {
+            std::cerr << "render_icon: " << argv[i] << " is not a size\n";
             return 2;
         }
         QImage picture(size, size, QImage::Format_ARGB32_Premultiplied);
@@ -35,7 +37,7 @@ int main(int argc, char** argv) {
         const QString path =
             QString::fromLocal8Bit(argv[2]) + QStringLiteral("/tocinfo-%1.png").arg(size);
         if (!picture.save(path, "PNG")) {
-            std::fprintf(stderr, "render_icon: cannot write %s\n", qPrintable(path));
+            std::cerr << "render_icon: cannot write " << path.toStdString() << '\n';
             return 1;
         }
     }
