@@ -1,7 +1,6 @@
 // Build-time helper: draws the project's SVG icon into PNG files of the given sizes, so that the
 // window shows it without loading the SVG library at every start.
 //   render_icon ICON.svg OUTPUT_DIR SIZE...   (writes OUTPUT_DIR/tocinfo-SIZE.png)
-#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <QSvgRenderer>
@@ -15,8 +14,6 @@ int main(int argc, char** argv) {
         std::cerr << "usage: render_icon ICON.svg OUTPUT_DIR SIZE...\n";
         return 2;
     }
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication application(argc, argv);
     QSvgRenderer icon(QString::fromLocal8Bit(argv[1]));
     if (!icon.isValid()) {
         std::cerr << "render_icon: " << argv[1] << " is not a valid SVG file\n";
