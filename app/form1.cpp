@@ -214,19 +214,18 @@ bool Form1::WaitForEvent(platform::EventHandle event, std::chrono::milliseconds 
     if (signalled()) {
         return true;
     }
-    QEventLoop loop;
+    // Either wakes the event loop: the event's signal, or the end of the limit. The loop is run
+    // by hand, not as a nested QEventLoop, which would return at once once the application is
+    // quitting (its window closed during an earlier poll) and turn this wait into a spin.
     QSocketNotifier notifier(static_cast<qintptr>(event), QSocketNotifier::Read);
-    // The event stays signalled until reset, so the notifier would fire on and on.
-    connect(&notifier, &QSocketNotifier::activated, &loop, [&notifier, &loop] {
-        notifier.setEnabled(false);
-        loop.quit();
-    });
     QTimer limitPassed;
     limitPassed.setSingleShot(true);
     limitPassed.setTimerType(Qt::PreciseTimer);
-    connect(&limitPassed, &QTimer::timeout, &loop, &QEventLoop::quit);
     limitPassed.start(limit);
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    while (!signalled() && limitPassed.isActive()) {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents |
+                                        QEventLoop::WaitForMoreEvents);
+    }
     return signalled();
 }
 

@@ -16,7 +16,8 @@ tocinfo_add_test(layer_loader_tests SOURCES layer_loader_test.cpp LIBS tocinfo_a
 add_dependencies(layer_loader_tests tocinfo_test_partial_layer ASPIshim)
 
 if(TOCINFO_BUILD_APP)
-    tocinfo_add_test(window_tests SOURCES window_test.cpp LIBS tocinfo_window tocinfo_test_support)
+    tocinfo_add_test(window_tests SOURCES window_test.cpp
+        LIBS tocinfo_window tocinfo_test_support Threads::Threads)
     # The font cases once at 96 DPI and once more at scale factor 2.
     tocinfo_add_test(window_fonts_tests SOURCES window_fonts_test.cpp
         LIBS tocinfo_window tocinfo_test_support)

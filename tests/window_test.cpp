@@ -7,10 +7,16 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
+#include <chrono>
+#include <ctime>
+#include <thread>
+
 #include <gtest/gtest.h>
 
 #include "app/form1.h"
 #include "app/form_layout.h"
+#include "aspi/block_fields.h"
+#include "platform/event.h"
 #include "tests/fake_layer.h"
 
 namespace {
@@ -216,6 +222,35 @@ TEST_F(WindowTest, TheWindowIconIsTheProjectsInEverySizeADesktopAsksFor) {
         EXPECT_GT(qAlpha(picture.pixel(size * 7 / 16, size * 7 / 16)), 200);
         EXPECT_EQ(qAlpha(picture.pixel(0, 0)), 0);
     }
+}
+
+// Once the application is quitting (its window closed during an earlier poll), a TOC wait still
+// sleeps until the event instead of spinning through an event loop that returns at once.
+TEST_F(WindowTest, ATocWaitAfterTheApplicationBeganToQuitSleepsUntilTheEvent) {
+    Window window;
+    window.layer.supportWord = 0x0101;
+    window.layer.adapters = {testing_support::FakeAdapter{true, {{{3, 0}, aspi::DTYPE_CDROM}}}};
+    std::thread completer;
+    window.layer.execute = [&completer](aspi::SRB_ExecSCSICmd& block) {
+        if (block.CDBByte[0] != 0x43 || block.CDBByte[2] != 0 || completer.joinable()) {
+            aspi::StoreStatus(block, aspi::SS_ERR);
+            return;
+        }
+        completer = std::thread([&block] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(500));
+            platform::SetEvent(
+                static_cast<platform::EventHandle>(aspi::FromEventField(block.SRB_PostProc.Get())));
+            aspi::StoreStatus(block, aspi::SS_ERR);
+        });
+    };
+    QCoreApplication::exit(0);
+    const std::clock_t cpu = std::clock();
+    window.form.Command1()->click();
+    const double cpuSeconds = static_cast<double>(std::clock() - cpu) / CLOCKS_PER_SEC;
+    completer.join();
+    EXPECT_EQ(window.form.GetText(Box::Text1), "Host Adapter: 0     Device ID: 3");
+    // A spin would take the whole half second of processor time.
+    EXPECT_LT(cpuSeconds, 0.25);
 }
 
 }  // namespace
