@@ -76,7 +76,8 @@ std::optional<std::string> CheckLine(std::string_view line) {
     if (time && *time < split.words.size() && !ParseMsf(split.words[*time])) {
         std::string command(split.words[0]);
         for (std::size_t k = 1; k < *time; ++k) {
-            command += " " + std::string(split.words[k]);
+            command += ' ';
+            command += split.words[k];
         }
         return ": " + command + " time \"" + Quotable(split.words[*time]) +
                "\" is not MM:SS:FF with seconds below 60 and frames below 75";

@@ -29,7 +29,7 @@ std::string TokenText(std::size_t number, std::span<const std::uint8_t> token) {
                                        [](std::uint8_t c) { return std::isprint(c) != 0; });
     const std::string what =
         printable && token.size() <= kMaxQuotedToken
-            ? "\"" + std::string(token.begin(), token.end()) + "\""
+            ? '"' + std::string(token.begin(), token.end()) + '"'
             : std::to_string(token.size()) + (token.size() == 1 ? " byte" : " bytes");
     return "token " + std::to_string(number) + " (" + what + ")";
 }
