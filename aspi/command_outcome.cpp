@@ -1,5 +1,7 @@
 #include "aspi/command_outcome.h"
 
+#include <algorithm>
+
 #include "aspi/debug_trace.h"
 
 namespace aspi {
@@ -11,14 +13,29 @@ CommandOutcome OutcomeOf(const SRB_ExecSCSICmd& block) {
     outcome.targStat = block.SRB_TargStat;
     outcome.senseKey = block.SenseArea[kSenseKeyOffset];
     outcome.senseCode = block.SenseArea[kAdditionalSenseCodeOffset];
+    outcome.senseQualifier = block.SenseArea[kAdditionalSenseQualifierOffset];
+    std::copy_n(block.SenseArea.begin(), outcome.sense.size(), outcome.sense.begin());
+    outcome.attempts = block.SRB_Attempts;
     return outcome;
 }
 
 std::string FormatOutcomeValues(const CommandOutcome& outcome) {
-    return "CmdStatus=" + TraceHex(outcome.status) + " HaStat=" + TraceHex(outcome.haStat) +
+    const std::string values = "CmdStatus=" + TraceHex(outcome.status) + " HaStat=" + TraceHex(outcome.haStat) +
            " TargetStat=" + TraceHex(outcome.targStat) +
            " Sense Key=" + TraceHex(outcome.senseKey) +
-           " Sense Code=" + TraceHex(outcome.senseCode);
+           " Sense Code=" + TraceHex(outcome.senseCode) +
+           " Qualifier=" + TraceHex(outcome.senseQualifier);
+    const std::string host = HostStatusWords(outcome.haStat);
+    const std::string sense = SenseWords(outcome.sense);
+    const std::string both = host.empty() || sense.empty() ? host + sense : host + "; " + sense;
+    return both.empty() ? values : values + " (" + both + ")";
+}
+
+std::string FormatAttempts(const CommandOutcome& outcome) {
+    if (outcome.attempts == 0) {
+        return "";
+    }
+    return ", " + std::to_string(outcome.attempts) + (outcome.attempts == 1 ? " attempt" : " attempts");
 }
 
 }  // namespace aspi

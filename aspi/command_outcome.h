@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "aspi/failure_words.h"
 #include "aspi/srb.h"
 
 namespace aspi {
@@ -14,6 +15,9 @@ struct CommandOutcome {
     std::uint8_t targStat = 0;
     std::uint8_t senseKey = 0;
     std::uint8_t senseCode = 0;
+    std::uint8_t senseQualifier = 0;
+    SenseBytes sense{};
+    std::uint8_t attempts = 0;  // 0: the layer did not say
 
     [[nodiscard]] bool Succeeded() const { return status == SS_COMP; }
 };
@@ -21,7 +25,11 @@ struct CommandOutcome {
 // Reads the outcome of a block; SRB_Status is loaded first so the other bytes are the layer's.
 [[nodiscard]] CommandOutcome OutcomeOf(const SRB_ExecSCSICmd& block);
 
-// "CmdStatus=4 HaStat=0 TargetStat=2 Sense Key=2 Sense Code=3A"
+// "CmdStatus=4 HaStat=0 TargetStat=2 Sense Key=2 Sense Code=3A Qualifier=0 (Not Ready: Medium
+// not present)": the values, then their words when there are any.
 [[nodiscard]] std::string FormatOutcomeValues(const CommandOutcome& outcome);
+
+// ", 3 attempts" when the layer said how often it sent the command, else "".
+[[nodiscard]] std::string FormatAttempts(const CommandOutcome& outcome);
 
 }  // namespace aspi

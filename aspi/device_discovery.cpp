@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "aspi/cdrom_addresses.h"
+
 namespace aspi {
 namespace {
 
@@ -54,6 +56,7 @@ bool FindFirstCdRom(Layer& layer, std::int16_t adapterCount, DeviceLocation& loc
                 // Counters, not bytes from the layer: decimal like every other number shown.
                 trace.Line("CDROM  HA:" + std::to_string(adapter) +
                            "  ID:" + std::to_string(target) + "  LU:0");
+                TraceCdRomAddresses(layer, location, trace);
                 return true;
             }
         }

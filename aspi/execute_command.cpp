@@ -105,7 +105,8 @@ CommandOutcome ExecuteCommand(CommandContext& context, DeviceLocation location,
         outcome = OutcomeOf(block);
     }
     if (!outcome.Succeeded()) {
-        context.trace.Line(std::string(failureText) + " " + FormatOutcomeValues(outcome));
+        context.trace.Line(std::string(failureText) + " " + FormatOutcomeValues(outcome) +
+                           FormatAttempts(outcome));
     }
     return outcome;
 }

@@ -15,6 +15,9 @@ namespace aspi {
 inline constexpr std::uint8_t SC_HA_INQUIRY = 0x00;
 inline constexpr std::uint8_t SC_GET_DEV_TYPE = 0x01;
 inline constexpr std::uint8_t SC_EXEC_SCSI_CMD = 0x02;
+// This layer's own command, outside the range ASPI defines: where the layer's CD-ROM devices
+// are, so that a trace can name them all.
+inline constexpr std::uint8_t SC_GET_CDROM_ADDRESS = 0x80;
 
 // SRB_Status values.
 inline constexpr std::uint8_t SS_PENDING = 0x00;
@@ -106,14 +109,38 @@ struct SRB_ExecSCSICmd {
     std::uint8_t SRB_HaStat;                             //  22
     std::uint8_t SRB_TargStat;                           //  23
     bytes::Le32 SRB_PostProc;                            //  24
-    std::array<std::uint8_t, 20> SRB_Rsvd2;              //  28
+    std::uint8_t SRB_Attempts;                           //  28: filled by this layer, 0 if not
+    std::array<std::uint8_t, 19> SRB_Rsvd2;              //  29
     std::array<std::uint8_t, kCdbCapacity> CDBByte;      //  48
     std::array<std::uint8_t, kSenseCapacity> SenseArea;  //  64
 };
 
-// Offsets of the sense bytes that a failure trace names.
+// SC_GET_CDROM_ADDRESS: the caller sets SRB_Index; the layer answers SS_COMP with the ASPI
+// address of its CD-ROM device number SRB_Index (0, 1, ... in adapter-then-target order) and,
+// when SRB_HasKernelAddress is 1, the kernel's own address of it; SS_NO_DEVICE past the last.
+struct SRB_CdRomAddress {
+    std::uint8_t SRB_Cmd;                    //   0
+    std::uint8_t SRB_Status;                 //   1
+    std::uint8_t SRB_HaId;                   //   2: filled by the layer
+    std::uint8_t SRB_Flags;                  //   3
+    bytes::Le32 SRB_Hdr_Rsvd;                //   4
+    std::uint8_t SRB_Index;                  //   8
+    std::uint8_t SRB_Target;                 //   9: filled by the layer
+    std::uint8_t SRB_HasKernelAddress;       //  10: filled by the layer
+    std::uint8_t SRB_Rsvd1;                  //  11
+    bytes::Le32 SRB_KernelHost;              //  12
+    bytes::Le32 SRB_KernelChannel;           //  16
+    bytes::Le32 SRB_KernelTarget;            //  20
+    bytes::Le32 SRB_KernelLun;               //  24
+    std::array<std::uint8_t, 52> SRB_Rsvd2;  //  28
+};
+
+// Offsets of the sense bytes that a failure trace names (fixed format).
+inline constexpr std::size_t kSenseResponseCodeOffset = 0;
 inline constexpr std::size_t kSenseKeyOffset = 2;
+inline constexpr std::size_t kSenseAdditionalLengthOffset = 7;
 inline constexpr std::size_t kAdditionalSenseCodeOffset = 12;
+inline constexpr std::size_t kAdditionalSenseQualifierOffset = 13;
 
 template <typename Block>
 constexpr bool IsWireBlock =
@@ -168,9 +195,22 @@ static_assert(offsetof(SRB_ExecSCSICmd, SRB_CDBLen) == 21);
 static_assert(offsetof(SRB_ExecSCSICmd, SRB_HaStat) == 22);
 static_assert(offsetof(SRB_ExecSCSICmd, SRB_TargStat) == 23);
 static_assert(offsetof(SRB_ExecSCSICmd, SRB_PostProc) == 24);
-static_assert(offsetof(SRB_ExecSCSICmd, SRB_Rsvd2) == 28);
+static_assert(offsetof(SRB_ExecSCSICmd, SRB_Attempts) == 28);
+static_assert(offsetof(SRB_ExecSCSICmd, SRB_Rsvd2) == 29);
 static_assert(offsetof(SRB_ExecSCSICmd, CDBByte) == 48);
 static_assert(offsetof(SRB_ExecSCSICmd, SenseArea) == 64);
+
+static_assert(sizeof(SRB_CdRomAddress) == kSrbSize && IsWireBlock<SRB_CdRomAddress>);
+static_assert(offsetof(SRB_CdRomAddress, SRB_Status) == 1);
+static_assert(offsetof(SRB_CdRomAddress, SRB_HaId) == 2);
+static_assert(offsetof(SRB_CdRomAddress, SRB_Index) == 8);
+static_assert(offsetof(SRB_CdRomAddress, SRB_Target) == 9);
+static_assert(offsetof(SRB_CdRomAddress, SRB_HasKernelAddress) == 10);
+static_assert(offsetof(SRB_CdRomAddress, SRB_KernelHost) == 12);
+static_assert(offsetof(SRB_CdRomAddress, SRB_KernelChannel) == 16);
+static_assert(offsetof(SRB_CdRomAddress, SRB_KernelTarget) == 20);
+static_assert(offsetof(SRB_CdRomAddress, SRB_KernelLun) == 24);
+static_assert(offsetof(SRB_CdRomAddress, SRB_Rsvd2) == 28);
 
 // SRB_Status is the one byte that two threads touch: the layer's thread stores it last, after
 // every other result byte (release); the caller's thread loads it before reading any of them

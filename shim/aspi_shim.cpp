@@ -7,15 +7,17 @@
 
 #include "shim/emulated/emulated_bus.h"
 #include "shim/linux/sg_backend.h"
+#include "shim/retrying_backend.h"
 #include "shim/srb_dispatch.h"
 
 namespace {
 
+// Both backends get the same retries, so that the emulated drives behave as real ones do.
 std::unique_ptr<shim::Backend> ChooseBackend() {
     if (const char* busFile = std::getenv("ASPISHIM_BUS"); busFile != nullptr) {
-        return shim::LoadEmulatedBus(busFile, std::cerr);
+        return shim::WithRetries(shim::LoadEmulatedBus(busFile, std::cerr), shim::ProcessClock());
     }
-    return shim::MakeSgBackend();
+    return shim::WithRetries(shim::MakeSgBackend(), shim::ProcessClock());
 }
 
 // Null when the layer counts as absent.

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -44,6 +45,22 @@ struct ScsiResult {
     std::uint8_t targStat = 0;
     std::array<std::uint8_t, 16> sense{};
     bool signalEvent = true;  // false only for a drive told to complete silently
+    std::uint8_t attempts = 1;  // how often the command was sent to the device
+};
+
+// Where the kernel has a device: host, channel, target and LUN.
+struct KernelAddress {
+    std::uint32_t host = 0;
+    std::uint32_t channel = 0;
+    std::uint32_t target = 0;
+    std::uint32_t lun = 0;
+};
+
+// One CD-ROM device of the backend at its ASPI address (LUN 0).
+struct CdRomEntry {
+    std::uint8_t adapter = 0;
+    std::uint8_t target = 0;
+    std::optional<KernelAddress> kernel;  // none on the emulated bus
 };
 
 using Completion = std::function<void(const ScsiResult&)>;
@@ -63,6 +80,8 @@ class Backend {
     // then calls done exactly once, also on that thread. A backend may keep the command for as
     // long as it likes: the caller keeps the memory alive until done has run.
     virtual void StartCommand(const ScsiCommand& command, Completion done) = 0;
+    // The CD-ROM device number `index` in adapter-then-target order, or none past the last.
+    [[nodiscard]] virtual std::optional<CdRomEntry> CdRom(std::size_t index) = 0;
 };
 
 }  // namespace shim

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "aspi/block_fields.h"
@@ -38,6 +39,24 @@ std::uint8_t GetDeviceType(Backend& backend, aspi::SRB_GDEVBlock& block) {
     return answer.status;
 }
 
+std::uint8_t GetCdRomAddress(Backend& backend, aspi::SRB_CdRomAddress& block) {
+    const std::optional<CdRomEntry> entry = backend.CdRom(block.SRB_Index);
+    if (!entry) {
+        aspi::StoreStatus(block, aspi::SS_NO_DEVICE);
+        return aspi::SS_NO_DEVICE;
+    }
+    block.SRB_HaId = entry->adapter;
+    block.SRB_Target = entry->target;
+    block.SRB_HasKernelAddress = entry->kernel ? 1 : 0;
+    const KernelAddress kernel = entry->kernel.value_or(KernelAddress{});
+    block.SRB_KernelHost.Set(kernel.host);
+    block.SRB_KernelChannel.Set(kernel.channel);
+    block.SRB_KernelTarget.Set(kernel.target);
+    block.SRB_KernelLun.Set(kernel.lun);
+    aspi::StoreStatus(block, aspi::SS_COMP);
+    return aspi::SS_COMP;
+}
+
 std::uint8_t Refuse(aspi::SRB_ExecSCSICmd& block, std::uint8_t status) {
     aspi::StoreStatus(block, status);
     return status;
@@ -67,6 +86,7 @@ std::uint8_t ExecuteScsiCommand(Backend& backend, aspi::SRB_ExecSCSICmd& block) 
                                    senseLength = command.senseLength](const ScsiResult& result) {
         block.SRB_HaStat = result.haStat;
         block.SRB_TargStat = result.targStat;
+        block.SRB_Attempts = result.attempts;
         std::copy_n(result.sense.begin(), senseLength, block.SenseArea.begin());
         // The event is signalled before the status is stored: once the caller has seen the
         // status leave pending it may close the event and release the block, and nothing of
@@ -95,6 +115,8 @@ std::uint32_t Dispatch(Backend& backend, void* requestBlock) {
             return GetDeviceType(backend, *static_cast<aspi::SRB_GDEVBlock*>(requestBlock));
         case aspi::SC_EXEC_SCSI_CMD:
             return ExecuteScsiCommand(backend, *static_cast<aspi::SRB_ExecSCSICmd*>(requestBlock));
+        case aspi::SC_GET_CDROM_ADDRESS:
+            return GetCdRomAddress(backend, *static_cast<aspi::SRB_CdRomAddress*>(requestBlock));
         default:
             aspi::StoreStatus(header, aspi::SS_INVALID_CMD);
             return aspi::SS_INVALID_CMD;

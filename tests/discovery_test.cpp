@@ -146,7 +146,7 @@ TEST(FindFirstCdRom, BuildsEachBlockAsTheLayerExpects) {
     EXPECT_EQ(query.SRB_Target, 1);
     EXPECT_EQ(query.SRB_Lun, 0);
     EXPECT_EQ(query.SRB_Flags, 0);
-    EXPECT_EQ((std::vector<std::string>{"send:0", "send:1", "send:1"}), layer.calls);
+    EXPECT_EQ((std::vector<std::string>{"send:0", "send:1", "send:1", "send:128"}), layer.calls);
 }
 
 }  // namespace

@@ -64,9 +64,10 @@ Lines Boxes(const std::string& location, const std::string& toc, const char* con
 
 const std::string kAt03 = "Host Adapter: 0     Device ID: 3";
 const std::string kNoMedium =
-    "TOC: error in IO, CmdStatus=4 HaStat=0 TargetStat=2 Sense Key=2 Sense Code=3A";
+    "TOC: error in IO, CmdStatus=4 HaStat=0 TargetStat=2 Sense Key=2 Sense Code=3A Qualifier=0 "
+    "(Not Ready: Medium not present)";
 const std::string kTimedOut =
-    "TOC: error in IO, CmdStatus=0 HaStat=0 TargetStat=0 Sense Key=0 Sense Code=0";
+    "TOC: error in IO, CmdStatus=0 HaStat=0 TargetStat=0 Sense Key=0 Sense Code=0 Qualifier=0";
 const std::string kNoCdText = "No CD-TEXT available on this disc...";
 
 Case NinetyNineTracks() {
@@ -103,7 +104,7 @@ std::vector<Case> Cases(const shimtest::ScratchDir& dir) {
     lostInquiry[4] = lostInquiry[5] = lostInquiry[6] = "";
     Lines failing = Boxes(kAt03,
                           "TOC: error in IO, CmdStatus=4 HaStat=0 TargetStat=2 Sense Key=3 "
-                          "Sense Code=2",
+                          "Sense Code=2 Qualifier=0 (Medium Error: No seek complete)",
                           kDefault, "unknown", kNoCdText);
     failing[4] = failing[5] = failing[6] = "";
     return {

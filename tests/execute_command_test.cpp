@@ -70,8 +70,11 @@ class ThreadedLayer final : public aspi::Layer {
         std::memset(reply, 0xA5, block.SRB_BufLen.Get());
         block.SRB_HaStat = 0x11;
         block.SRB_TargStat = aspi::STATUS_CHKCOND;
+        block.SenseArea[0] = 0x70;
         block.SenseArea[2] = 0x02;
+        block.SenseArea[7] = 0x0A;
         block.SenseArea[12] = 0x3A;
+        block.SRB_Attempts = 2;
         if (signal == Signal::Yes && (block.SRB_Flags & aspi::SRB_EVENT_NOTIFY) != 0) {
             platform::SetEvent(aspi::FromEventField(block.SRB_PostProc.Get()));
         }
@@ -171,7 +174,7 @@ TEST(ExecuteCommand, CommandStillPendingAfterItsWaitFailsAndStaysAliveForTheLaye
         EXPECT_EQ(outcome.status, aspi::SS_PENDING);
         EXPECT_EQ(harness.trace.lines,
                   std::vector<std::string>{"Inquiry: error in IO CmdStatus=0 HaStat=0 "
-                                           "TargetStat=0 Sense Key=0 Sense Code=0"});
+                                           "TargetStat=0 Sense Key=0 Sense Code=0 Qualifier=0"});
         ASSERT_EQ(harness.abandoned.Count(), 1u);
         harness.memory.reset();
         EXPECT_FALSE(watched.expired()) << "the layer may still write into it";
@@ -191,7 +194,8 @@ TEST(ExecuteCommand, FailureTraceNamesTheBlockValuesInHexadecimal) {
     EXPECT_FALSE(outcome.Succeeded());
     EXPECT_EQ(harness.trace.lines,
               std::vector<std::string>{"Inquiry: error in IO CmdStatus=4 HaStat=11 TargetStat=2 "
-                                       "Sense Key=2 Sense Code=3A"});
+                                       "Sense Key=2 Sense Code=3A Qualifier=0 (selection "
+                                       "timeout; Not Ready: Medium not present), 2 attempts"});
 }
 
 TEST(ExecuteCommand, PolledCommandRunsTheWindowsEventsAndANestedCommand) {

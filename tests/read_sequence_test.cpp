@@ -111,6 +111,8 @@ TEST(ReadSequence, CallsTheLayerInItsOrderAndWritesBoxesInTheirs) {
     f.Press();
     std::vector<std::string> expected = {"check", "support", "send:0"};
     expected.insert(expected.end(), 4, "send:1");
+    // The fake layer knows no SC_GET_CDROM_ADDRESS: one question, and no trace line from it.
+    expected.push_back("send:128");
     expected.insert(expected.end(), 3, "send:2");
     EXPECT_EQ(f.layer.calls, expected);
     // Text9 gets the whole listing in one write.
@@ -251,18 +253,24 @@ TEST(ReadSequence, FailedCommandsShowTheirErrorsAndTheRunGoesOn) {
     Fixture f;
     f.layer.execute = [](aspi::SRB_ExecSCSICmd& block) {
         block.SRB_TargStat = aspi::STATUS_CHKCOND;
+        block.SenseArea[0] = 0x70;
         block.SenseArea[2] = 0x02;
+        block.SenseArea[7] = 0x0A;
         block.SenseArea[12] = 0x3A;
+        block.SRB_Attempts = 1;
         aspi::StoreStatus(block, aspi::SS_ERR);
     };
     f.Press();
     EXPECT_EQ(f.boxes.GetText(Box::Text1), "Host Adapter: 0     Device ID: 3");
     EXPECT_EQ(f.boxes.GetText(Box::Text2),
-              "TOC: error in IO, CmdStatus=4 HaStat=0 TargetStat=2 Sense Key=2 Sense Code=3A");
+              "TOC: error in IO, CmdStatus=4 HaStat=0 TargetStat=2 Sense Key=2 Sense Code=3A "
+              "Qualifier=0 (Not Ready: Medium not present)");
     EXPECT_EQ(f.boxes.GetText(Box::Text5), "");
     EXPECT_EQ(f.boxes.GetText(Box::Text8), "unknown");
     EXPECT_EQ(f.boxes.GetText(Box::Text9), "No CD-TEXT available on this disc...");
-    const std::string values = " CmdStatus=4 HaStat=0 TargetStat=2 Sense Key=2 Sense Code=3A";
+    const std::string values =
+        " CmdStatus=4 HaStat=0 TargetStat=2 Sense Key=2 Sense Code=3A Qualifier=0 (Not Ready: "
+        "Medium not present), 1 attempt";
     EXPECT_EQ(f.trace.lines,
               (std::vector<std::string>{
                   "---start---", "CDROM  HA:0  ID:3  LU:0", "ReadTOC: error in IO" + values,

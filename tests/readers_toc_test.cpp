@@ -131,17 +131,34 @@ TEST(DecodeTocLine, FailedCommandGivesItsOutcomeInsteadOfTheReply) {
         aspi::CommandOutcome outcome;
         std::string line;
     };
-    const std::array<FailureCase, 2> cases = {{
+    const std::array<FailureCase, 4> cases = {{
         {"no medium",
          {.status = aspi::SS_ERR,
           .haStat = aspi::HASTAT_OK,
           .targStat = aspi::STATUS_CHKCOND,
           .senseKey = 0x02,
-          .senseCode = 0x3A},
-         "error in IO, CmdStatus=4 HaStat=0 TargetStat=2 Sense Key=2 Sense Code=3A"},
+          .senseCode = 0x3A,
+          .sense = {0x70, 0, 0x02, 0, 0, 0, 0, 0x0A, 0, 0, 0, 0, 0x3A, 0x00}},
+         "error in IO, CmdStatus=4 HaStat=0 TargetStat=2 Sense Key=2 Sense Code=3A Qualifier=0 "
+         "(Not Ready: Medium not present)"},
+        {"becoming ready, after the layer's last attempt",
+         {.status = aspi::SS_ERR,
+          .haStat = aspi::HASTAT_OK,
+          .targStat = aspi::STATUS_CHKCOND,
+          .senseKey = 0x02,
+          .senseCode = 0x04,
+          .senseQualifier = 0x01,
+          .sense = {0x70, 0, 0x02, 0, 0, 0, 0, 0x0A, 0, 0, 0, 0, 0x04, 0x01},
+          .attempts = 33},
+         "error in IO, CmdStatus=4 HaStat=0 TargetStat=2 Sense Key=2 Sense Code=4 Qualifier=1 "
+         "(Not Ready: Logical unit is in process of becoming ready)"},
+        {"no drive behind the address",
+         {.status = aspi::SS_ERR, .haStat = aspi::HASTAT_SEL_TO},
+         "error in IO, CmdStatus=4 HaStat=11 TargetStat=0 Sense Key=0 Sense Code=0 Qualifier=0 "
+         "(selection timeout)"},
         {"still pending after the wait",
          {.status = aspi::SS_PENDING},
-         "error in IO, CmdStatus=0 HaStat=0 TargetStat=0 Sense Key=0 Sense Code=0"},
+         "error in IO, CmdStatus=0 HaStat=0 TargetStat=0 Sense Key=0 Sense Code=0 Qualifier=0"},
     }};
     for (const FailureCase& c : cases) {
         SCOPED_TRACE(c.name);

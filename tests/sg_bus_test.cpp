@@ -10,6 +10,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -129,8 +130,9 @@ TEST_F(SgBusTest, AnswersInquiriesFromTheScan) {
         {"disk", 0, 0, 0, aspi::SS_COMP, 0},
         {"CD-ROM", 0, 3, 0, aspi::SS_COMP, aspi::DTYPE_CDROM},
         {"empty target", 0, 1, 0, aspi::SS_NO_DEVICE, 0},
-        {"LUN 1 only", 1, 0, 0, aspi::SS_NO_DEVICE, 0},
-        {"at LUN 1", 1, 0, 1, aspi::SS_COMP, aspi::DTYPE_CDROM},
+        {"kernel LUN 1, presented at LUN 0 of the lowest free target", 1, 0, 0, aspi::SS_COMP,
+         aspi::DTYPE_CDROM},
+        {"no device at any LUN but 0", 1, 0, 1, aspi::SS_NO_DEVICE, 0},
         {"no such adapter", 2, 0, 0, aspi::SS_INVALID_HA, 0},
     };
     for (const Case& c : cases) {
@@ -139,6 +141,19 @@ TEST_F(SgBusTest, AnswersInquiriesFromTheScan) {
         EXPECT_EQ(answer.status, c.status);
         EXPECT_EQ(answer.deviceType, c.type);
     }
+
+    // The CD-ROM devices with both their addresses, for the trace; none past the last.
+    const auto firstCdRom = bus->CdRom(0);
+    ASSERT_TRUE(firstCdRom && firstCdRom->kernel);
+    EXPECT_EQ(std::tuple(firstCdRom->adapter, firstCdRom->target, firstCdRom->kernel->host,
+                         firstCdRom->kernel->target, firstCdRom->kernel->lun),
+              std::tuple(std::uint8_t{0}, std::uint8_t{3}, 0u, 3u, 0u));
+    const auto second = bus->CdRom(1);
+    ASSERT_TRUE(second && second->kernel);
+    EXPECT_EQ(std::tuple(second->adapter, second->target, second->kernel->host,
+                         second->kernel->target, second->kernel->lun),
+              std::tuple(std::uint8_t{1}, std::uint8_t{0}, 4u, 0u, 1u));
+    EXPECT_FALSE(bus->CdRom(2));
 }
 
 TEST_F(SgBusTest, SeesDevicesThatCameOrWentAtTheNextSupportInfo) {

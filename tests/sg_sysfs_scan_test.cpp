@@ -19,7 +19,7 @@ std::vector<std::string> Describe(const std::vector<ScannedAdapter>& adapters) {
         std::ostringstream line;
         line << adapter.host << ':' << adapter.channel << ' ' << adapter.procName;
         for (const shim::ScannedDevice& device : adapter.devices) {
-            line << ' ' << int{device.target} << ':' << int{device.lun} << '/'
+            line << ' ' << device.target << ':' << device.lun << '/'
                  << int{device.deviceType} << '/' << device.genericNode << '/' << device.blockNode;
         }
         lines.push_back(line.str());
@@ -59,8 +59,8 @@ TEST(SysfsScan, LeavesOutWhatItCannotReportHonestly) {
         {"empty type", "0:0:3:0", ""},
         {"type beyond five bits", "0:0:4:0", "32\n"},
         {"negative type", "0:0:5:0", "-1\n"},
-        {"target beyond a byte", "0:0:256:0", "5\n"},
-        {"LUN beyond a byte", "0:0:6:256", "5\n"},
+        {"target beyond 32 bits", "0:0:4294967296:0", "5\n"},
+        {"LUN beyond 32 bits", "0:0:6:4294967296", "5\n"},
         {"LUN beyond 64 bits", "0:0:6:99999999999999999999", "5\n"},
         {"address with three parts", "0:0:7", "5\n"},
         {"address with five parts", "0:0:7:0:0", "5\n"},

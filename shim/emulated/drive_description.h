@@ -57,6 +57,10 @@ struct DriveDescription {
     std::uint8_t removable = 0x80;
     bool strict = true;
     std::chrono::milliseconds latency{2};
+    // As a real drive after a disc change or a reset: UNIT ATTENTION to the first command after
+    // the bus loads, NOT READY (becoming ready) to every command during its first milliseconds.
+    bool unitAttentionOnLoad = false;
+    std::chrono::milliseconds becomingReady{0};
     std::optional<DiscDescription> disc;  // none: the tray is empty
     std::array<CommandBehaviour, kDriveCommandCount> behaviour;
 };

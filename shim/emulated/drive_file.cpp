@@ -138,6 +138,9 @@ DriveDescription ReadDrive(const Json* value, std::uint8_t deviceType, const std
     drive.strict = reader.Bool("strict", true);
     drive.latency = std::chrono::milliseconds(
         reader.Integer("latencyMs", 0, kMaxLatencyMs, drive.latency.count()));
+    drive.unitAttentionOnLoad = reader.Bool("unitAttentionOnLoad", false);
+    drive.becomingReady =
+        std::chrono::milliseconds(reader.Integer("becomingReadyMs", 0, kMaxLatencyMs, 0));
     if (const Json* commands = reader.Take("commands"); commands != nullptr) {
         ReadCommands(*commands, reader.PointerOf("commands"), fault, context, drive);
     }

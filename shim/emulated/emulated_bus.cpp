@@ -1,7 +1,9 @@
 #include "shim/emulated/emulated_bus.h"
 
 #include <algorithm>
+#include <optional>
 #include <sstream>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -30,6 +32,7 @@ class EmulatedBus final : public Backend {
         : m_present(bus.present),
           m_supportWord(bus.supportWord),
           m_adapterCount(bus.adapterCount),
+          m_loadedAt(clock.Now()),
           m_worker(clock) {
         for (std::size_t a = 0; a < bus.adapters.size(); ++a) {
             Adapter adapter;
@@ -94,7 +97,7 @@ class EmulatedBus final : public Backend {
             return;
         }
         EmulatedDrive& drive = *device->drive;
-        DriveAnswer answer = drive.Execute(command.cdb, command.cdbArea);
+        DriveAnswer answer = drive.Execute(command.cdb, command.cdbArea, now - m_loadedAt);
         Milliseconds latency = drive.Description().latency;
         if (answer.command) {
             const CommandBehaviour& behaviour =
@@ -108,6 +111,24 @@ class EmulatedBus final : public Backend {
         }
         Complete(now + latency, command.reply, std::move(answer.data), answer.result,
                  std::move(done));
+    }
+
+    [[nodiscard]] std::optional<CdRomEntry> CdRom(std::size_t index) override {
+        std::vector<CdRomEntry> found;
+        for (std::size_t a = 0; a < m_adapters.size() && a <= UINT8_MAX; ++a) {
+            for (const Device& device : m_adapters[a].devices) {
+                if (device.lun == 0 && device.drive->Description().deviceType == aspi::DTYPE_CDROM) {
+                    found.push_back(CdRomEntry{static_cast<std::uint8_t>(a), device.target, std::nullopt});
+                }
+            }
+        }
+        std::sort(found.begin(), found.end(), [](const CdRomEntry& x, const CdRomEntry& y) {
+            return std::pair(x.adapter, x.target) < std::pair(y.adapter, y.target);
+        });
+        if (index >= found.size()) {
+            return std::nullopt;
+        }
+        return found[index];
     }
 
   private:
@@ -132,6 +153,7 @@ class EmulatedBus final : public Backend {
     bool m_present;
     std::uint32_t m_supportWord;
     std::uint8_t m_adapterCount;
+    Milliseconds m_loadedAt;
     std::vector<Adapter> m_adapters;
     // Last: it is stopped before the drives that its queued completions refer to go away.
     CommandWorker m_worker;

@@ -18,6 +18,8 @@ constexpr std::uint8_t kAdrPosition = 0x10;  // ADR 1: the Q channel gives the p
 constexpr SenseCode kInvalidOperationCode{kSenseIllegalRequest, kAscInvalidOperationCode, 0};
 constexpr SenseCode kInvalidField{kSenseIllegalRequest, kAscInvalidFieldInCdb, 0};
 constexpr SenseCode kMediumNotPresent{kSenseNotReady, kAscMediumNotPresent, 0};
+constexpr SenseCode kMediumMayHaveChanged{kSenseUnitAttention, kAscMediumMayHaveChanged, 0};
+constexpr SenseCode kBecomingReady{kSenseNotReady, kAscNotReady, kAscqBecomingReady};
 
 template <typename Wire>
 void Append(std::vector<std::uint8_t>& data, const Wire& wire) {
@@ -49,13 +51,34 @@ std::array<std::uint8_t, 4> AddressOf(Msf msf, bool inMsf) {
 }  // namespace
 
 EmulatedDrive::EmulatedDrive(DriveDescription description, std::string where, std::ostream& notices)
-    : m_description(std::move(description)), m_where(std::move(where)), m_notices(notices) {}
+    : m_description(std::move(description)),
+      m_where(std::move(where)),
+      m_notices(notices),
+      m_unitAttentionPending(m_description.unitAttentionOnLoad) {}
+
+std::optional<SenseCode> EmulatedDrive::StartingUp(std::chrono::milliseconds sinceLoad) {
+    // The unit attention goes to one command only, whichever thread asks.
+    if (m_unitAttentionPending.exchange(false)) {
+        return kMediumMayHaveChanged;
+    }
+    if (sinceLoad < m_description.becomingReady) {
+        return kBecomingReady;
+    }
+    return std::nullopt;
+}
 
 DriveAnswer EmulatedDrive::Execute(std::span<const std::uint8_t> cdb,
-                                   std::span<const std::uint8_t> cdbArea) {
+                                   std::span<const std::uint8_t> cdbArea,
+                                   std::chrono::milliseconds sinceLoad) {
     const CommandShape* shape = cdb.empty() ? nullptr : FindCommand(cdb[0]);
     if (shape == nullptr) {
         return Refuse(kInvalidOperationCode);
+    }
+    // INQUIRY answers at once, as on a real drive, and leaves a unit attention pending.
+    if (shape->command != KnownCommand::kInquiry) {
+        if (const std::optional<SenseCode> starting = StartingUp(sinceLoad)) {
+            return Refuse(*starting);
+        }
     }
     if (m_description.strict) {
         if (const auto stray = FindStrayBits(*shape, cdb, cdbArea)) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <ostream>
@@ -28,8 +29,10 @@ class EmulatedDrive {
     // the drive.
     EmulatedDrive(DriveDescription description, std::string where, std::ostream& notices);
 
+    // `sinceLoad` is the time since the bus loaded, for a drive that is still starting up.
     [[nodiscard]] DriveAnswer Execute(std::span<const std::uint8_t> cdb,
-                                      std::span<const std::uint8_t> cdbArea);
+                                      std::span<const std::uint8_t> cdbArea,
+                                      std::chrono::milliseconds sinceLoad);
     [[nodiscard]] const DriveDescription& Description() const { return m_description; }
 
   private:
@@ -39,11 +42,13 @@ class EmulatedDrive {
     [[nodiscard]] DriveAnswer ReadToc(std::span<const std::uint8_t, 16> cdb) const;
     [[nodiscard]] DriveAnswer TableOfContents(bool msf, std::uint8_t startTrack) const;
     void ApplyBehaviour(DriveAnswer& answer) const;
+    [[nodiscard]] std::optional<SenseCode> StartingUp(std::chrono::milliseconds sinceLoad);
 
     DriveDescription m_description;
     std::string m_where;
     std::ostream& m_notices;
     std::atomic<bool> m_strayBitsReported{false};
+    std::atomic<bool> m_unitAttentionPending;
 };
 
 }  // namespace shim

@@ -9,10 +9,14 @@ namespace shim {
 
 inline constexpr std::uint8_t kSenseNotReady = 0x02;
 inline constexpr std::uint8_t kSenseIllegalRequest = 0x05;
+inline constexpr std::uint8_t kSenseUnitAttention = 0x06;
 
 inline constexpr std::uint8_t kAscInvalidOperationCode = 0x20;
 inline constexpr std::uint8_t kAscInvalidFieldInCdb = 0x24;
 inline constexpr std::uint8_t kAscMediumNotPresent = 0x3A;
+inline constexpr std::uint8_t kAscNotReady = 0x04;
+inline constexpr std::uint8_t kAscqBecomingReady = 0x01;
+inline constexpr std::uint8_t kAscMediumMayHaveChanged = 0x28;
 
 struct SenseCode {
     std::uint8_t key = 0;

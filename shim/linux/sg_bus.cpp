@@ -19,6 +19,7 @@
 #include "aspi/srb.h"
 #include "shim/clock.h"
 #include "shim/command_worker.h"
+#include "shim/linux/address_mapping.h"
 #include "shim/linux/command_allow_list.h"
 #include "shim/linux/sysfs_scan.h"
 
@@ -127,7 +128,7 @@ class SgBus final : public Backend {
             static_cast<std::uint8_t>(std::min<std::size_t>(m_adapters.size(), UINT8_MAX));
         answer.scsiId = kHostScsiId;
         answer.managerId = kManagerId;
-        answer.identifier = m_adapters[adapter].procName;
+        answer.identifier = m_adapters[adapter].identifier;
         return answer;
     }
 
@@ -137,11 +138,25 @@ class SgBus final : public Backend {
         if (adapter >= m_adapters.size()) {
             return {aspi::SS_INVALID_HA, 0};
         }
-        const ScannedDevice* device = Find(adapter, target, lun);
+        const MappedDevice* device = Find(adapter, target, lun);
         if (device == nullptr) {
             return {aspi::SS_NO_DEVICE, 0};
         }
-        return {aspi::SS_COMP, device->deviceType};
+        return {aspi::SS_COMP, device->device.deviceType};
+    }
+
+    [[nodiscard]] std::optional<CdRomEntry> CdRom(std::size_t index) override {
+        std::lock_guard lock(m_mutex);
+        ScanOnce();
+        std::size_t seen = 0;
+        for (std::size_t a = 0; a < m_adapters.size() && a <= UINT8_MAX; ++a) {
+            for (const MappedDevice& mapped : m_adapters[a].devices) {
+                if (mapped.device.deviceType == aspi::DTYPE_CDROM && seen++ == index) {
+                    return CdRomEntry{static_cast<std::uint8_t>(a), mapped.target, mapped.kernel};
+                }
+            }
+        }
+        return std::nullopt;
     }
 
     void StartCommand(const ScsiCommand& command, Completion done) override {
@@ -151,7 +166,8 @@ class SgBus final : public Backend {
         {
             std::lock_guard lock(m_mutex);
             ScanOnce();
-            const ScannedDevice* device = Find(command.adapter, command.target, command.lun);
+            const MappedDevice* mapped = Find(command.adapter, command.target, command.lun);
+            const ScannedDevice* device = mapped == nullptr ? nullptr : &mapped->device;
             if (command.adapter >= m_adapters.size()) {
                 refusal = aspi::SS_INVALID_HA;
             } else if (device == nullptr) {
@@ -186,7 +202,7 @@ class SgBus final : public Backend {
 
   private:
     void Rescan() {
-        m_adapters = ScanScsiDevices(m_settings.sysfsRoot);
+        m_adapters = MapToAspi(ScanScsiDevices(m_settings.sysfsRoot));
         m_scanned = true;
     }
 
@@ -197,12 +213,13 @@ class SgBus final : public Backend {
         }
     }
 
-    const ScannedDevice* Find(std::uint8_t adapter, std::uint8_t target, std::uint8_t lun) const {
-        if (adapter >= m_adapters.size()) {
+    // Every device is presented at LUN 0 of its ASPI target.
+    const MappedDevice* Find(std::uint8_t adapter, std::uint8_t target, std::uint8_t lun) const {
+        if (adapter >= m_adapters.size() || lun != 0) {
             return nullptr;
         }
-        for (const ScannedDevice& device : m_adapters[adapter].devices) {
-            if (device.target == target && device.lun == lun) {
+        for (const MappedDevice& device : m_adapters[adapter].devices) {
+            if (device.target == target) {
                 return &device;
             }
         }
@@ -275,7 +292,7 @@ class SgBus final : public Backend {
 
     const SgBusSettings m_settings;
     std::mutex m_mutex;
-    std::vector<ScannedAdapter> m_adapters;
+    std::vector<MappedAdapter> m_adapters;
     bool m_scanned = false;
     std::atomic<bool> m_permissionReported = false;
     std::atomic<bool> m_refusalReported = false;

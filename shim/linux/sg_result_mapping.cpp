@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "aspi/srb.h"
+#include "shim/linux/sense_format.h"
 
 namespace shim {
 namespace {
@@ -71,9 +72,8 @@ ScsiResult MapReply(const SgIoReply& reply, std::span<const std::uint8_t> sense)
     result.targStat = reply.status;
     const bool good = result.haStat == aspi::HASTAT_OK && reply.status == aspi::STATUS_GOOD;
     result.status = good ? aspi::SS_COMP : aspi::SS_ERR;
-    const std::size_t senseBytes =
-        std::min<std::size_t>({reply.senseWrittenBytes, sense.size(), result.sense.size()});
-    std::copy_n(sense.begin(), senseBytes, result.sense.begin());
+    const std::size_t senseBytes = std::min<std::size_t>(reply.senseWrittenBytes, sense.size());
+    result.sense = FixedFormatSense(sense.first(senseBytes));
     return result;
 }
 

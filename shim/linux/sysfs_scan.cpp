@@ -110,8 +110,8 @@ std::vector<ScannedAdapter> ScanScsiDevices(const fs::path& sysfsRoot) {
     for (fs::directory_iterator it(sysfsRoot / "class" / "scsi_device", error), end;
          !error && it != end; it.increment(error)) {
         const std::optional<Address> address = ParseAddress(it->path().filename().string());
-        // The layer's blocks carry target and LUN in one byte each.
-        if (!address || address->target > UINT8_MAX || address->lun > UINT8_MAX) {
+        // The layer reports kernel addresses in 32-bit fields; no CD-ROM drive is beyond them.
+        if (!address || address->target > UINT32_MAX || address->lun > UINT32_MAX) {
             continue;
         }
         const fs::path deviceDir = it->path() / "device";
@@ -122,8 +122,8 @@ std::vector<ScannedAdapter> ScanScsiDevices(const fs::path& sysfsRoot) {
             continue;
         }
         ScannedDevice device;
-        device.target = static_cast<std::uint8_t>(address->target);
-        device.lun = static_cast<std::uint8_t>(address->lun);
+        device.target = static_cast<std::uint32_t>(address->target);
+        device.lun = static_cast<std::uint32_t>(address->lun);
         device.deviceType = *type;
         device.genericNode = NodeName(deviceDir / "scsi_generic");
         device.blockNode = NodeName(deviceDir / "block");

@@ -1,5 +1,4 @@
-// The SCSI devices that the kernel shows in sysfs, grouped into host adapters as the layer
-// numbers them.
+// The SCSI devices that the kernel shows in sysfs, grouped by (host, channel).
 #pragma once
 
 #include <cstdint>
@@ -9,9 +8,10 @@
 
 namespace shim {
 
+// A device at the kernel's own address; the adapter holds its host and channel.
 struct ScannedDevice {
-    std::uint8_t target = 0;
-    std::uint8_t lun = 0;
+    std::uint32_t target = 0;
+    std::uint32_t lun = 0;
     std::uint8_t deviceType = 0;
     std::string genericNode;  // "sg3", empty when the sg driver has no node for the device
     std::string blockNode;    // "sr0", empty when no block driver has claimed the device
@@ -24,8 +24,8 @@ struct ScannedAdapter {
     std::vector<ScannedDevice> devices;  // in (target, LUN) order
 };
 
-// One adapter per (host, channel) pair that has at least one usable device, in (host, channel)
-// order; the index in the result is the adapter number. `sysfsRoot` is "/sys" outside tests.
+// One entry per (host, channel) pair that has at least one usable device, in (host, channel)
+// order. `sysfsRoot` is "/sys" outside tests.
 [[nodiscard]] std::vector<ScannedAdapter> ScanScsiDevices(const std::filesystem::path& sysfsRoot);
 
 }  // namespace shim

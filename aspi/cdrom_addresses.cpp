@@ -1,0 +1,55 @@
+#include "aspi/cdrom_addresses.h"
+
+#include <cstdint>
+#include <string>
+
+#include "aspi/srb.h"
+
+namespace aspi {
+namespace {
+
+// SRB_Index is one byte.
+constexpr int kMaxCdRoms = UINT8_MAX + 1;
+
+std::string KernelAddress(const SRB_CdRomAddress& block) {
+    return std::to_string(block.SRB_KernelHost.Get()) + ":" +
+           std::to_string(block.SRB_KernelChannel.Get()) + ":" +
+           std::to_string(block.SRB_KernelTarget.Get()) + ":" +
+           std::to_string(block.SRB_KernelLun.Get());
+}
+
+}  // namespace
+
+void TraceCdRomAddresses(Layer& layer, DeviceLocation chosen, DebugTrace& trace) {
+    std::string chosenAddress;
+    std::string others;
+    for (int index = 0; index < kMaxCdRoms; ++index) {
+        SRB_CdRomAddress block{};
+        block.SRB_Cmd = SC_GET_CDROM_ADDRESS;
+        block.SRB_Index = static_cast<std::uint8_t>(index);
+        layer.SendASPI32CommandEx(&block);
+        if (LoadStatus(block) != SS_COMP) {
+            break;
+        }
+        const bool known = block.SRB_HasKernelAddress == 1;
+        if (block.SRB_HaId == chosen.adapter && block.SRB_Target == chosen.target) {
+            if (known) {
+                chosenAddress = KernelAddress(block);
+            }
+            continue;
+        }
+        others += others.empty() ? "" : ", ";
+        others += "HA:" + std::to_string(block.SRB_HaId) + " ID:" + std::to_string(block.SRB_Target);
+        if (known) {
+            others += " (" + KernelAddress(block) + ")";
+        }
+    }
+    if (!chosenAddress.empty()) {
+        trace.Line("Kernel address " + chosenAddress + " (host:channel:target:LUN)");
+    }
+    if (!others.empty()) {
+        trace.Line("Other CD-ROM drives: " + others);
+    }
+}
+
+}  // namespace aspi

@@ -1,0 +1,17 @@
+// What the layer knows about its CD-ROM devices beyond the scan, for the trace once the scan
+// has chosen one: the kernel's own address of the chosen drive, and the other drives.
+#pragma once
+
+#include "aspi/debug_trace.h"
+#include "aspi/device_location.h"
+#include "aspi/layer.h"
+
+namespace aspi {
+
+// Asks the layer (SC_GET_CDROM_ADDRESS) for each of its CD-ROM devices and writes at most two
+// lines: "Kernel address 2:0:9:0 (host:channel:target:LUN)" for `chosen` when the layer knows
+// it, and "Other CD-ROM drives: HA:0 ID:2 (2:0:10:0), HA:1 ID:1 (3:0:0:1)" when there are
+// others. A layer that does not know the command gives no line.
+void TraceCdRomAddresses(Layer& layer, DeviceLocation chosen, DebugTrace& trace);
+
+}  // namespace aspi

@@ -1,0 +1,84 @@
+#include "aspi/failure_words.h"
+
+#include <scsi/sg_lib.h>
+
+#include <algorithm>
+#include <string_view>
+
+#include "aspi/debug_trace.h"
+
+namespace aspi {
+namespace {
+
+constexpr std::uint8_t kResponseCodeMask = 0x7F;
+constexpr std::uint8_t kFixedCurrent = 0x70;
+constexpr std::uint8_t kFixedDeferred = 0x71;
+constexpr std::uint8_t kDescriptorCurrent = 0x72;
+constexpr std::uint8_t kDescriptorDeferred = 0x73;
+// Fixed format holds the ASCQ at byte 13: its additional length must reach that far.
+constexpr std::size_t kFixedBytesForAscq = kAdditionalSenseQualifierOffset + 1;
+constexpr std::size_t kHeaderBytesBeforeAdditional = kSenseAdditionalLengthOffset + 1;
+constexpr int kWordsCapacity = 160;
+// libsgutils2 starts the words of a known ASC/ASCQ with this; the sense key already says as much.
+constexpr std::string_view kAscPrefix = "Additional sense: ";
+
+bool Readable(const SenseBytes& sense) {
+    const std::uint8_t code = sense[kSenseResponseCodeOffset] & kResponseCodeMask;
+    const std::size_t additional = sense[kSenseAdditionalLengthOffset];
+    if (additional > SENSE_LEN) {
+        return false;
+    }
+    if (code == kFixedCurrent || code == kFixedDeferred) {
+        return kHeaderBytesBeforeAdditional + additional >= kFixedBytesForAscq;
+    }
+    return code == kDescriptorCurrent || code == kDescriptorDeferred;
+}
+
+}  // namespace
+
+std::string HostStatusWords(std::uint8_t haStat) {
+    switch (haStat) {
+        case HASTAT_OK:
+            return "";
+        case HASTAT_TIMEOUT:
+            return "timed out waiting to start";
+        case HASTAT_COMMAND_TIMEOUT:
+            return "command timeout";
+        case HASTAT_SEL_TO:
+            return "selection timeout";
+        case HASTAT_DO_DU:
+            return "data overrun or underrun";
+        case HASTAT_BUS_FREE:
+            return "unexpected bus free";
+        case HASTAT_PHASE_ERR:
+            return "transport failure";
+        case HASTAT_BUS_RESET:
+            return "bus reset";
+        case HASTAT_PARITY_ERROR:
+            return "parity error";
+        default:
+            return "host status " + TraceHex(haStat);
+    }
+}
+
+std::string SenseWords(const SenseBytes& sense) {
+    if (std::all_of(sense.begin(), sense.end(), [](std::uint8_t b) { return b == 0; })) {
+        return "";
+    }
+    sg_scsi_sense_hdr header{};
+    if (!Readable(sense) ||
+        !sg_scsi_normalize_sense(sense.data(), static_cast<int>(sense.size()), &header)) {
+        return "sense data unreadable";
+    }
+    std::array<char, kWordsCapacity> key{};
+    std::array<char, kWordsCapacity> code{};
+    sg_get_sense_key_str(header.sense_key, static_cast<int>(key.size()), key.data());
+    sg_get_asc_ascq_str(header.asc, header.ascq, static_cast<int>(code.size()), code.data());
+    std::string_view codeWords(code.data());
+    if (codeWords.starts_with(kAscPrefix)) {
+        codeWords.remove_prefix(kAscPrefix.size());
+    }
+    return std::string(key.data()) + ": " + std::string(codeWords);
+}
+
+}  // namespace aspi

@@ -1,0 +1,24 @@
+// A failed command in words: what the host status and the sense data mean, so that a reader
+// tells "no disc" from "becoming ready" without a table of codes.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "aspi/srb.h"
+
+namespace aspi {
+
+using SenseBytes = std::array<std::uint8_t, SENSE_LEN>;
+
+// "" for 0 (no host failure).
+[[nodiscard]] std::string HostStatusWords(std::uint8_t haStat);
+
+// "Not Ready: Medium not present", from libsgutils2's tables; "" when the device sent no sense
+// data (all bytes 0); "sense data unreadable" when the bytes are neither fixed nor descriptor
+// format, or their additional length says more than SENSE_LEN or too little for the ASC and
+// ASCQ. Reads the SENSE_LEN bytes and nothing else.
+[[nodiscard]] std::string SenseWords(const SenseBytes& sense);
+
+}  // namespace aspi
