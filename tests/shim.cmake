@@ -2,8 +2,8 @@
 # complete on their own thread, so the ThreadSanitizer build runs these too.
 tocinfo_add_test(shim_emulated_tests
     SOURCES shim_bus_file_test.cpp shim_drive_test.cpp shim_cd_text_encoder_test.cpp
-    shim_cue_sheet_test.cpp shim_media_test.cpp shim_timing_test.cpp shim_test_support.cpp
-    shim_bounded_file_test.cpp
+    shim_cue_sheet_test.cpp shim_media_test.cpp shim_timing_test.cpp shim_retry_test.cpp
+    shim_test_support.cpp shim_bounded_file_test.cpp
     LIBS tocinfo_shim_emulated tocinfo_aspi tocinfo_platform Threads::Threads
     LABELS threads)
 
