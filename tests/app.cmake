@@ -3,7 +3,7 @@ target_include_directories(tocinfo_test_support PUBLIC ${PROJECT_SOURCE_DIR})
 target_link_libraries(tocinfo_test_support PUBLIC tocinfo_aspi)
 
 tocinfo_add_test(aspi_tests
-    SOURCES discovery_test.cpp execute_command_test.cpp
+    SOURCES discovery_test.cpp execute_command_test.cpp failure_words_test.cpp
     LIBS tocinfo_aspi tocinfo_test_support Threads::Threads
     LABELS threads)
 

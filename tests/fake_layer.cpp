@@ -53,6 +53,19 @@ std::uint32_t FakeLayer::SendASPI32CommandEx(void* requestBlock) {
             }
             break;
         }
+        case aspi::SC_GET_CDROM_ADDRESS: {
+            auto& block = *static_cast<aspi::SRB_CdRomAddress*>(requestBlock);
+            if (block.SRB_Index >= cdRoms.size()) {
+                aspi::StoreStatus(block, aspi::SS_NO_DEVICE);
+                break;
+            }
+            const std::uint8_t index = block.SRB_Index;
+            block = cdRoms[index];
+            block.SRB_Cmd = aspi::SC_GET_CDROM_ADDRESS;
+            block.SRB_Index = index;
+            aspi::StoreStatus(block, aspi::SS_COMP);
+            break;
+        }
         default:
             break;
     }

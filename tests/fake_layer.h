@@ -30,6 +30,10 @@ class FakeLayer : public aspi::Layer {
     // Completes an SC_EXEC_SCSI_CMD block; the default fails it with SS_ERR.
     std::function<void(aspi::SRB_ExecSCSICmd&)> execute;
 
+    // What SC_GET_CDROM_ADDRESS answers for each index: SRB_HaId, SRB_Target and the kernel's
+    // fields; SS_NO_DEVICE past the last.
+    std::vector<aspi::SRB_CdRomAddress> cdRoms;
+
     // Every call, in order: "check", "support", "send:<cmd>".
     std::vector<std::string> calls;
     // Copies of every execute block as it was submitted.

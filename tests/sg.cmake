@@ -2,7 +2,7 @@
 # and against a real kernel in QEMU.
 tocinfo_add_test(sg_tests
     SOURCES sg_sysfs_scan_test.cpp sg_result_mapping_test.cpp sg_bus_test.cpp
-        sg_command_allow_list_test.cpp
+        sg_command_allow_list_test.cpp sg_sense_format_test.cpp sg_address_mapping_test.cpp
     LIBS tocinfo_shim_linux Threads::Threads
     LABELS threads)
 
