@@ -137,6 +137,11 @@ std::vector<Case> Cases(const shimtest::ScratchDir& dir) {
          "",
          Boxes("Host Adapter: 0     Device ID: 1", "TOC:  150 900",
                {"ABCDEF  ", "P               ", "9   "}, "yes", kNoCdText)},
+        {"a disc just put in: a unit attention, then three seconds of spinning up",
+         written("spinning-up.json", R"({"adapters": [{"devices": [{"target": 3, "type": 5,
+             "drive": {"unitAttentionOnLoad": true, "becomingReadyMs": 3000,
+                       "disc": {"tracks": [{"start": "00:02:00"}], "leadOut": "00:12:00"}}}]}]})"),
+         "", Boxes(kAt03, "TOC:  150 900", kDefault, "yes", kNoCdText)},
         {"fixed medium, an empty title, an album that fills its pack",
          written("texts.json", R"({"adapters": [{"devices": [{"target": 0, "type": 5,
              "drive": {"removable": false, "disc": {"title": "Eleven Char",
@@ -240,6 +245,24 @@ TEST(EndToEnd, TraceEscapesDiscTexts) {
         const auto byte = static_cast<unsigned char>(c);
         EXPECT_TRUE(c == '\n' || (byte >= 0x20 && byte != 0x7F)) << "raw byte " << int{byte};
     }
+}
+
+TEST(EndToEnd, TheTraceNamesTheOtherDrivesAndTheAttemptsOfAFailedCommand) {
+    const auto result = testing_support::RunCommand(
+        "ASPISHIM_BUS=" + Quoted(kSamples + "two-adapters.json") + " " +
+        Quoted(TOCINFO_BIN_DIR "/tocinfo-headless") + " --trace 2>&1 >/dev/null");
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_NE(result.output.find("CDROM  HA:1  ID:6  LU:0\nOther CD-ROM drives: HA:0 ID:0\n"),
+              std::string::npos)
+        << result.output;
+    const auto empty = testing_support::RunCommand(
+        "ASPISHIM_BUS=" + Quoted(kSamples + "empty-tray.json") + " " +
+        Quoted(TOCINFO_BIN_DIR "/tocinfo-headless") + " --trace 2>&1 >/dev/null");
+    EXPECT_NE(empty.output.find("ReadTOC: error in IO CmdStatus=4 HaStat=0 TargetStat=2 Sense "
+                                "Key=2 Sense Code=3A Qualifier=0 (Not Ready: Medium not "
+                                "present), 1 attempt\n"),
+              std::string::npos)
+        << empty.output;
 }
 
 }  // namespace
