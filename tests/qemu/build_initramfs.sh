@@ -59,7 +59,7 @@ add_file() {
 }
 # The IDE host adapters load first, so that the virtio-scsi host gets a higher host number
 # than two hosts without devices: the layer must number adapters without those gaps.
-for module in ata_piix virtio_pci virtio_scsi sr_mod sg; do
+for module in ata_piix virtio_pci virtio_scsi sr_mod sg xhci-pci usb-storage; do
     add_module "$module"
 done
 

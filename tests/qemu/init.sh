@@ -3,7 +3,9 @@
 # drives, runs the headless runner as an ordinary user and prints what it printed.
 # Kernel command line: tocinfo.devices=N (SCSI devices to wait for), tocinfo.user=NAME (user,
 # who is in group cdrom, guest, who is not, or root), tocinfo.probe=A:T,... (devices for the
-# destructive-command probe, run first).
+# destructive-command probe, run first), tocinfo.runs=N (runs of the runner, each after the
+# kernel has let go of the drive the one before read; default 1), tocinfo.insert=1 (before the
+# first run, ask the host to put a disc in and wait on the second serial port until it has).
 export PATH=/bin
 mount -t proc proc /proc
 mount -t sysfs sysfs /sys
@@ -19,6 +21,8 @@ option() {
 }
 devices=$(option devices)
 user=$(option user)
+runs=$(option runs)
+runs=${runs:-1}
 
 # SCSI scanning runs on in the background after insmod returns.
 ready() {
@@ -66,16 +70,31 @@ chown "$user" /tmp/runtime
 chmod 0700 /tmp/runtime
 export QT_QPA_PLATFORM=offscreen QT_PLUGIN_PATH=/opt/qt/plugins XDG_RUNTIME_DIR=/tmp/runtime \
     HOME=/tmp
-# su takes the user's groups from /etc/group and, with -p, keeps this environment.
-timeout 120 su -p -s /bin/sh "$user" -c "exec /opt/tocinfo/bin/tocinfo-headless --trace" \
-    > /tmp/out 2> /tmp/err
-status=$?
+if [ "$(option insert)" = 1 ]; then
+    echo
+    echo "==== insert the disc"
+    read -r answer < /dev/ttyS1
+fi
 
-# The console may still hold the firmware's escape sequences: the markers start a line.
-echo
-echo "==== tocinfo stdout"
-cat /tmp/out
-echo "==== tocinfo stderr"
-cat /tmp/err
-echo "==== tocinfo exit $status"
+run=1
+while [ "$run" -le "$runs" ]; do
+    # su takes the user's groups from /etc/group and, with -p, keeps this environment.
+    timeout 120 su -p -s /bin/sh "$user" -c "exec /opt/tocinfo/bin/tocinfo-headless --trace" \
+        > /tmp/out 2> /tmp/err
+    status=$?
+
+    # The console may still hold the firmware's escape sequences: the markers start a line.
+    echo
+    echo "==== tocinfo stdout"
+    cat /tmp/out
+    echo "==== tocinfo stderr"
+    cat /tmp/err
+    echo "==== tocinfo exit $status"
+    # The next run must find the next drive: the kernel lets go of the one just read.
+    address=$(sed -n 's/^Kernel address \([0-9:]*\) .*/\1/p' /tmp/err)
+    if [ "$run" -lt "$runs" ] && [ -n "$address" ]; then
+        echo 1 > "/sys/class/scsi_device/$address/device/delete"
+    fi
+    run=$((run + 1))
+done
 poweroff -f

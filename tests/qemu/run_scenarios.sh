@@ -1,8 +1,10 @@
 #!/bin/sh
 # Boots a Linux kernel in QEMU (TCG, no KVM, no root on the host) once per scenario, with an
 # initramfs that runs the headless runner on the real backend of the layer library, and checks
-# the nine boxes it prints on the serial port, and what it says on standard error.
-# On this machine (TCG, one virtual CPU) a boot takes 11 to 20 seconds, all six about 85.
+# the nine boxes it prints on the serial port, and what it says on standard error. A scenario
+# may run the runner several times in one boot, the kernel letting go of the drive each run
+# read, so that several drives cost one boot.
+# On this machine (TCG, one virtual CPU) a boot takes 11 to 20 seconds, all seven about 100.
 # usage: run_scenarios.sh PROGRAM_DIR [SCENARIO...]
 # Exits 77 when qemu, a kernel with its modules, a static busybox, xorriso or the runner is
 # missing.
@@ -11,7 +13,7 @@ set -u
 program_dir=$1
 shift
 here=$(cd "$(dirname "$0")" && pwd)
-scenarios=${*:-virtio_disc atapi_disc empty_tray no_cdrom no_permission destructive_commands}
+scenarios=${*:-virtio_disc atapi_disc empty_tray no_cdrom no_permission destructive_commands more_drives}
 
 skip() {
     echo "SKIP: $1"
@@ -43,6 +45,8 @@ for disk in 0 1 2; do
 done
 # Not zeros: a command that formatted, unmapped or wrote zeros to the disk would show.
 yes "tocinfo disk 0" | head -c 1048576 > "$work/disk0.img"
+# A drive of its own on the USB bridge: QEMU locks an image that a drive opens.
+cp "$work/image.iso" "$work/image2.iso"
 # QEMU's drives report the image's one data track at 00:02:00 and the lead-out after its
 # last 2048-byte sector.
 lead_out=$(($(stat -c %s "$work/image.iso") / 2048 + 150))
@@ -55,17 +59,20 @@ done
 disc="-drive if=none,id=cd,file=$work/image.iso,format=raw,media=cdrom,readonly=on"
 virtio_cd="-device scsi-cd,drive=cd,bus=scsi0.0,scsi-id=3,lun=0"
 
-# Sets devices, user, qemu_args, the expected boxes and a line expected among the trace lines
-# on standard error of one scenario; probe, for the destructive-command probe.
+# Sets devices, user, qemu_args, runs, insert and, for each run i, the expected boxes
+# (expected_i) and the lines expected among the trace lines on standard error (trace_i) of one
+# scenario; probe, for the destructive-command probe.
 describe() {
     user=user
-    trace_line=
+    runs=1
+    insert=0
+    trace_1=
     probe=
     case $1 in
         virtio_disc)
             devices=4
             qemu_args="$virtio_disks $disc $virtio_cd"
-            expected="Text1: Host Adapter: 0     Device ID: 3
+            expected_1="Text1: Host Adapter: 0     Device ID: 3
 Text2: TOC:  150 $lead_out
 Text3: Text3
 Text4: yes
@@ -75,7 +82,8 @@ Text7: 2.5+
 Text8: yes
 Text9: No CD-TEXT available on this disc..."
             # QEMU's SCSI drive refuses READ TOC format 5: invalid field in CDB.
-            trace_line="CD-Text: error in IO CmdStatus=4 HaStat=0 TargetStat=2 Sense Key=5 Sense Code=24"
+            trace_1="CD-Text: $refused
+Kernel address 2:0:3:0 (host:channel:target:LUN)"
             ;;
         atapi_disc)
             devices=1
@@ -83,7 +91,7 @@ Text9: No CD-TEXT available on this disc..."
             # QEMU's IDE drive takes the TOC format from the top bits of CDB byte 9, the older
             # place for it, so it answers format 5 with the plain TOC, in which no pack is
             # usable: a reply without a single CD-TEXT pack is no CD-TEXT.
-            expected="Text1: Host Adapter: 0     Device ID: 0
+            expected_1="Text1: Host Adapter: 0     Device ID: 0
 Text2: TOC:  150 $lead_out
 Text3: Text3
 Text4: yes
@@ -96,9 +104,9 @@ Text9: No CD-TEXT available on this disc..."
         empty_tray)
             devices=4
             qemu_args="$virtio_disks -drive if=none,id=cd,media=cdrom $virtio_cd"
-            trace_line="CD-Text: error in IO CmdStatus=4 HaStat=0 TargetStat=2 Sense Key=2 Sense Code=3A"
-            expected="Text1: Host Adapter: 0     Device ID: 3
-Text2: TOC: error in IO, CmdStatus=4 HaStat=0 TargetStat=2 Sense Key=2 Sense Code=3A
+            trace_1="CD-Text: error in IO $no_medium, 1 attempt"
+            expected_1="Text1: Host Adapter: 0     Device ID: 3
+Text2: TOC: error in IO, $no_medium
 Text3: Text3
 Text4: yes
 Text5: QEMU    
@@ -110,7 +118,7 @@ Text9: No CD-TEXT available on this disc..."
         no_cdrom)
             devices=3
             qemu_args=$virtio_disks
-            expected="Text1: No CD-ROM device found
+            expected_1="Text1: No CD-ROM device found
 Text2: Text2
 Text3: Text3
 Text4: yes
@@ -124,8 +132,8 @@ Text9: Text9"
             devices=4
             user=guest
             qemu_args="$virtio_disks $disc $virtio_cd"
-            expected="Text1: Host Adapter: 0     Device ID: 3
-Text2: TOC: error in IO, CmdStatus=4 HaStat=11 TargetStat=0 Sense Key=0 Sense Code=0
+            expected_1="Text1: Host Adapter: 0     Device ID: 3
+Text2: TOC: error in IO, CmdStatus=4 HaStat=11 TargetStat=0 Sense Key=0 Sense Code=0 Qualifier=0 (selection timeout)
 Text3: Text3
 Text4: yes
 Text5: 
@@ -142,7 +150,7 @@ Text9: No CD-TEXT available on this disc..."
             user=root
             probe=0:0,0:3
             qemu_args="$virtio_disks $disc $virtio_cd"
-            expected="Text1: Host Adapter: 0     Device ID: 3
+            expected_1="Text1: Host Adapter: 0     Device ID: 3
 Text2: TOC:  150 $lead_out
 Text3: Text3
 Text4: yes
@@ -151,6 +159,39 @@ Text6: QEMU CD-ROM
 Text7: 2.5+
 Text8: yes
 Text9: No CD-TEXT available on this disc..."
+            ;;
+        more_drives)
+            # virtio-scsi (host 2): a disk at target 0, a drive at target 1 that gets its disc
+            # after boot, a drive at target 9. A USB bridge (host 3, usb-storage): a disk at LUN
+            # 0, a drive at LUN 1. The runs read them in that order.
+            devices=5
+            runs=3
+            insert=1
+            qemu_args="-device virtio-scsi-pci,id=scsi0
+                -drive if=none,id=d0,file=$work/disk1.img,format=raw
+                -device scsi-hd,drive=d0,bus=scsi0.0,scsi-id=0,lun=0
+                -drive if=none,id=late,media=cdrom
+                -device scsi-cd,drive=late,bus=scsi0.0,scsi-id=1,lun=0,product=LATE_DISC_CD
+                -drive if=none,id=cd9,file=$work/image.iso,format=raw,media=cdrom,readonly=on
+                -device scsi-cd,drive=cd9,bus=scsi0.0,scsi-id=9,lun=0,product=TARGET_9_CD
+                -device qemu-xhci,id=xhci -device usb-bot,id=bot,bus=xhci.0
+                -drive if=none,id=ud,file=$work/disk2.img,format=raw
+                -device scsi-hd,drive=ud,bus=bot.0,scsi-id=0,lun=0
+                -drive if=none,id=ucd,file=$work/image2.iso,format=raw,media=cdrom,readonly=on
+                -device scsi-cd,drive=ucd,bus=bot.0,scsi-id=0,lun=1,product=USB_LUN_1_CD"
+            # The disc put in after boot: the drive answers two unit attentions (no medium,
+            # then medium changed) before the TOC, all inside the first press.
+            expected_1=$(qemu_boxes 0 1 LATE_DISC_CD)
+            trace_1="CDROM  HA:0  ID:1  LU:0
+Kernel address 2:0:1:0 (host:channel:target:LUN)
+Other CD-ROM drives: HA:0 ID:2 (2:0:9:0), HA:1 ID:1 (3:0:0:1)
+CD-Text: $refused"
+            # Target 9 takes the lowest free target once the drive at target 1 is gone.
+            expected_2=$(qemu_boxes 0 1 TARGET_9_CD)
+            trace_2="Kernel address 2:0:9:0 (host:channel:target:LUN)
+Other CD-ROM drives: HA:1 ID:1 (3:0:0:1)"
+            expected_3=$(qemu_boxes 1 1 USB_LUN_1_CD)
+            trace_3="Kernel address 3:0:0:1 (host:channel:target:LUN)"
             ;;
         *)
             echo "unknown scenario $1" >&2
@@ -169,42 +210,96 @@ FORMAT UNIT 0:3 E0
 START STOP UNIT 0:3 E0"
 refusal_line='ASPIshim: refused SCSI command 2Ah to /dev/sg0 (adapter 0, target 0, LUN 0): only read-only commands reach a real device'
 
+refused="error in IO CmdStatus=4 HaStat=0 TargetStat=2 Sense Key=5 Sense Code=24 Qualifier=0 (Illegal Request: Invalid field in cdb), 1 attempt"
+no_medium="CmdStatus=4 HaStat=0 TargetStat=2 Sense Key=2 Sense Code=3A Qualifier=0 (Not Ready: Medium not present)"
+
+# The boxes of a QEMU SCSI drive with a disc: adapter, target, product (padded to 16 bytes).
+qemu_boxes() {
+    printf '%s\n' "Text1: Host Adapter: $1     Device ID: $2" "Text2: TOC:  150 $lead_out" \
+        "Text3: Text3" "Text4: yes" "Text5: QEMU    " "Text6: $(printf '%-16s' "$3")" "Text7: 2.5+" \
+        "Text8: yes" "Text9: No CD-TEXT available on this disc..."
+}
+
 permission_line='ASPIshim: no permission to open /dev/sg3; add yourself to group cdrom, which owns it (sudo usermod -aG cdrom $USER), then log in again'
 
 failures=0
 for scenario in $scenarios; do
     describe "$scenario" || exit 1
     log=$work/$scenario.log
+    : > "$log"
     disks_before=$(cat "$work"/disk*.img | cksum)
+    control="-monitor none"
+    helpers=
+    if [ "$insert" -eq 1 ]; then
+        # The monitor and a second serial port through FIFOs: when the guest asks, the disc
+        # goes in, then the guest is told so.
+        for fifo in mon.in mon.out ctl.in ctl.out; do
+            rm -f "$work/$fifo"
+            mkfifo "$work/$fifo"
+        done
+        control="-monitor pipe:$work/mon -serial pipe:$work/ctl"
+        (
+            until grep -q '==== insert the disc' "$log"; do
+                sleep 0.2
+            done
+            printf 'change late %s raw read-only\n' "$work/image.iso" > "$work/mon.in"
+            sleep 2
+            printf 'inserted\n' > "$work/ctl.in"
+        ) > /dev/null 2>&1 &
+        helpers=$!
+        cat "$work/mon.out" > /dev/null 2>&1 &
+        helpers="$helpers $!"
+        cat "$work/ctl.out" > /dev/null 2>&1 &
+        helpers="$helpers $!"
+    fi
     started=$(date +%s)
-    # shellcheck disable=SC2086 # qemu_args are words on purpose
+    # shellcheck disable=SC2086 # control and qemu_args are words on purpose
     timeout 240 qemu-system-x86_64 -machine pc,accel=tcg -m 512 -smp 1 -nodefaults -nographic \
-        -monitor none -no-reboot -serial "file:$log" -kernel "$kernel" \
+        -no-reboot -serial "file:$log" $control -kernel "$kernel" \
         -initrd "$work/initramfs.gz" \
-        -append "console=ttyS0 quiet loglevel=1 panic=-1 tocinfo.devices=$devices tocinfo.user=$user${probe:+ tocinfo.probe=$probe}" \
+        -append "console=ttyS0 quiet loglevel=1 panic=-1 tocinfo.devices=$devices tocinfo.user=$user tocinfo.runs=$runs tocinfo.insert=$insert${probe:+ tocinfo.probe=$probe}" \
         $qemu_args < /dev/null
     qemu_status=$?
+    # The helpers of this boot, by their process ids; they have usually ended with QEMU.
+    for helper in $helpers; do
+        kill "$helper" 2> /dev/null
+        wait "$helper" 2> /dev/null
+    done
     echo "$scenario: boot took $(($(date +%s) - started)) s"
     tr -d '\r' < "$log" > "$log.txt"
-    sed -n '/^==== tocinfo stdout$/,/^==== tocinfo stderr$/p' "$log.txt" | sed '1d;$d' \
-        > "$work/stdout"
-    sed -n '/^==== tocinfo stderr$/,/^==== tocinfo exit/p' "$log.txt" | sed '1d;$d' \
-        > "$work/stderr"
-    printf '%s\n' "$expected" > "$work/expected"
 
     problems=
     [ "$qemu_status" -eq 0 ] || problems="$problems qemu exited with $qemu_status;"
-    grep -qx '==== tocinfo exit 0' "$log.txt" || problems="$problems the runner did not exit 0;"
-    diff -u "$work/expected" "$work/stdout" > "$work/diff" || problems="$problems boxes differ;"
-    permission_count=$(grep -cFx "$permission_line" "$work/stderr")
-    case $scenario in
-        no_permission) [ "$permission_count" -eq 1 ] ||
-            problems="$problems the permission line came $permission_count times, not once;" ;;
-        *) [ "$permission_count" -eq 0 ] || problems="$problems a permission line came;" ;;
-    esac
-    if [ -n "$trace_line" ] && ! grep -qFx "$trace_line" "$work/stderr"; then
-        problems="$problems no trace line \"$trace_line\";"
-    fi
+    [ "$(grep -cx '==== tocinfo exit 0' "$log.txt")" -eq "$runs" ] ||
+        problems="$problems the runner did not exit 0 $runs times;"
+    : > "$work/diff"
+    run=1
+    while [ "$run" -le "$runs" ]; do
+        awk -v n="$run" '/^==== tocinfo stdout$/ { k++; on = k == n; next }
+            /^==== tocinfo stderr$/ { on = 0 } on' "$log.txt" > "$work/stdout"
+        awk -v n="$run" '/^==== tocinfo stderr$/ { k++; on = k == n; next }
+            /^==== tocinfo exit/ { on = 0 } on' "$log.txt" > "$work/stderr"
+        eval "expected=\$expected_$run trace=\${trace_$run:-}"
+        printf '%s\n' "$expected" > "$work/expected"
+        diff -u "$work/expected" "$work/stdout" >> "$work/diff" ||
+            problems="$problems boxes of run $run differ;"
+        permission_count=$(grep -cFx "$permission_line" "$work/stderr")
+        case $scenario in
+            no_permission) [ "$permission_count" -eq 1 ] ||
+                problems="$problems the permission line came $permission_count times, not once;" ;;
+            *) [ "$permission_count" -eq 0 ] || problems="$problems a permission line came;" ;;
+        esac
+        if [ -n "$trace" ]; then
+            printf '%s\n' "$trace" > "$work/trace"
+            while IFS= read -r line; do
+                grep -qFx "$line" "$work/stderr" ||
+                    problems="$problems no trace line \"$line\" in run $run;"
+            done < "$work/trace"
+        fi
+        ! grep -q 'ASPIshim: refused' "$work/stderr" ||
+            problems="$problems run $run was refused;"
+        run=$((run + 1))
+    done
     # ---- destructive-command probe
     if [ -n "$probe" ]; then
         sed -n '/^==== probe stdout$/,/^==== probe stderr$/p' "$log.txt" | sed '1d;$d' \
@@ -219,7 +314,6 @@ for scenario in $scenarios; do
         [ "$(cat "$work"/disk*.img | cksum)" = "$disks_before" ] ||
             problems="$problems a disk image changed;"
     fi
-    ! grep -q 'ASPIshim: refused' "$work/stderr" || problems="$problems the runner was refused;"
     # ---- end of the probe
     if [ -n "$problems" ]; then
         failures=$((failures + 1))
