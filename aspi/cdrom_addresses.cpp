@@ -39,7 +39,8 @@ void TraceCdRomAddresses(Layer& layer, DeviceLocation chosen, DebugTrace& trace)
             continue;
         }
         others += others.empty() ? "" : ", ";
-        others += "HA:" + std::to_string(block.SRB_HaId) + " ID:" + std::to_string(block.SRB_Target);
+        others +=
+            "HA:" + std::to_string(block.SRB_HaId) + " ID:" + std::to_string(block.SRB_Target);
         if (known) {
             others += " (" + KernelAddress(block) + ")";
         }

@@ -20,11 +20,11 @@ CommandOutcome OutcomeOf(const SRB_ExecSCSICmd& block) {
 }
 
 std::string FormatOutcomeValues(const CommandOutcome& outcome) {
-    const std::string values = "CmdStatus=" + TraceHex(outcome.status) + " HaStat=" + TraceHex(outcome.haStat) +
-           " TargetStat=" + TraceHex(outcome.targStat) +
-           " Sense Key=" + TraceHex(outcome.senseKey) +
-           " Sense Code=" + TraceHex(outcome.senseCode) +
-           " Qualifier=" + TraceHex(outcome.senseQualifier);
+    const std::string values =
+        "CmdStatus=" + TraceHex(outcome.status) + " HaStat=" + TraceHex(outcome.haStat) +
+        " TargetStat=" + TraceHex(outcome.targStat) + " Sense Key=" + TraceHex(outcome.senseKey) +
+        " Sense Code=" + TraceHex(outcome.senseCode) +
+        " Qualifier=" + TraceHex(outcome.senseQualifier);
     const std::string host = HostStatusWords(outcome.haStat);
     const std::string sense = SenseWords(outcome.sense);
     const std::string both = host.empty() || sense.empty() ? host + sense : host + "; " + sense;
@@ -35,7 +35,8 @@ std::string FormatAttempts(const CommandOutcome& outcome) {
     if (outcome.attempts == 0) {
         return "";
     }
-    return ", " + std::to_string(outcome.attempts) + (outcome.attempts == 1 ? " attempt" : " attempts");
+    return ", " + std::to_string(outcome.attempts) +
+           (outcome.attempts == 1 ? " attempt" : " attempts");
 }
 
 }  // namespace aspi

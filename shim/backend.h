@@ -44,7 +44,7 @@ struct ScsiResult {
     std::uint8_t haStat = 0;
     std::uint8_t targStat = 0;
     std::array<std::uint8_t, 16> sense{};
-    bool signalEvent = true;  // false only for a drive told to complete silently
+    bool signalEvent = true;    // false only for a drive told to complete silently
     std::uint8_t attempts = 1;  // how often the command was sent to the device
 };
 

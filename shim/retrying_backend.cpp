@@ -61,8 +61,9 @@ class RetryingBackend final : public Backend {
             return;
         }
         ++attempts->sent;
-        m_inner->StartCommand(attempts->command,
-                              [this, attempts](const ScsiResult& result) { Answer(attempts, result); });
+        m_inner->StartCommand(attempts->command, [this, attempts](const ScsiResult& result) {
+            Answer(attempts, result);
+        });
     }
 
     // Runs on the inner backend's thread.
@@ -71,7 +72,8 @@ class RetryingBackend final : public Backend {
             ++attempts->unitAttentions;
         }
         const Milliseconds now = m_clock.Now();
-        if (const auto delay = RetryDelay(result, attempts->unitAttentions, now - attempts->firstSent)) {
+        if (const auto delay =
+                RetryDelay(result, attempts->unitAttentions, now - attempts->firstSent)) {
             m_worker.Schedule(now + *delay, [this, attempts] { Send(attempts); });
             return;
         }

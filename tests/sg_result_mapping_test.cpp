@@ -271,3 +271,20 @@ TEST(SgResultMapping, RefusesDataOutAndOversizedRepliesWithoutAsking) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SgResultMapping, DescriptorSenseFromTheKernelReachesTheBlockInFixedFormat) {
+    FakeKernel kernel;
+    kernel.reply.status = aspi::STATUS_CHKCOND;
+    kernel.reply.driverStatus = 0x08;  // DRIVER_SENSE
+    kernel.sense = {0x72, 0x02, 0x04, 0x01, 0, 0, 0, 0};
+    kernel.reply.senseWrittenBytes = 8;
+    const Outcome run = RunWith(kernel, 804);
+    EXPECT_EQ(run.result.status, aspi::SS_ERR);
+    const std::array<std::uint8_t, 16> fixed = {0x70, 0, 0x02, 0, 0,    0,    0, 0x0A,
+                                                0,    0, 0,    0, 0x04, 0x01, 0, 0};
+    EXPECT_EQ(run.result.sense, fixed);
+}
+
+}  // namespace

@@ -19,8 +19,8 @@ std::vector<std::string> Describe(const std::vector<ScannedAdapter>& adapters) {
         std::ostringstream line;
         line << adapter.host << ':' << adapter.channel << ' ' << adapter.procName;
         for (const shim::ScannedDevice& device : adapter.devices) {
-            line << ' ' << device.target << ':' << device.lun << '/'
-                 << int{device.deviceType} << '/' << device.genericNode << '/' << device.blockNode;
+            line << ' ' << device.target << ':' << device.lun << '/' << int{device.deviceType}
+                 << '/' << device.genericNode << '/' << device.blockNode;
         }
         lines.push_back(line.str());
     }

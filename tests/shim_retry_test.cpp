@@ -206,8 +206,8 @@ TEST_F(RetryingBackendTest, NoMediumIsNotRetried) {
 class StartingDrive : public ::testing::Test {
   protected:
     std::unique_ptr<shim::Backend> Load(const std::string& drive, bool retries) {
-        const std::string json = R"({"adapters": [{"devices": [{"target": 3, "type": 5, "drive": )" +
-                                 drive + R"(}]}]})";
+        const std::string json =
+            R"({"adapters": [{"devices": [{"target": 3, "type": 5, "drive": )" + drive + R"(}]}]})";
         std::ostringstream notices;
         auto bus = shim::LoadEmulatedBus(m_dir.Write("bus.json", json).string(), notices, m_clock);
         EXPECT_NE(bus, nullptr) << notices.str();
@@ -252,8 +252,9 @@ TEST_F(StartingDrive, AnswersBecomingReadyDuringItsFirstMilliseconds) {
     ASSERT_NE(bus, nullptr);
     shimtest::ExecCommand early(shimtest::kReadTocFormat0, 804);
     Run(*bus, early);
-    EXPECT_EQ(std::tuple(early.Status(), early.SenseKey(), early.Asc(), early.Block().SenseArea[13]),
-              std::tuple(aspi::SS_ERR, 0x02, 0x04, 0x01));
+    EXPECT_EQ(
+        std::tuple(early.Status(), early.SenseKey(), early.Asc(), early.Block().SenseArea[13]),
+        std::tuple(aspi::SS_ERR, 0x02, 0x04, 0x01));
     m_clock.Advance(3000ms);
     shimtest::ExecCommand ready(shimtest::kReadTocFormat0, 804);
     Run(*bus, ready);

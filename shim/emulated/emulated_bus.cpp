@@ -117,8 +117,10 @@ class EmulatedBus final : public Backend {
         std::vector<CdRomEntry> found;
         for (std::size_t a = 0; a < m_adapters.size() && a <= UINT8_MAX; ++a) {
             for (const Device& device : m_adapters[a].devices) {
-                if (device.lun == 0 && device.drive->Description().deviceType == aspi::DTYPE_CDROM) {
-                    found.push_back(CdRomEntry{static_cast<std::uint8_t>(a), device.target, std::nullopt});
+                if (device.lun == 0 &&
+                    device.drive->Description().deviceType == aspi::DTYPE_CDROM) {
+                    found.push_back(
+                        CdRomEntry{static_cast<std::uint8_t>(a), device.target, std::nullopt});
                 }
             }
         }

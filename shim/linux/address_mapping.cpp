@@ -11,8 +11,8 @@ constexpr const char* kExtraAdapterName = "overflow";
 
 MappedDevice Mapped(std::uint8_t target, const ScannedAdapter& adapter,
                     const ScannedDevice& device) {
-    return MappedDevice{target, KernelAddress{adapter.host, adapter.channel, device.target, device.lun},
-                        device};
+    return MappedDevice{
+        target, KernelAddress{adapter.host, adapter.channel, device.target, device.lun}, device};
 }
 
 bool KeepsItsTarget(const ScannedDevice& device) {

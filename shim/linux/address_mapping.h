@@ -20,7 +20,7 @@ struct MappedDevice {
 };
 
 struct MappedAdapter {
-    std::string identifier;              // the host driver's name; "overflow" for an extra one
+    std::string identifier;             // the host driver's name; "overflow" for an extra one
     std::vector<MappedDevice> devices;  // in ASPI target order
 };
 
