@@ -86,7 +86,7 @@ class RetryingBackend final : public Backend {
     std::mutex m_sendMutex;
     bool m_closed = false;
     CommandWorker m_worker;
-    // After the worker: it goes first, while the worker can still take its retries.
+    // Reset first, in the destructor, while the worker can still take the retries it schedules.
     std::unique_ptr<Backend> m_inner;
 };
 
