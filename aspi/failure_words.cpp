@@ -56,6 +56,8 @@ std::string HostStatusWords(std::uint8_t haStat) {
             return "bus reset";
         case HASTAT_PARITY_ERROR:
             return "parity error";
+        case HASTAT_KERNEL_REFUSED:
+            return "permission refused by the kernel";
         default:
             return "host status " + TraceHex(haStat);
     }

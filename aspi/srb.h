@@ -39,6 +39,8 @@ inline constexpr std::uint8_t HASTAT_BUS_FREE = 0x13;
 inline constexpr std::uint8_t HASTAT_PHASE_ERR = 0x14;
 inline constexpr std::uint8_t HASTAT_BUS_RESET = 0x1B;
 inline constexpr std::uint8_t HASTAT_PARITY_ERROR = 0x1C;
+// This layer's own, for which ASPI has no value: the kernel refused to issue the command.
+inline constexpr std::uint8_t HASTAT_KERNEL_REFUSED = 0x20;
 
 // SRB_TargStat values (SCSI status).
 inline constexpr std::uint8_t STATUS_GOOD = 0x00;

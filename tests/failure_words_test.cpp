@@ -59,6 +59,8 @@ TEST(HostStatusWords, NamesTheHostStatusesOfTheLayer) {
     EXPECT_EQ(aspi::HostStatusWords(aspi::HASTAT_OK), "");
     EXPECT_EQ(aspi::HostStatusWords(aspi::HASTAT_SEL_TO), "selection timeout");
     EXPECT_EQ(aspi::HostStatusWords(aspi::HASTAT_COMMAND_TIMEOUT), "command timeout");
+    EXPECT_EQ(aspi::HostStatusWords(aspi::HASTAT_KERNEL_REFUSED),
+              "permission refused by the kernel");
     EXPECT_EQ(aspi::HostStatusWords(0x42), "host status 42");
 }
 

@@ -7,6 +7,7 @@
 #include <functional>
 #include <span>
 
+#include "aspi/srb.h"
 #include "shim/backend.h"
 
 namespace shim {
@@ -43,7 +44,7 @@ inline constexpr std::size_t kMaxTransferBytes = std::size_t{16} * 1024 * 1024;
 // The host status of a command that the kernel refused to issue (SG_IO failed with EPERM or
 // EACCES, as for a command the kernel does not allow on a read-only open). ASPI has no value
 // for it; one of our own cannot be taken for a fault of the bus such as a selection timeout.
-inline constexpr std::uint8_t kHaStatKernelRefused = 0x20;
+inline constexpr std::uint8_t kHaStatKernelRefused = aspi::HASTAT_KERNEL_REFUSED;
 
 // Whether an errno value from an open or from SG_IO means "not allowed".
 [[nodiscard]] bool IsPermissionError(int error);
