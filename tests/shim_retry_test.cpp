@@ -95,9 +95,12 @@ class ScriptedBackend final : public shim::Backend {
     }
     void StartCommand(const shim::ScsiCommand&, shim::Completion done) override {
         done(m_answer(++sent));
+        // By now the retrying backend has scheduled its next attempt, if any.
+        ++answered;
     }
 
     std::atomic<int> sent{0};
+    std::atomic<int> answered{0};
 
   private:
     std::function<ScsiResult(int)> m_answer;
@@ -121,10 +124,11 @@ class RetryingBackendTest : public ::testing::Test {
         return m_result;
     }
 
-    // Waits (real time) until the command is done or has been sent `attempts` times.
+    // Waits (real time) until the command is done or `attempts` attempts have been answered,
+    // so that the clock moves on only once the next attempt is scheduled.
     bool Settle(int attempts) {
         const auto end = std::chrono::steady_clock::now() + 5s;
-        while (!Result() && m_inner->sent < attempts) {
+        while (!Result() && m_inner->answered < attempts) {
             if (std::chrono::steady_clock::now() > end) {
                 return false;
             }
@@ -136,9 +140,9 @@ class RetryingBackendTest : public ::testing::Test {
     // Moves the clock on one retry interval at a time until the command is done.
     ScsiResult RunToTheEnd() {
         for (int step = 0; step < 100 && !Result(); ++step) {
-            const int sent = m_inner->sent;
+            const int answered = m_inner->answered;
             m_clock.Advance(shim::kBecomingReadyInterval);
-            EXPECT_TRUE(Settle(sent + 1));
+            EXPECT_TRUE(Settle(answered + 1));
         }
         EXPECT_TRUE(Result());
         return Result().value_or(ScsiResult{});
