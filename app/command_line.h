@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The conventions both programs' command lines follow: --help and --version on standard output
 // with exit status 0, a wrong option or value named on standard error with exit status 2.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A box's text as the headless runner prints it: one line, control characters escaped C-style.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's one window: labels, nine text boxes and the button that starts a run.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where every control of the window sits, in twips, and what it shows at first.
 #pragma once
 

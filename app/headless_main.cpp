@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The headless runner: the same window offscreen, the button pressed N times, the nine boxes
 // printed one a line. Besides --help and --version it prints nothing else on standard output.
 #include <QApplication>

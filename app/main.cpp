@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window program: Form1, centred, and nothing attached to the trace.
 #include <QApplication>
 #include <QCommandLineParser>

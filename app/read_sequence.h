@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The steps of one press, from the OS report to the CD-TEXT listing.
 #pragma once
 

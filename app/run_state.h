@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The request blocks and reply areas of one run, in one piece of memory below 4 GiB so that
 // every reply address fits its block's 32-bit field.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The nine text boxes as the read sequence sees them. Texts are UTF-8; a box shows and keeps its
 // text only up to the first NUL.
 #pragma once

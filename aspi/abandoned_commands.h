@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Commands whose wait ended while the layer still had them. Their request block, reply area and
 // event must outlive the run that sent them, until the layer has let go.
 #pragma once

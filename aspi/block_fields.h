@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The 32-bit address and event fields of a request block. Addresses are converted only here, so
 // that a pointer that does not fit is refused in one place instead of being truncated.
 #pragma once

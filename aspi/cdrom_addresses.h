@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the layer knows about its CD-ROM devices beyond the scan, for the trace once the scan
 // has chosen one: the kernel's own address of the chosen drive, and the other drives.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a SCSI command left in its request block, as the readers and the failure trace use it.
 #pragma once
 

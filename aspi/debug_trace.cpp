@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "aspi/debug_trace.h"
 
 #include <array>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Diagnostic lines of a run. The window program attaches nothing; tests and the headless
 // runner attach sinks of their own.
 #pragma once

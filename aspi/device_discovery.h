@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Finding the drive: the adapter count from the layer's SupportWord, then the first CD-ROM
 // device in adapter-then-target order.
 #pragma once

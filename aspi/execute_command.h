@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Sends one SCSI command to the drive and waits until the layer has finished with it.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "aspi/failure_words.h"
 
 #include <scsi/sg_lib.h>

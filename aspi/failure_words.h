@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A failed command in words: what the host status and the sense data mean, so that a reader
 // tells "no disc" from "becoming ready" without a table of codes.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The three entry points of the request-block layer. The read sequence, discovery and command
 // execution see only this interface, so tests drive them with in-process fakes and the program
 // with the library that the loader found.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The one place that reaches the layer library: by name, through the dynamic loader.
 #pragma once
 

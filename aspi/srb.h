@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The request blocks handed to the layer, byte for byte as they cross to it, and their constants.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Figures of repeated runs and the tables the benchmarks print: each figure's median and its
 // spread, beside its baseline measured in the same run.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Preloaded into a Qt program (LD_PRELOAD) by the start-up benchmark: when the first paint of
 // any widget has been handled, writes the steady clock's reading in nanoseconds and the peak
 // resident set so far in KiB to the file named by TOCINFO_FIRST_FRAME_FILE and quits the

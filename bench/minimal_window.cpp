@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The yardstick of the start-up benchmark: a Qt Widgets program with one empty window, built
 // with the same compiler, flags and Qt as the program.
 #include <QApplication>

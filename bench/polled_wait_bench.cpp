@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The waits as the window does them: Form1's own event processing while a polled command is
 // pending, beside a busy pump that processes events without ever sleeping; and Form1's event
 // wait, which keeps the window repainting, beside the plain blocking wait on the event, which

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Presses of Command1, from the click to the last text box written (the click handler runs the
 // whole sequence and returns right after Text9), through the layer library with every drive's
 // latency at zero, on three buses: the demo bus, a large disc (99 tracks, 255 CD-TEXT packs)

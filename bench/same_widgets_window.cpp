@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The start-up benchmark's honest yardstick: a plain Qt Widgets program that creates the same
 // ten labels, nine boxes and button at the same places with the same fonts, as straightforward
 // Qt code would, with nothing else of the program.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Start-up to the first painted frame, and the peak resident set at it, of the program beside two
 // yardsticks: a plain Qt Widgets program that creates the same widgets at the same places with
 // the same fonts (targets: at most 0.92 times its time, at most 0.25 MiB over its peak), and a

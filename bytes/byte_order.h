@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Multi-byte fields of wire structs, stored as plain bytes so that every struct built from them
 // has alignment 1 and no padding. Request blocks are little-endian; SCSI replies are big-endian.
 #pragma once

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # tocinfo_add_test(<name> SOURCES <files...> LIBS <targets...> [LABELS <labels...>])
 # The label "threads" marks tests that the ThreadSanitizer build runs too.
 # One GoogleTest executable, its cases discovered by CTest. A case that needs hardware or a

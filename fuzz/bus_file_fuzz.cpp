@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Bus files of any content: the loader gives a bus or one line naming the fault, never a crash,
 // a hang or a read outside its buffers. Disc files named by relative path are the samples'.
 #include <cstddef>

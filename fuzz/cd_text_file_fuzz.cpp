@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Raw CD-TEXT files of any content: a READ TOC format 5 reply of a 4-byte header whose data
 // length is the size less 2 and 1 to 256 whole packs, or a fault.
 #include <cstddef>

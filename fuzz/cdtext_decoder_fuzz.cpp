@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // CD-TEXT replies and outcomes of any shape: the listing is the failure text alone, or valid
 // UTF-8 without a NUL that starts with the album line and closes with "\r\n".
 #include <cstddef>

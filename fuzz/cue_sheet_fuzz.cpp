@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // CUE sheets of any content, read through libcue: a disc of 1 to 99 tracks numbered on from its
 // first, or one line naming the fault. The files a sheet names by relative path are the
 // samples' and the tests' sheets.

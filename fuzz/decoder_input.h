@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How a decoder fuzz input is laid out: the command outcome the reply came with, then the reply
 // bytes as the drive wrote them. A short input leaves the rest of the reply area zero, as a drive
 // that wrote less does; bytes beyond the area are dropped, as the layer bounds them.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Request blocks of any shape sent to the emulated drives: CDB bytes and their count, the reply
 // length, flags and sense length come from the input. Every command must complete, and nothing
 // may be written outside the block or past SRB_BufLen bytes of the reply area.

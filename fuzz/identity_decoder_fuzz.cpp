@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // INQUIRY replies and outcomes of any shape: the texts keep the width of their fields, byte for
 // byte, and the removable text is one of the three.
 #include <cstddef>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // For the loaders that read files: a directory of this process's own, holding copies of the
 // samples and of the tests' CUE sheets so that the files an input names by relative path can be
 // found, and the one file each input is written to. The directory goes when the process exits.

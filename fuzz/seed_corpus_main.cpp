@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Builds the seed corpus of every fuzz target from the files the project already has: the tests'
 // hex fixtures of raw replies (given the outcome of a completed command), the fuzz inputs kept as
 // hex under fuzz/seeds/, and the sample files as they are.

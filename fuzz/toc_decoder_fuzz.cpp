@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // READ TOC replies and outcomes of any shape: the line is the error text, or exactly one frame
 // number per track and the lead-out, each within what three bytes of MSF can give.
 #include <cstddef>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Build-time helper: draws the project's SVG icon into PNG files of the given sizes, so that the
 // window shows it without loading the SVG library at every start.
 //   render_icon ICON.svg OUTPUT_DIR SIZE...   (writes OUTPUT_DIR/tocinfo-SIZE.png)

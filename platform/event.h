@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Event objects in the manner of the system's kernel calls, over a Linux eventfd: manual reset
 // (signalled until reset), created not signalled, close-on-exec, private to the process. The
 // handle is the descriptor, so it fits a 32-bit request-block field.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Memory whose addresses fit the 32-bit address field of a request block.
 #pragma once
 

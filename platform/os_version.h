@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The operating-system version query in the manner of the system's kernel call, filling the
 // 148-byte 8-bit-text version record.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The command descriptor blocks the readers send. Each allocation length is the size of the
 // reader's reply area, so the drive never writes past it.
 #pragma once

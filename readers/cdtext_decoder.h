@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Turns READ TOC format 5 packs into the CD-TEXT listing: album, artist and track titles.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reads the disc's CD-TEXT packs into the listing; the command is polled.
 #pragma once
 

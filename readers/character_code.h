@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The character codes in which discs and drives write their texts, turned into UTF-8 by the C
 // library's iconv: the texts leave the readers as Unicode.
 #pragma once

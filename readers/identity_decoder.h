@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Turns INQUIRY data into the drive's identity texts.
 #pragma once
 

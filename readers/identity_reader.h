@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reads the drive's INQUIRY data into its identity texts; the command is polled.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The reply areas the drive fills, byte for byte as it writes them. SCSI replies are big-endian.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Turns a READ TOC reply into the TOC line: where each track and the lead-out begin.
 #pragma once
 

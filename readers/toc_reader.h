@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reads the disc's table of contents into the TOC line; the command waits on an event, bounded.
 #pragma once
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Sourced by ./run and ./test: installs the Debian packages listed in the given files that are
 # missing (as root), or prints the exact command and stops.
 ensure_packages() {

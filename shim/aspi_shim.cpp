@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The library's three entry points, its only exported symbols. The backend is chosen once per
 // process: the emulated bus that ASPISHIM_BUS names, or else the real drives.
 #include <cstdint>

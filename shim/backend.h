@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the layer library needs from whatever reaches the adapters and devices: the emulated bus
 // of a bus file, or the kernel's SCSI generic driver. The request-block handling above it is the
 // same for both, so neither backend sees a request block.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Time as the emulated drives see it. The real clock is the steady one; tests use a manual
 // clock that moves only when told, so that a twelve-second latency costs no real time.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The one thread on which the emulated bus completes its commands, with a queue ordered by the
 // time each completion is due.
 #pragma once

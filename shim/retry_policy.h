@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // When the layer sends a command to the device again, as the kernel's own CD-ROM driver does
 // for its commands: a unit attention (a disc was put in, the drive was reset) is reported once
 // to the first command after it, and a drive that is becoming ready answers within seconds.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A backend around another that sends a command again while the retry policy says so, on the
 // layer's clock, and completes it with the last attempt's result and the number of attempts.
 #pragma once

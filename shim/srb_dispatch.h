@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Carries out one request block against a backend: what SendASPI32CommandEx does.
 #pragma once
 

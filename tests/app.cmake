@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 add_library(tocinfo_test_support STATIC fake_layer.cpp)
 target_include_directories(tocinfo_test_support PUBLIC ${PROJECT_SOURCE_DIR})
 target_link_libraries(tocinfo_test_support PUBLIC tocinfo_aspi)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Both programs' command lines: help and version on standard output with status 0, a wrong
 // option or value named on standard error with status 2, and nothing started in either case.
 #include <fstream>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The whole program on emulated buses: the headless runner with ASPISHIM_BUS set, its nine
 // boxes compared line by line with what each bus must give.
 #include <filesystem>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // An in-process layer for tests: a bus of adapters and devices, and a drive whose replies the
 // test decides. Commands complete during the call unless the test supplies its own completion.
 #pragma once

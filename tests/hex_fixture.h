@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Raw reply bytes kept as text files: '#' starts a comment that runs to the end of the line,
 // and every other token is one byte as two hexadecimal digits.
 #pragma once

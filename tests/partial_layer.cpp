@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A layer library that lacks SendASPI32CommandEx, for the loader's tests.
 #include <cstdint>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A library planted in the directory a user runs the program from, under the name of one the
 // program loads. Whoever loads it runs its constructor, which leaves a marker file there.
 #include <cstdio>

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Plants libraries that announce themselves (libASPIshim.so, libQt6Widgets.so.6) in a directory
 # and runs the build-tree programs from there: none may run. The runner must still show the
 # demo boxes; the window must start and keep running; a copy of the runner with no layer beside

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Soak tests: long runs of presses that must leave no trace behind.
 add_library(tocinfo_soak_layer STATIC ${CMAKE_CURRENT_LIST_DIR}/soak_layer.cpp)
 target_include_directories(tocinfo_soak_layer PUBLIC ${PROJECT_SOURCE_DIR})

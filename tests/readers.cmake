@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Decoder tables over raw reply bytes; no layer is involved.
 tocinfo_add_test(readers_tests
     SOURCES

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Reads the run path (RPATH and RUNPATH) of every ELF file in the build tree's bin/ and in an
 # install of the build into a temporary prefix. An empty entry means the current directory to
 # the dynamic loader, and a relative one starts there: both would load a library planted where

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The layer library's real-drive backend: in process over a fake sysfs tree and a fake SG_IO,
 # and against a real kernel in QEMU.
 tocinfo_add_test(sg_tests

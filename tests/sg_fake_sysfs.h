@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A sysfs tree of SCSI devices in a temporary directory, laid out as the kernel lays out the
 // parts that the scan reads.
 #pragma once

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the build into a temporary prefix and checks what desktops and users get: the
 # program, the layer library in its private directory where the program's run path finds it,
 # the desktop entry, the metadata, the icon and the man pages; then runs the installed headless runner with an empty environment, which must still

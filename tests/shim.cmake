@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The layer library's emulated bus, in process through the request-block dispatch. Its drives
 # complete on their own thread, so the ThreadSanitizer build runs these too.
 tocinfo_add_test(shim_emulated_tests

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Helpers of the emulated-bus tests: bus files in a scratch directory and request blocks sent
 // through the library's own dispatch.
 #pragma once

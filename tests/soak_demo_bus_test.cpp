@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // 1000 presses in a row on the demo bus in one process, as the headless runner presses them:
 // the window, the layer library found beside the program, the demo's bus file. Every press must
 // show the same texts, the peak resident set must not grow between press 10 and press 1000, and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The process's open file descriptors, for soak tests that must not leak any.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A layer that completes every command only after its wait has ended, for 1000 presses: each
 // command is abandoned, and the layer then writes into blocks and reply areas whose run is long
 // over. Under AddressSanitizer a release too early is a use after free; the layer itself sees a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A layer for the soak tests: one adapter with a CD-ROM drive at target 3, whose commands
 // complete on one worker thread a fixed latency after they were submitted. The test picks each
 // reply from the command's CDB and a tag taken at submission. While a command is pending the

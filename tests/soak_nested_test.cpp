@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Presses nested 20 deep: every poll of a run starts the next run down until the twentieth, as a
 // user clicking while each INQUIRY is pending would. Each run must show its own drive's answers,
 // and each outer run must finish after the runs nested in it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The process's peak resident set (VmHWM), for soak tests that must not grow.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every caption and every text the program writes into a single-line box fits whole, measured
 // with the metrics of the font each control really uses. CTest runs these cases at 96 DPI and
 // again at scale factor 2.

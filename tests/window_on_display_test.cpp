@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window on a real display server as a desktop user meets it: real key presses and clicks
 // on an X server (Xvfb and xdotool), and the program opened natively on a Wayland compositor
 // (weston's headless backend).

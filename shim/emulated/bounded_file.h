@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading a file named by a bus file or a CUE sheet: opened for reading only, regular files
 // only (a FIFO or a device could block or never end), and never more than a cap.
 #pragma once

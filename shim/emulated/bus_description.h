@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a bus file describes, checked and ready to serve.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading a bus file: the JSON description of adapters, devices, drives and discs.
 #pragma once
 

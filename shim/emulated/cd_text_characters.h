@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // CD-TEXT texts from UTF-8 into the block's character code, by the C library's iconv.
 #pragma once
 

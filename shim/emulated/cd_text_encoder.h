@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Packing a sheet of texts into the CD-TEXT packs that READ TOC format 5 gives: block 0 in the
 // sheet's character code, each text closed by its terminator (two zero bytes in double-byte
 // MS-JIS) and run on across pack boundaries, the size-information packs last, every pack with

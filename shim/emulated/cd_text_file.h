@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Raw CD-TEXT files as burning and ripping tools write them, served byte for byte.
 #pragma once
 

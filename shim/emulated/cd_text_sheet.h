@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The texts of a disc that CD-TEXT carries, before they are packed.
 #pragma once
 

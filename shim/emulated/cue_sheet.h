@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A disc from a CUE sheet, read with libcue: the TOC from the tracks' INDEX 01 positions, the
 // CD-TEXT from the sheet's texts (or from the CD-TEXT file it names).
 #pragma once

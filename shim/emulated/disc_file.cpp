@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The "disc" object of a bus file: a disc given inline, track by track, or by a CUE sheet, with
 // its CD-TEXT from its texts or from a raw CD-TEXT file.
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a bus file says about one device's drive: its identity, its disc and how it behaves.
 #pragma once
 

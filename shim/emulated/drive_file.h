@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading the "drive" and "disc" objects of a bus file.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The emulated bus: adapters, devices, drives and discs described in a JSON bus file.
 #pragma once
 

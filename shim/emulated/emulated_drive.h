@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One emulated device at the command level: a CDB goes in, reply bytes and a result come out.
 // Nothing here touches the caller's memory; the bus copies the reply on its worker thread.
 #pragma once

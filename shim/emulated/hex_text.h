@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reply bytes kept as text, as the test fixtures keep them: '#' starts a comment that runs to
 // the end of the line, every other token is one byte as two hexadecimal digits.
 #pragma once

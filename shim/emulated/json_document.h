@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A JSON text turned into a document, refusing what a plain parse would let through silently:
 // a key given twice in one object (which value would count?) and nesting deep enough to matter.
 #pragma once

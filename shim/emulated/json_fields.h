@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading the objects of a JSON document into plain structs: every value is checked for type
 // and range, every key must be one the reader asked for, and the first fault is kept with its
 // JSON pointer.

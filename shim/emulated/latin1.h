@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Texts of a bus file or a CUE sheet as the 8-bit code that drives and CD-TEXT use
 // (ISO-8859-1), so that one byte is one character on the way out.
 #pragma once

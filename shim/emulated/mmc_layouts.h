@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The replies and sense data that the emulated drive writes, byte for byte. They are the
 // library's own: the library stands in for a drive and does not borrow the program's readers.
 // SCSI data is big-endian.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Disc addresses in minutes, seconds and frames (75 frames a second), as READ TOC gives them.
 #pragma once
 

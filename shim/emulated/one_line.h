@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fault lines quote what a file said (keys, texts, paths), which may hold line breaks or other
 // control bytes: escaped, every fault stays one line.
 #pragma once

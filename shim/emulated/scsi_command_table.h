@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The commands the emulated drive knows, each with the CDB bits it may use. A bit outside its
 // mask, or a non-zero byte beyond the CDB, is what a careless caller leaves behind; the strict
 // drive refuses it as a real drive may.

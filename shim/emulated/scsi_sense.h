@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The check conditions that the emulated drive reports, as a real drive would.
 #pragma once
 

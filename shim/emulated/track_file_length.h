@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How many frames the data file of a CUE sheet's tracks holds, for the place of the next file's
 // tracks and of the lead-out. The file is only examined, never taken as anything but bytes.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where the layer presents each kernel device: an ASPI adapter and a target 0 to 7 at LUN 0,
 // the only places the program's scan looks at.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The SCSI commands that the real backend lets through to a device: only those that read, and
 // change nothing on the medium or in the drive. The library is there for every program on the
 // system, and a device opened by root takes whatever CDB it is given.

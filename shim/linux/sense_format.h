@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The sense bytes as the layer hands them on: fixed format (response code 70h or 71h) whatever
 // format the device chose, so that bytes 2, 12 and 13 of SenseArea mean the same for every drive.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The one file that speaks the kernel's SG_IO interface; everything around it is in sg_bus.cpp
 // and sg_result_mapping.cpp, where tests reach it without a device.
 #include "shim/linux/sg_backend.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Real drives, through the kernel's SCSI generic driver.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real drives as the layer's backend: adapters and devices from sysfs, commands through
 // SG_IO on a thread of the library. Where sysfs and the device nodes are, and the SG_IO call
 // itself, are parameters, so that tests run it over a fake tree without a device.

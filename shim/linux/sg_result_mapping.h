@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One SCSI command through the kernel's SG_IO request, and the mapping of what the kernel
 // answers into the layer's result bytes. The ioctl itself is a parameter, so that tests give
 // the kernel's answers without a device.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The SCSI devices that the kernel shows in sysfs, grouped by (host, channel).
 #pragma once
 

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the initramfs of the QEMU scenarios: busybox, the kernel modules that reach virtio-scsi
 # and IDE drives, the headless runner with the layer library beside it, and what they link.
 # usage: build_initramfs.sh OUTPUT.cpio.gz PROGRAM_DIR MODULE_DIR

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Runs in the QEMU scenario VM, as root: sends commands that would write to, format or eject a
 // device through the layer library's real backend, and prints the status each one got, one
 // line per command: "WRITE(10) 0:0 E0". The library must refuse them all (E0, SS_INVALID_SRB).

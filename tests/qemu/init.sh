@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The first process of the scenario VM: loads the drivers, waits for the kernel to find the
 # drives, runs the headless runner as an ordinary user and prints what it printed.
 # Kernel command line: tocinfo.devices=N (SCSI devices to wait for), tocinfo.user=NAME (user,

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Boots a Linux kernel in QEMU (TCG, no KVM, no root on the host) once per scenario, with an
 # initramfs that runs the headless runner on the real backend of the layer library, and checks
 # the nine boxes it prints on the serial port, and what it says on standard error. A scenario
