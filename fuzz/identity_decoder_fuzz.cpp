@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// INQUIRY replies and outcomes of any shape: the texts keep the width of their fields, byte for
-// byte, and the removable text is one of the three.
+// INQUIRY replies and outcomes of any shape: the texts keep every byte of their fields, each as
+// its ISO-8859-1 character, and the removable text is one of the three.
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
+#include <string>
 
 #include "fuzz/decoder_input.h"
 #include "readers/identity_decoder.h"
@@ -11,9 +11,21 @@
 
 namespace {
 
+// Each byte of the field as one ISO-8859-1 character in UTF-8, written out by hand here so that
+// the property does not lean on the converter it checks.
 template <std::size_t N>
-[[nodiscard]] bool SameBytes(const std::string& text, const std::array<std::uint8_t, N>& field) {
-    return text.size() == N && std::memcmp(text.data(), field.data(), N) == 0;
+[[nodiscard]] bool SameCharacters(const std::string& text,
+                                  const std::array<std::uint8_t, N>& field) {
+    std::string expected;
+    for (const std::uint8_t byte : field) {
+        if (byte < 0x80) {
+            expected += static_cast<char>(byte);
+        } else {
+            expected += static_cast<char>(0xC0 | byte >> 6);
+            expected += static_cast<char>(0x80 | (byte & 0x3F));
+        }
+    }
+    return text == expected;
 }
 
 }  // namespace
@@ -28,9 +40,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                       identity.revision.empty() && identity.removable == "unknown");
         return 0;
     }
-    fuzz::Require(SameBytes(identity.vendor, reply.vendor));
-    fuzz::Require(SameBytes(identity.product, reply.product));
-    fuzz::Require(SameBytes(identity.revision, reply.revision));
+    fuzz::Require(SameCharacters(identity.vendor, reply.vendor));
+    fuzz::Require(SameCharacters(identity.product, reply.product));
+    fuzz::Require(SameCharacters(identity.revision, reply.revision));
     fuzz::Require(identity.removable == (reply.removable != 0 ? "yes" : "no"));
     return 0;
 }

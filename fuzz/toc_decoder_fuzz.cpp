@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// READ TOC replies and outcomes of any shape: the line is the error text, or exactly one frame
+// READ TOC replies and outcomes of any shape: the line is the error text, the invalid-reply text
+// when the track numbers or the data length do not hold the descriptors, or exactly one frame
 // number per track and the lead-out, each within what three bytes of MSF can give.
 #include <cstddef>
 #include <cstdint>
@@ -38,11 +39,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string line = readers::DecodeTocLine(reply, input.outcome);
 
     const int descriptorCount = reply.lastTrack - reply.firstTrack + 2;
+    // What the data length says the drive wrote after the two track numbers.
+    const int dataLength = reply.dataLength.Get();
+    const int delivered =
+        dataLength < 2 ? -1 : (dataLength - 2) / static_cast<int>(sizeof(readers::TrackDescriptor));
     if (!input.outcome.Succeeded()) {
         fuzz::Require(line.starts_with("error in IO, CmdStatus="));
+    } else if (delivered < 0) {
+        fuzz::Require(line == "invalid reply (no descriptors)");
     } else if (reply.lastTrack < reply.firstTrack ||
-               descriptorCount > static_cast<int>(readers::kTrackDescriptorCount)) {
-        fuzz::Require(line.starts_with("invalid reply"));
+               descriptorCount > static_cast<int>(readers::kTrackDescriptorCount) ||
+               descriptorCount > delivered) {
+        fuzz::Require(line.starts_with("invalid reply (first track "));
     } else {
         CheckFrameList(line, descriptorCount);
     }
