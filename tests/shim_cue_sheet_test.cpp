@@ -399,6 +399,18 @@ TEST(CueSheet, BadSheetEmptiesTheTray) {
          "CUE sheet " + fixtures +
              "/cdtext_both_levels.cue: the title of track 2 has a character outside ASCII "
              "(U+00E9)"},
+        // The sheet's fault is escaped once, like every other part of the line.
+        {"a sheet naming a missing earlier FILE with backslashes",
+         R"({"cue": ")" +
+             dir.Write("windows.cue",
+                       "FILE \"C:\\music\\01.wav\" WAVE\n  TRACK 01 AUDIO\n"
+                       "    INDEX 01 00:00:00\nFILE \"02.wav\" WAVE\n  TRACK 02 AUDIO\n"
+                       "    INDEX 01 00:00:00\n")
+                 .string() +
+             R"(", "leadOut": "20:00:00"})",
+         "CUE sheet " + (dir.Path() / "windows.cue").string() +
+             ": track 2 starts a new FILE, so the length of FILE \"C:\\\\music\\\\01.wav\" is "
+             "needed, but it cannot be opened: No such file or directory"},
         {"missing CD-TEXT file",
          R"({"cue": ")" + fixtures +
              R"(/one_file.cue", "leadOut": "20:00:00", "cdTextFile": "x.cdt"})",

@@ -3,6 +3,7 @@
 // its CD-TEXT from its texts or from a raw CD-TEXT file.
 #include <algorithm>
 #include <iterator>
+#include <string_view>
 #include <variant>
 
 #include "shim/emulated/bounded_file.h"
@@ -162,8 +163,11 @@ DiscDescription ReadInlineDisc(ObjectReader& reader, bool textsFromFile) {
     return disc;
 }
 
-void Notice(const DriveContext& context, const std::string& what) {
-    context.notices << "ASPIshim: " << OneLine(context.where + ": " + what)
+// `oneLineTail` is already one line (a sheet's fault is): escaped again, a backslash of the
+// sheet would show doubled.
+void Notice(const DriveContext& context, const std::string& what,
+            std::string_view oneLineTail = {}) {
+    context.notices << "ASPIshim: " << OneLine(context.where + ": " + what) << oneLineTail
                     << "; the tray is empty\n";
 }
 
@@ -207,7 +211,7 @@ std::optional<DiscDescription> ReadCueDisc(ObjectReader& reader, const std::file
     const std::string sheetName = "CUE sheet " + cue.string() + ": ";
     auto loaded = LoadCueSheet(cue);
     if (const auto* reason = std::get_if<std::string>(&loaded)) {
-        Notice(context, sheetName + *reason);
+        Notice(context, sheetName, *reason);
         return std::nullopt;
     }
     CueDisc& sheet = std::get<CueDisc>(loaded);
