@@ -76,3 +76,7 @@ endif()
 
 add_test(NAME run_paths COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/run_path_test.sh ${CMAKE_BINARY_DIR})
 set_tests_properties(run_paths PROPERTIES TIMEOUT 120)
+
+add_test(NAME run_script COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/run_script_test.sh
+    ${PROJECT_SOURCE_DIR} ${CMAKE_RUNTIME_OUTPUT_DIRECTORY})
+set_tests_properties(run_script PROPERTIES TIMEOUT 120 SKIP_RETURN_CODE 77)
