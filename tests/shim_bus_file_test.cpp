@@ -183,6 +183,10 @@ TEST(BusFile, MalformedFileIsOneLineAndNoBus) {
         // Found by fuzzing: a key with a line break in it made the fault two lines.
         {"a line break in a key", "{\"comm\\nt\": 1}", "/comm\\nt: is not a known key"},
         {"a control byte in a key", "{\"a\\u0001\": 2}", "/a\\x01: is not a known key"},
+        // U+009B starts a control sequence on a terminal as ESC [ does; the letter after it
+        // is no control.
+        {"a C1 control in a key", "{\"a\\u009b2J\\u00c2\": 2}",
+         "/a\\x9b2J\u00c2: is not a known key"},
         {"nested too deep", std::string(40, '[') + std::string(40, ']'),
          "/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0: nested deeper than "
          "32 levels"},

@@ -11,9 +11,18 @@ std::string OneLine(std::string_view text) {
                                            '8', '9', 'a', 'b', 'c', 'd', 'e', 'f'};
     std::string out;
     out.reserve(text.size());
-    for (const char c : text) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
         const auto byte = static_cast<std::uint8_t>(c);
-        if (c == '\n') {
+        // A C1 control in UTF-8 (U+0080 to U+009F, C2 80 to C2 9F) acts on a terminal as C0
+        // ones do: U+009B starts a control sequence.
+        const auto next = i + 1 < text.size() ? static_cast<std::uint8_t>(text[i + 1]) : 0;
+        if (byte == 0xC2 && next >= 0x80 && next <= 0x9F) {
+            out += "\\x";
+            out += kHex[next >> 4];
+            out += kHex[next & 0x0F];
+            ++i;
+        } else if (c == '\n') {
             out += "\\n";
         } else if (c == '\r') {
             out += "\\r";

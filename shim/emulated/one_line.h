@@ -9,7 +9,8 @@
 
 namespace shim {
 
-// "\n", "\r", "\t" and "\\" by name, other control bytes (C0 and DEL) as "\x01".
+// "\n", "\r", "\t" and "\\" by name, other control bytes (C0 and DEL) as "\x01", and the C1
+// controls of UTF-8 text by their code ("\x9b"), as the headless runner writes them.
 [[nodiscard]] std::string OneLine(std::string_view text);
 
 // The most characters of a value that a fault quotes: enough to recognise it, not a flood.
