@@ -261,6 +261,11 @@ TEST(CueSheet, WhatLibcueWouldTakeWronglyIsRefusedWithItsLine) {
          {},
          "line 4: POSTGAP time \"00:60:00\" is not MM:SS:FF with seconds below 60 and frames "
          "below 75"},
+        {"an index number of 900 digits before an absurd time",
+         track + "    INDEX " + std::string(900, '1') + " 00:99:99\n",
+         {},
+         "line 3: INDEX " + std::string(64, '1') +
+             "\u2026 time \"00:99:99\" is not MM:SS:FF with seconds below 60 and frames below 75"},
         {"a time that is no time",
          track + "\tINDEX\t01\t" + std::string(100, '9') + "\r\n",
          {},

@@ -78,7 +78,7 @@ std::optional<std::string> CheckLine(std::string_view line) {
         std::string command(split.words[0]);
         for (std::size_t k = 1; k < *time; ++k) {
             command += ' ';
-            command += split.words[k];
+            command += Quotable(split.words[k]);
         }
         return ": " + command + " time \"" + Quotable(split.words[*time]) +
                "\" is not MM:SS:FF with seconds below 60 and frames below 75";
