@@ -11,11 +11,6 @@
 namespace aspi {
 namespace {
 
-constexpr std::uint8_t kResponseCodeMask = 0x7F;
-constexpr std::uint8_t kFixedCurrent = 0x70;
-constexpr std::uint8_t kFixedDeferred = 0x71;
-constexpr std::uint8_t kDescriptorCurrent = 0x72;
-constexpr std::uint8_t kDescriptorDeferred = 0x73;
 // Fixed format holds the ASCQ at byte 13: its additional length must reach that far.
 constexpr std::size_t kFixedBytesForAscq = kAdditionalSenseQualifierOffset + 1;
 constexpr std::size_t kHeaderBytesBeforeAdditional = kSenseAdditionalLengthOffset + 1;
@@ -24,15 +19,15 @@ constexpr int kWordsCapacity = 160;
 constexpr std::string_view kAscPrefix = "Additional sense: ";
 
 bool Readable(const SenseBytes& sense) {
-    const std::uint8_t code = sense[kSenseResponseCodeOffset] & kResponseCodeMask;
+    const std::uint8_t code = sense[kSenseResponseCodeOffset];
     const std::size_t additional = sense[kSenseAdditionalLengthOffset];
     if (additional > SENSE_LEN) {
         return false;
     }
-    if (code == kFixedCurrent || code == kFixedDeferred) {
+    if (IsFixedFormatSense(code)) {
         return kHeaderBytesBeforeAdditional + additional >= kFixedBytesForAscq;
     }
-    return code == kDescriptorCurrent || code == kDescriptorDeferred;
+    return IsDescriptorFormatSense(code);
 }
 
 }  // namespace

@@ -145,6 +145,25 @@ inline constexpr std::size_t kSenseAdditionalLengthOffset = 7;
 inline constexpr std::size_t kAdditionalSenseCodeOffset = 12;
 inline constexpr std::size_t kAdditionalSenseQualifierOffset = 13;
 
+// Sense byte 0 without its VALID bit: fixed or descriptor format, of a current or a deferred
+// error. Byte 2's low nibble is the sense key.
+inline constexpr std::uint8_t kSenseResponseCodeMask = 0x7F;
+inline constexpr std::uint8_t kSenseFixedCurrent = 0x70;
+inline constexpr std::uint8_t kSenseFixedDeferred = 0x71;
+inline constexpr std::uint8_t kSenseDescriptorCurrent = 0x72;
+inline constexpr std::uint8_t kSenseDescriptorDeferred = 0x73;
+inline constexpr std::uint8_t kSenseKeyMask = 0x0F;
+
+[[nodiscard]] constexpr bool IsFixedFormatSense(std::uint8_t responseCode) {
+    const auto code = static_cast<std::uint8_t>(responseCode & kSenseResponseCodeMask);
+    return code == kSenseFixedCurrent || code == kSenseFixedDeferred;
+}
+
+[[nodiscard]] constexpr bool IsDescriptorFormatSense(std::uint8_t responseCode) {
+    const auto code = static_cast<std::uint8_t>(responseCode & kSenseResponseCodeMask);
+    return code == kSenseDescriptorCurrent || code == kSenseDescriptorDeferred;
+}
+
 template <typename Block>
 constexpr bool IsWireBlock =
     std::is_standard_layout_v<Block>&& std::is_trivially_copyable_v<Block> && alignof(Block) == 1;

@@ -8,10 +8,6 @@ namespace {
 
 constexpr std::uint8_t kSenseKeyNotReady = 0x02;
 constexpr std::uint8_t kSenseKeyUnitAttention = 0x06;
-constexpr std::uint8_t kResponseCodeMask = 0x7F;
-constexpr std::uint8_t kFixedCurrent = 0x70;
-constexpr std::uint8_t kFixedDeferred = 0x71;
-constexpr std::uint8_t kSenseKeyMask = 0x0F;
 // NOT READY, LOGICAL UNIT NOT READY (04) with these qualifiers: becoming ready (01),
 // operation in progress (07), long write in progress (08).
 constexpr std::uint8_t kAscNotReady = 0x04;
@@ -24,11 +20,10 @@ std::optional<std::uint8_t> CheckConditionKey(const ScsiResult& result) {
     if (result.status == aspi::SS_COMP || result.targStat != aspi::STATUS_CHKCOND) {
         return std::nullopt;
     }
-    const std::uint8_t code = result.sense[aspi::kSenseResponseCodeOffset] & kResponseCodeMask;
-    if (code != kFixedCurrent && code != kFixedDeferred) {
+    if (!aspi::IsFixedFormatSense(result.sense[aspi::kSenseResponseCodeOffset])) {
         return std::nullopt;
     }
-    return static_cast<std::uint8_t>(result.sense[aspi::kSenseKeyOffset] & kSenseKeyMask);
+    return static_cast<std::uint8_t>(result.sense[aspi::kSenseKeyOffset] & aspi::kSenseKeyMask);
 }
 
 bool IsBecomingReady(const ScsiResult& result) {

@@ -16,8 +16,8 @@ ScsiResult Failure(std::uint8_t status, std::uint8_t haStat, std::uint8_t targSt
     result.targStat = targStat;
     if (sense.key != 0 || sense.asc != 0 || sense.ascq != 0) {
         FixedSense fixed{};
-        fixed.responseCode = 0x70;
-        fixed.senseKey = static_cast<std::uint8_t>(sense.key & 0x0F);
+        fixed.responseCode = aspi::kSenseFixedCurrent;
+        fixed.senseKey = static_cast<std::uint8_t>(sense.key & aspi::kSenseKeyMask);
         fixed.additionalLength = 10;
         fixed.asc = sense.asc;
         fixed.ascq = sense.ascq;
