@@ -4,6 +4,8 @@
 #include <array>
 #include <cstdint>
 
+#include "bytes/utf8.h"
+
 namespace shim {
 namespace {
 
@@ -22,24 +24,8 @@ const char* IconvName(CdTextCharacterCode code) {
     return "ISO-8859-1";
 }
 
-std::size_t SequenceLength(std::uint8_t lead) {
-    if (lead < 0x80) {
-        return 1;
-    }
-    if ((lead & 0xE0) == 0xC0) {
-        return 2;
-    }
-    return (lead & 0xF0) == 0xE0 ? 3 : 4;
-}
-
 // "U+00E9", for a fault that names the character without quoting it.
-std::string CodePointOf(std::string_view character) {
-    const auto lead = static_cast<std::uint8_t>(character.front());
-    constexpr std::array<std::uint8_t, 5> kLeadBits = {0, 0x7F, 0x1F, 0x0F, 0x07};
-    std::uint32_t code = lead & kLeadBits[character.size()];
-    for (std::size_t k = 1; k < character.size(); ++k) {
-        code = code << 6 | (static_cast<std::uint8_t>(character[k]) & 0x3Fu);
-    }
+std::string CodePointOf(std::uint32_t code) {
     constexpr std::string_view kHex = "0123456789ABCDEF";
     std::string digits;
     for (std::uint32_t rest = code; rest != 0 || digits.size() < 4; rest >>= 4) {
@@ -81,8 +67,10 @@ EncodedText CdTextCharacters::Encode(std::string_view utf8) {
     // One character at a time, so that a fault names the character and a one-byte character of
     // MS-JIS is seen.
     for (std::size_t i = 0; i < utf8.size();) {
-        const std::size_t length =
-            std::min(SequenceLength(static_cast<std::uint8_t>(utf8[i])), utf8.size() - i);
+        // Texts arrive as valid UTF-8 (the JSON parser and the sheet reader see to it); a byte
+        // that starts no character is taken alone and refused below.
+        const bytes::Utf8Character decoded = bytes::DecodeUtf8(utf8.substr(i));
+        const std::size_t length = std::max<std::size_t>(decoded.length, 1);
         const std::string_view character = utf8.substr(i, length);
         std::array<char, 8> out{};
         // iconv's interface takes the input as a non-const pointer; it never writes through it.
@@ -96,12 +84,12 @@ EncodedText CdTextCharacters::Encode(std::string_view utf8) {
         iconv(m_converter, nullptr, nullptr, nullptr, nullptr);
         if (result == static_cast<std::size_t>(-1) || inLeft != 0) {
             encoded.fault = "has a character outside " + std::string(CharacterCodeName(m_code)) +
-                            " (" + CodePointOf(character) + ")";
+                            " (" + CodePointOf(decoded.code) + ")";
             return encoded;
         }
         if (m_code == CdTextCharacterCode::kMsJis && written != 2) {
             encoded.fault = "has a character that MS-JIS writes in one byte (" +
-                            CodePointOf(character) +
+                            CodePointOf(decoded.code) +
                             "); double-byte text needs its full-width form";
             return encoded;
         }

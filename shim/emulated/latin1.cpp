@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "bytes/utf8.h"
+
 namespace shim {
 namespace {
 
@@ -12,48 +14,11 @@ Latin1Text Refused(std::string fault) {
     return result;
 }
 
-// One UTF-8 character: its code and byte count, or (length 0) the byte where it goes wrong.
-struct Utf8Character {
-    std::uint32_t code = 0;
-    std::size_t length = 0;
-    std::size_t faultAt = 0;
-};
-
-Utf8Character DecodeAt(std::string_view utf8, std::size_t i) {
-    const auto lead = static_cast<std::uint8_t>(utf8[i]);
-    if (lead < 0x80) {
-        return Utf8Character{lead, 1, 0};
-    }
-    const Utf8Character invalid{0, 0, i};
-    std::size_t length = 0;
-    std::uint32_t code = 0;
-    if ((lead & 0xE0) == 0xC0) {
-        length = 2;
-        code = lead & 0x1Fu;
-    } else if ((lead & 0xF0) == 0xE0) {
-        length = 3;
-        code = lead & 0x0Fu;
-    } else if ((lead & 0xF8) == 0xF0) {
-        length = 4;
-        code = lead & 0x07u;
-    } else {
-        return invalid;
-    }
-    if (i + length > utf8.size()) {
-        return invalid;
-    }
-    for (std::size_t k = 1; k < length; ++k) {
-        const auto next = static_cast<std::uint8_t>(utf8[i + k]);
-        if ((next & 0xC0) != 0x80) {
-            return Utf8Character{0, 0, i + k};
-        }
-        code = code << 6 | (next & 0x3Fu);
-    }
-    constexpr std::uint32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (code < kSmallest[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) {
-        return invalid;
-    }
-    return Utf8Character{code, length, 0};
+// The character at byte i, with the place where it goes wrong counted from the text's start.
+bytes::Utf8Character DecodeAt(std::string_view utf8, std::size_t i) {
+    bytes::Utf8Character character = bytes::DecodeUtf8(utf8.substr(i));
+    character.faultAt += i;
+    return character;
 }
 
 }  // namespace
@@ -61,7 +26,7 @@ Utf8Character DecodeAt(std::string_view utf8, std::size_t i) {
 bool IsUtf8(std::string_view text) {
     // The whole text: a character beyond U+00FF early on says nothing about the bytes after it.
     for (std::size_t i = 0; i < text.size();) {
-        const Utf8Character character = DecodeAt(text, i);
+        const bytes::Utf8Character character = DecodeAt(text, i);
         if (character.length == 0) {
             return false;
         }
@@ -96,7 +61,7 @@ std::string Latin1ToUtf8(std::string_view latin1) {
 Latin1Text Utf8ToLatin1(std::string_view utf8) {
     Latin1Text result;
     for (std::size_t i = 0; i < utf8.size();) {
-        const Utf8Character character = DecodeAt(utf8, i);
+        const bytes::Utf8Character character = DecodeAt(utf8, i);
         if (character.length == 0) {
             return Refused("is not valid UTF-8 (byte " + std::to_string(character.faultAt) + ")");
         }
