@@ -3,6 +3,7 @@
 
 #include <cctype>
 #include <charconv>
+#include <utility>
 
 #include "shim/emulated/json_document.h"
 #include "shim/emulated/latin1.h"
@@ -131,7 +132,7 @@ std::int64_t ObjectReader::Integer(std::string_view key, std::int64_t min, std::
     return *number;
 }
 
-std::optional<std::string> ObjectReader::Text(std::string_view key, std::size_t maxLength) {
+std::optional<std::string> ObjectReader::StringOf(std::string_view key) {
     const Json* value = Take(key);
     if (value == nullptr) {
         return std::nullopt;
@@ -140,45 +141,47 @@ std::optional<std::string> ObjectReader::Text(std::string_view key, std::size_t 
         Fail(key, "must be a string, not " + TypeName(*value));
         return std::nullopt;
     }
-    const Latin1Text text = Utf8ToLatin1(value->get<std::string>());
-    if (!text.ok) {
-        Fail(key, text.fault);
-        return std::nullopt;
-    }
-    if (text.text.find('\0') != std::string::npos) {
-        Fail(key, "contains a NUL character");
-        return std::nullopt;
-    }
-    if (text.text.size() > maxLength) {
-        Fail(key, "is longer than " + std::to_string(maxLength) + " characters");
-        return std::nullopt;
-    }
-    return text.text;
+    return value->get<std::string>();
 }
 
-std::optional<std::string> ObjectReader::Utf8Text(std::string_view key, std::size_t maxLength) {
-    const Json* value = Take(key);
-    if (value == nullptr) {
-        return std::nullopt;
-    }
-    if (!value->is_string()) {
-        Fail(key, "must be a string, not " + TypeName(*value));
-        return std::nullopt;
-    }
-    std::string text = value->get<std::string>();
-    if (!IsUtf8(text)) {
-        Fail(key, "is not valid UTF-8");
-        return std::nullopt;
-    }
+std::optional<std::string> ObjectReader::Bounded(std::string_view key, std::string text,
+                                                 std::size_t characters, std::size_t maxLength) {
     if (text.find('\0') != std::string::npos) {
         Fail(key, "contains a NUL character");
         return std::nullopt;
     }
-    if (Utf8Length(text) > maxLength) {
+    if (characters > maxLength) {
         Fail(key, "is longer than " + std::to_string(maxLength) + " characters");
         return std::nullopt;
     }
     return text;
+}
+
+std::optional<std::string> ObjectReader::Text(std::string_view key, std::size_t maxLength) {
+    const std::optional<std::string> value = StringOf(key);
+    if (!value) {
+        return std::nullopt;
+    }
+    Latin1Text text = Utf8ToLatin1(*value);
+    if (!text.ok) {
+        Fail(key, text.fault);
+        return std::nullopt;
+    }
+    const std::size_t characters = text.text.size();
+    return Bounded(key, std::move(text.text), characters, maxLength);
+}
+
+std::optional<std::string> ObjectReader::Utf8Text(std::string_view key, std::size_t maxLength) {
+    std::optional<std::string> text = StringOf(key);
+    if (!text) {
+        return std::nullopt;
+    }
+    if (!IsUtf8(*text)) {
+        Fail(key, "is not valid UTF-8");
+        return std::nullopt;
+    }
+    const std::size_t characters = Utf8Length(*text);
+    return Bounded(key, std::move(*text), characters, maxLength);
 }
 
 std::optional<std::string> ObjectReader::Path(std::string_view key) {

@@ -59,6 +59,12 @@ class ObjectReader {
     void RejectUnknownKeys();
 
   private:
+    // The string of `key`, or nothing (absent, or a fault when it is no string).
+    [[nodiscard]] std::optional<std::string> StringOf(std::string_view key);
+    // `text` unless it holds a NUL or more than maxLength characters (a fault).
+    [[nodiscard]] std::optional<std::string> Bounded(std::string_view key, std::string text,
+                                                     std::size_t characters, std::size_t maxLength);
+
     const nlohmann::json* m_object;
     std::string m_pointer;
     LoadFault& m_fault;
