@@ -11,6 +11,11 @@ std::string OneLine(std::string_view text) {
                                            '8', '9', 'a', 'b', 'c', 'd', 'e', 'f'};
     std::string out;
     out.reserve(text.size());
+    const auto hexEscape = [&out, &kHex](std::uint8_t value) {
+        out += "\\x";
+        out += kHex[value >> 4];
+        out += kHex[value & 0x0F];
+    };
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
         const auto byte = static_cast<std::uint8_t>(c);
@@ -18,9 +23,7 @@ std::string OneLine(std::string_view text) {
         // ones do: U+009B starts a control sequence.
         const auto next = i + 1 < text.size() ? static_cast<std::uint8_t>(text[i + 1]) : 0;
         if (byte == 0xC2 && next >= 0x80 && next <= 0x9F) {
-            out += "\\x";
-            out += kHex[next >> 4];
-            out += kHex[next & 0x0F];
+            hexEscape(next);
             ++i;
         } else if (c == '\n') {
             out += "\\n";
@@ -31,9 +34,7 @@ std::string OneLine(std::string_view text) {
         } else if (c == '\\') {
             out += "\\\\";
         } else if (byte < 0x20 || byte == 0x7F) {
-            out += "\\x";
-            out += kHex[byte >> 4];
-            out += kHex[byte & 0x0F];
+            hexEscape(byte);
         } else {
             out += c;
         }
