@@ -18,11 +18,11 @@
 #include <variant>
 
 #include "app/command_line.h"
-#include "app/escaped_text.h"
 #include "app/form1.h"
 #include "app/stderr_trace.h"
 #include "aspi/abandoned_commands.h"
 #include "aspi/layer_loader.h"
+#include "text/escape.h"
 
 namespace {
 
@@ -143,7 +143,7 @@ int main(int argc, char** argv) {
     QApplication::processEvents();
     for (int box = 1; box <= app::kBoxCount; ++box) {
         std::cout << "Text" << box << ": "
-                  << app::EscapedForOutput(form.GetText(static_cast<app::Box>(box))) << '\n';
+                  << text::EscapedForOutput(form.GetText(static_cast<app::Box>(box))) << '\n';
     }
     std::cout.flush();
     if (!options.screenshot.empty()) {

@@ -7,8 +7,8 @@
 #include <string>
 #include <variant>
 
-#include "aspi/srb.h"
 #include "readers/replies.h"
+#include "wire/srb.h"
 
 namespace app {
 

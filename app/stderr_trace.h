@@ -4,8 +4,8 @@
 #include <iostream>
 #include <string_view>
 
-#include "app/escaped_text.h"
 #include "aspi/debug_trace.h"
+#include "text/escape.h"
 
 namespace app {
 
@@ -15,7 +15,7 @@ namespace app {
 class StderrTrace final : public aspi::DebugTrace {
   public:
     void Line(std::string_view text) override {
-        std::cerr << EscapedForOutput(text) << '\n' << std::flush;
+        std::cerr << text::EscapedForOutput(text) << '\n' << std::flush;
     }
 };
 

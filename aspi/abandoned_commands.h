@@ -7,8 +7,8 @@
 #include <memory>
 #include <vector>
 
-#include "aspi/srb.h"
 #include "platform/event.h"
+#include "wire/srb.h"
 
 namespace aspi {
 

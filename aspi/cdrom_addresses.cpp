@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "aspi/srb.h"
+#include "wire/srb.h"
 
 namespace aspi {
 namespace {

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "aspi/debug_trace.h"
+#include "wire/scsi_sense.h"
 
 namespace aspi {
 
@@ -12,9 +13,9 @@ CommandOutcome OutcomeOf(const SRB_ExecSCSICmd& block) {
     outcome.status = LoadStatus(block);
     outcome.haStat = block.SRB_HaStat;
     outcome.targStat = block.SRB_TargStat;
-    outcome.senseKey = block.SenseArea[kSenseKeyOffset];
-    outcome.senseCode = block.SenseArea[kAdditionalSenseCodeOffset];
-    outcome.senseQualifier = block.SenseArea[kAdditionalSenseQualifierOffset];
+    outcome.senseKey = block.SenseArea[scsi::kSenseKeyOffset];
+    outcome.senseCode = block.SenseArea[scsi::kAdditionalSenseCodeOffset];
+    outcome.senseQualifier = block.SenseArea[scsi::kAdditionalSenseQualifierOffset];
     std::copy_n(block.SenseArea.begin(), outcome.sense.size(), outcome.sense.begin());
     outcome.attempts = block.SRB_Attempts;
     return outcome;

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "aspi/failure_words.h"
-#include "aspi/srb.h"
+#include "wire/srb.h"
 
 namespace aspi {
 

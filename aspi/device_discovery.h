@@ -8,7 +8,7 @@
 #include "aspi/debug_trace.h"
 #include "aspi/device_location.h"
 #include "aspi/layer.h"
-#include "aspi/srb.h"
+#include "wire/srb.h"
 
 namespace aspi {
 

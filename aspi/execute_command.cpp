@@ -7,8 +7,8 @@
 #include <thread>
 
 #include "aspi/abandoned_commands.h"
-#include "aspi/block_fields.h"
 #include "platform/event.h"
+#include "wire/block_fields.h"
 
 namespace aspi {
 namespace {

@@ -12,8 +12,8 @@
 #include "aspi/debug_trace.h"
 #include "aspi/device_location.h"
 #include "aspi/layer.h"
-#include "aspi/srb.h"
 #include "platform/event.h"
+#include "wire/srb.h"
 
 namespace aspi {
 

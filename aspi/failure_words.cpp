@@ -7,27 +7,28 @@
 #include <string_view>
 
 #include "aspi/debug_trace.h"
+#include "wire/scsi_sense.h"
 
 namespace aspi {
 namespace {
 
 // Fixed format holds the ASCQ at byte 13: its additional length must reach that far.
-constexpr std::size_t kFixedBytesForAscq = kAdditionalSenseQualifierOffset + 1;
-constexpr std::size_t kHeaderBytesBeforeAdditional = kSenseAdditionalLengthOffset + 1;
+constexpr std::size_t kFixedBytesForAscq = scsi::kAdditionalSenseQualifierOffset + 1;
+constexpr std::size_t kHeaderBytesBeforeAdditional = scsi::kSenseAdditionalLengthOffset + 1;
 constexpr int kWordsCapacity = 160;
 // libsgutils2 starts the words of a known ASC/ASCQ with this; the sense key already says as much.
 constexpr std::string_view kAscPrefix = "Additional sense: ";
 
 bool Readable(const SenseBytes& sense) {
-    const std::uint8_t code = sense[kSenseResponseCodeOffset];
-    const std::size_t additional = sense[kSenseAdditionalLengthOffset];
+    const std::uint8_t code = sense[scsi::kSenseResponseCodeOffset];
+    const std::size_t additional = sense[scsi::kSenseAdditionalLengthOffset];
     if (additional > SENSE_LEN) {
         return false;
     }
-    if (IsFixedFormatSense(code)) {
+    if (scsi::IsFixedFormatSense(code)) {
         return kHeaderBytesBeforeAdditional + additional >= kFixedBytesForAscq;
     }
-    return IsDescriptorFormatSense(code);
+    return scsi::IsDescriptorFormatSense(code);
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "aspi/srb.h"
+#include "wire/srb.h"
 
 namespace aspi {
 

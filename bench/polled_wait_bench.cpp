@@ -20,12 +20,12 @@
 
 #include "app/form1.h"
 #include "aspi/abandoned_commands.h"
-#include "aspi/block_fields.h"
 #include "aspi/execute_command.h"
-#include "aspi/srb.h"
 #include "bench/bench_stats.h"
 #include "platform/event.h"
 #include "platform/low_memory.h"
+#include "wire/block_fields.h"
+#include "wire/srb.h"
 
 namespace {
 

@@ -35,9 +35,9 @@
 
 #include "app/form1.h"
 #include "aspi/abandoned_commands.h"
-#include "aspi/block_fields.h"
 #include "aspi/layer_loader.h"
 #include "bench/bench_stats.h"
+#include "wire/block_fields.h"
 
 extern char** environ;
 

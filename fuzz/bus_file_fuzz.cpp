@@ -9,7 +9,7 @@
 
 #include "fuzz/decoder_input.h"
 #include "fuzz/scratch_directory.h"
-#include "shim/emulated/bus_file.h"
+#include "shim/emulated/bus_file/bus_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const auto path = fuzz::WriteScratchFile("fuzz-bus.json", data, size);

@@ -9,7 +9,7 @@
 
 #include "fuzz/decoder_input.h"
 #include "fuzz/scratch_directory.h"
-#include "shim/emulated/cd_text_file.h"
+#include "shim/emulated/media/cd_text_file.h"
 
 namespace {
 

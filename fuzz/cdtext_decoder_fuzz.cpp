@@ -11,6 +11,7 @@
 #include "readers/cdtext_decoder.h"
 #include "readers/character_code.h"
 #include "readers/replies.h"
+#include "text/utf8.h"
 
 namespace {
 
@@ -34,6 +35,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::Require(listing.ends_with("\r\n"));
     // A NUL would end what the box shows, and the box takes UTF-8.
     fuzz::Require(listing.find('\0') == std::string::npos);
-    fuzz::Require(readers::IsValidUtf8(listing));
+    fuzz::Require(text::IsValidUtf8(listing));
     return 0;
 }

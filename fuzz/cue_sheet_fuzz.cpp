@@ -9,7 +9,7 @@
 
 #include "fuzz/decoder_input.h"
 #include "fuzz/scratch_directory.h"
-#include "shim/emulated/cue_sheet.h"
+#include "shim/emulated/media/cue_sheet.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const auto path = fuzz::WriteScratchFile("fuzz-sheet.cue", data, size);

@@ -15,13 +15,13 @@
 #include <span>
 #include <thread>
 
-#include "aspi/block_fields.h"
-#include "aspi/srb.h"
 #include "fuzz/decoder_input.h"
 #include "platform/event.h"
 #include "platform/low_memory.h"
 #include "shim/emulated/emulated_bus.h"
 #include "shim/srb_dispatch.h"
+#include "wire/block_fields.h"
+#include "wire/srb.h"
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "readers/character_code.h"
+#include "text/utf8.h"
 
 namespace readers {
 namespace {
@@ -154,7 +155,7 @@ bool IsUtf8Block(const std::vector<std::string_view>& titles,
     }
     const bool beyondAscii = std::any_of(
         joined.begin(), joined.end(), [](char c) { return static_cast<std::uint8_t>(c) >= 0x80; });
-    return beyondAscii && IsValidUtf8(joined);
+    return beyondAscii && text::IsValidUtf8(joined);
 }
 
 class TextDecoder {

@@ -3,10 +3,10 @@
 // library's iconv: the texts leave the readers as Unicode.
 #pragma once
 
-#include <iconv.h>
-
 #include <string>
 #include <string_view>
+
+#include "text/iconv_converter.h"
 
 namespace readers {
 
@@ -21,7 +21,6 @@ enum class CharacterCode {
 class Utf8Converter {
   public:
     explicit Utf8Converter(CharacterCode code);
-    ~Utf8Converter();
     Utf8Converter(const Utf8Converter&) = delete;
     Utf8Converter& operator=(const Utf8Converter&) = delete;
 
@@ -30,10 +29,7 @@ class Utf8Converter {
     [[nodiscard]] std::string ToUtf8(std::string_view bytes);
 
   private:
-    iconv_t m_converter;
+    text::IconvConverter m_converter;
 };
-
-// Valid UTF-8 throughout: no stray, overlong or surrogate sequence, nothing above U+10FFFF.
-[[nodiscard]] bool IsValidUtf8(std::string_view bytes);
 
 }  // namespace readers

@@ -6,8 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "aspi/srb.h"
 #include "bytes/byte_order.h"
+#include "wire/srb.h"
 
 namespace readers {
 

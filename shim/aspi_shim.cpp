@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "shim/emulated/emulated_bus.h"
-#include "shim/linux/sg_backend.h"
+#include "shim/linux/sg_bus.h"
 #include "shim/retrying_backend.h"
 #include "shim/srb_dispatch.h"
 

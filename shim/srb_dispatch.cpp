@@ -7,9 +7,9 @@
 #include <optional>
 #include <string>
 
-#include "aspi/block_fields.h"
-#include "aspi/srb.h"
 #include "platform/event.h"
+#include "wire/block_fields.h"
+#include "wire/srb.h"
 
 namespace shim {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/escaped_text.h"
+#include "text/escape.h"
 
 namespace {
 
@@ -48,7 +48,7 @@ TEST(EscapedForOutput, EveryRule) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(app::EscapedForOutput(c.in), c.out);
+        EXPECT_EQ(text::EscapedForOutput(c.in), c.out);
     }
 }
 
@@ -59,7 +59,7 @@ TEST(EscapedForOutput, EachC0ControlByItsCode) {
                                      : byte == '\n' ? "\\n"
                                      : byte == '\t' ? "\\t"
                                                     : Hex(byte);
-        EXPECT_EQ(app::EscapedForOutput(std::string(1, static_cast<char>(byte))), expected);
+        EXPECT_EQ(text::EscapedForOutput(std::string(1, static_cast<char>(byte))), expected);
     }
 }
 
@@ -68,7 +68,7 @@ TEST(EscapedForOutput, EachC1ControlByItsCode) {
         SCOPED_TRACE(code);
         const std::string utf8 = {static_cast<char>(0xC0 | code >> 6),
                                   static_cast<char>(0x80 | (code & 0x3F))};
-        EXPECT_EQ(app::EscapedForOutput(utf8), Hex(code));
+        EXPECT_EQ(text::EscapedForOutput(utf8), Hex(code));
     }
 }
 

@@ -8,11 +8,11 @@
 #include <gtest/gtest.h>
 
 #include "aspi/abandoned_commands.h"
-#include "aspi/block_fields.h"
 #include "aspi/execute_command.h"
 #include "platform/event.h"
 #include "platform/low_memory.h"
 #include "tests/fake_layer.h"
+#include "wire/block_fields.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "aspi/block_fields.h"
+#include "wire/block_fields.h"
 
 namespace testing_support {
 

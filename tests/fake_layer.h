@@ -13,7 +13,7 @@
 
 #include "aspi/debug_trace.h"
 #include "aspi/layer.h"
-#include "aspi/srb.h"
+#include "wire/srb.h"
 
 namespace testing_support {
 

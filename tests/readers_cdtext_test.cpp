@@ -9,9 +9,9 @@
 #include <gtest/gtest.h>
 
 #include "aspi/debug_trace.h"
-#include "aspi/srb.h"
 #include "readers/cdtext_decoder.h"
 #include "tests/hex_fixture.h"
+#include "wire/srb.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include "aspi/srb.h"
 #include "readers/identity_decoder.h"
+#include "wire/srb.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 
 #include <gtest/gtest.h>
 
-#include "aspi/srb.h"
 #include "readers/toc_decoder.h"
 #include "tests/hex_fixture.h"
+#include "wire/srb.h"
 
 namespace {
 

@@ -16,9 +16,10 @@
 
 #include <gtest/gtest.h>
 
-#include "aspi/srb.h"
 #include "shim/linux/sg_bus.h"
+#include "shim/linux/sg_result_mapping.h"
 #include "tests/sg_fake_sysfs.h"
+#include "wire/srb.h"
 
 namespace {
 

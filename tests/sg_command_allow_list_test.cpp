@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "aspi/srb.h"
 #include "shim/linux/command_allow_list.h"
+#include "wire/srb.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include "aspi/srb.h"
 #include "shim/linux/sg_result_mapping.h"
+#include "wire/srb.h"
 
 namespace {
 

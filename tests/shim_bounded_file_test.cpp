@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "shim/emulated/bounded_file.h"
+#include "shim/emulated/media/bounded_file.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "shim/emulated/bus_file.h"
+#include "shim/emulated/bus_file/bus_file.h"
 #include "shim/emulated/emulated_bus.h"
 #include "shim_test_support.h"
 

@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "shim/emulated/cd_text_encoder.h"
+#include "shim/emulated/media/cd_text_encoder.h"
 
 namespace {
 
@@ -41,7 +41,7 @@ struct Decoded {
 
 // A small CD-TEXT decoder of block 0, independent of the encoder: texts per pack type, the
 // album at index 0, then the tracks in order; every header field is checked on the way.
-Decoded Decode(const std::vector<shim::CdTextPack>& encoded, std::uint8_t firstTrack,
+Decoded Decode(const std::vector<mmc::CdTextPack>& encoded, std::uint8_t firstTrack,
                std::size_t trackCount) {
     Decoded decoded;
     std::map<std::uint8_t, std::string> current;
@@ -151,8 +151,8 @@ TEST(CdTextEncoder, RoundTripsThroughAnIndependentDecoder) {
         SCOPED_TRACE(c.name);
         const shim::CdTextSheet sheet = Sheet(c.trackCount, c.texts);
         const auto encoded = shim::EncodeCdText(sheet);
-        ASSERT_TRUE(std::holds_alternative<std::vector<shim::CdTextPack>>(encoded));
-        const auto& packs = std::get<std::vector<shim::CdTextPack>>(encoded);
+        ASSERT_TRUE(std::holds_alternative<std::vector<mmc::CdTextPack>>(encoded));
+        const auto& packs = std::get<std::vector<mmc::CdTextPack>>(encoded);
         const Decoded decoded = Decode(packs, 1, c.trackCount);
         EXPECT_EQ(decoded.faults, std::vector<std::string>());
         EXPECT_EQ(decoded.texts, c.written.empty() ? c.texts : c.written);
@@ -181,7 +181,7 @@ TEST(CdTextEncoder, PackBoundariesAndPositions) {
     // "Twelve Chars" fills pack 0; its zero opens pack 1, which is still the album's (track 0,
     // 12 characters already sent), then track 1's "A" and track 2's "B".
     const auto encoded = shim::EncodeCdText(Sheet(2, {{0x80, {"Twelve Chars", "A", "B"}}}));
-    const auto& packs = std::get<std::vector<shim::CdTextPack>>(encoded);
+    const auto& packs = std::get<std::vector<mmc::CdTextPack>>(encoded);
     ASSERT_EQ(packs.size(), 5u);
     EXPECT_EQ(packs[1].trackNumber, 0);
     EXPECT_EQ(packs[1].blockAndPosition, 12);
@@ -189,7 +189,7 @@ TEST(CdTextEncoder, PackBoundariesAndPositions) {
     EXPECT_EQ(packs[1].text, text);
     // A long title caps the position at 15.
     const auto longTitle = shim::EncodeCdText(Sheet(1, {{0x80, {std::string(40, 'x'), "T"}}}));
-    const auto& longPacks = std::get<std::vector<shim::CdTextPack>>(longTitle);
+    const auto& longPacks = std::get<std::vector<mmc::CdTextPack>>(longTitle);
     EXPECT_EQ(longPacks[1].blockAndPosition, 12);
     EXPECT_EQ(longPacks[2].blockAndPosition, 15);
     EXPECT_EQ(longPacks[3].trackNumber, 0);  // the zero of the title, then "T"
@@ -210,9 +210,9 @@ TEST(CdTextEncoder, MsJisIsWrittenDoubleByte) {
     shim::CdTextSheet sheet = MsJisSheet({"夜明けの港です", "紙"});
     sheet.Set(shim::CdTextKind::kUpcIsrc, 1, "USXYZ0100001");
     const auto encoded = shim::EncodeCdText(sheet);
-    ASSERT_TRUE(std::holds_alternative<std::vector<shim::CdTextPack>>(encoded))
+    ASSERT_TRUE(std::holds_alternative<std::vector<mmc::CdTextPack>>(encoded))
         << std::get<std::string>(encoded);
-    const auto& packs = std::get<std::vector<shim::CdTextPack>>(encoded);
+    const auto& packs = std::get<std::vector<mmc::CdTextPack>>(encoded);
     ASSERT_EQ(packs.size(), 2 + 2 + 3u);
     EXPECT_EQ(packs[0].blockAndPosition, 0x80);
     EXPECT_EQ(packs[0].text,
@@ -249,9 +249,9 @@ TEST(CdTextEncoder, RepeatedTextsAsTab) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const auto encoded = shim::EncodeCdText(c.sheet);
-        ASSERT_TRUE(std::holds_alternative<std::vector<shim::CdTextPack>>(encoded));
+        ASSERT_TRUE(std::holds_alternative<std::vector<mmc::CdTextPack>>(encoded));
         std::string stream;
-        for (const shim::CdTextPack& pack : std::get<std::vector<shim::CdTextPack>>(encoded)) {
+        for (const mmc::CdTextPack& pack : std::get<std::vector<mmc::CdTextPack>>(encoded)) {
             if (pack.packType == 0x80) {
                 stream.append(pack.text.begin(), pack.text.end());
             }
@@ -261,7 +261,7 @@ TEST(CdTextEncoder, RepeatedTextsAsTab) {
     }
     // Performers repeat the same way.
     const auto encoded = shim::EncodeCdText(single);
-    const auto& packs = std::get<std::vector<shim::CdTextPack>>(encoded);
+    const auto& packs = std::get<std::vector<mmc::CdTextPack>>(encoded);
     const auto performer = std::find_if(packs.begin(), packs.end(),
                                         [](const auto& pack) { return pack.packType == 0x81; });
     ASSERT_NE(performer, packs.end());
@@ -335,7 +335,7 @@ TEST(CdTextEncoder, RefusesMoreThan256Packs) {
 
 TEST(CdTextEncoder, ReplyHeaderCountsThePacks) {
     const auto encoded = shim::EncodeCdText(Sheet(1, {{0x80, {"A", "B"}}}));
-    const auto& packs = std::get<std::vector<shim::CdTextPack>>(encoded);
+    const auto& packs = std::get<std::vector<mmc::CdTextPack>>(encoded);
     const std::vector<std::uint8_t> reply = shim::CdTextReplyOf(packs);
     ASSERT_EQ(reply.size(), 4 + 4 * 18u);
     EXPECT_EQ(reply[0] << 8 | reply[1], 4 * 18 + 2);

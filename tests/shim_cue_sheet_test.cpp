@@ -8,8 +8,8 @@
 
 #include <gtest/gtest.h>
 
-#include "shim/emulated/cue_sheet.h"
 #include "shim/emulated/emulated_bus.h"
+#include "shim/emulated/media/cue_sheet.h"
 #include "shim_test_support.h"
 
 namespace {

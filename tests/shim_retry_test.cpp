@@ -12,12 +12,12 @@
 
 #include <gtest/gtest.h>
 
-#include "aspi/srb.h"
 #include "shim/clock.h"
 #include "shim/emulated/emulated_bus.h"
 #include "shim/retry_policy.h"
 #include "shim/retrying_backend.h"
 #include "shim_test_support.h"
+#include "wire/srb.h"
 
 namespace {
 

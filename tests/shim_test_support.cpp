@@ -9,9 +9,9 @@
 
 #include <gtest/gtest.h>
 
-#include "aspi/block_fields.h"
 #include "shim/emulated/emulated_bus.h"
 #include "shim/srb_dispatch.h"
+#include "wire/block_fields.h"
 
 namespace shimtest {
 

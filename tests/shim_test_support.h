@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "aspi/srb.h"
 #include "platform/low_memory.h"
 #include "shim/backend.h"
 #include "shim/clock.h"
+#include "wire/srb.h"
 
 namespace shimtest {
 

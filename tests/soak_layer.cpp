@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "aspi/block_fields.h"
 #include "platform/event.h"
+#include "wire/block_fields.h"
 
 namespace testing_support {
 namespace {

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "aspi/layer.h"
-#include "aspi/srb.h"
+#include "wire/srb.h"
 
 namespace testing_support {
 

@@ -30,10 +30,10 @@
 
 #include "app/form1.h"
 #include "app/form_layout.h"
-#include "aspi/block_fields.h"
 #include "platform/event.h"
 #include "tests/fake_layer.h"
 #include "tests/run_command.h"
+#include "wire/block_fields.h"
 
 extern char** environ;
 

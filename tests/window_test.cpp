@@ -16,9 +16,9 @@
 
 #include "app/form1.h"
 #include "app/form_layout.h"
-#include "aspi/block_fields.h"
 #include "platform/event.h"
 #include "tests/fake_layer.h"
+#include "wire/block_fields.h"
 
 namespace {
 

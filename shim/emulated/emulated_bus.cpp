@@ -8,10 +8,10 @@
 #include <variant>
 #include <vector>
 
-#include "aspi/srb.h"
 #include "shim/command_worker.h"
-#include "shim/emulated/bus_file.h"
-#include "shim/emulated/emulated_drive.h"
+#include "shim/emulated/bus_file/bus_file.h"
+#include "shim/emulated/drive/emulated_drive.h"
+#include "wire/srb.h"
 
 namespace shim {
 namespace {

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <array>
 
-#include "aspi/srb.h"
+#include "wire/srb.h"
 
 namespace shim {
 namespace {

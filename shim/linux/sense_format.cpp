@@ -5,7 +5,8 @@
 
 #include <algorithm>
 
-#include "aspi/srb.h"
+#include "wire/scsi_sense.h"
+#include "wire/srb.h"
 
 namespace shim {
 namespace {
@@ -19,21 +20,21 @@ constexpr std::uint8_t kFixedAdditionalLength = 10;
 std::array<std::uint8_t, 16> FixedFormatSense(std::span<const std::uint8_t> written) {
     std::array<std::uint8_t, 16> sense{};
     const std::size_t bytes = std::min(written.size(), sense.size());
-    const std::uint8_t code = written.empty() ? 0 : written[0] & aspi::kSenseResponseCodeMask;
-    const bool descriptor = aspi::IsDescriptorFormatSense(code);
+    const std::uint8_t code = written.empty() ? 0 : written[0] & scsi::kSenseResponseCodeMask;
+    const bool descriptor = scsi::IsDescriptorFormatSense(code);
     sg_scsi_sense_hdr header{};
     if (!descriptor || written.size() < kDescriptorHeaderBytes ||
         !sg_scsi_normalize_sense(written.data(), static_cast<int>(written.size()), &header)) {
         std::copy_n(written.begin(), bytes, sense.begin());
         return sense;
     }
-    sense[aspi::kSenseResponseCodeOffset] = code == aspi::kSenseDescriptorCurrent
-                                                ? aspi::kSenseFixedCurrent
-                                                : aspi::kSenseFixedDeferred;
-    sense[aspi::kSenseKeyOffset] = header.sense_key;
-    sense[aspi::kSenseAdditionalLengthOffset] = kFixedAdditionalLength;
-    sense[aspi::kAdditionalSenseCodeOffset] = header.asc;
-    sense[aspi::kAdditionalSenseQualifierOffset] = header.ascq;
+    sense[scsi::kSenseResponseCodeOffset] = code == scsi::kSenseDescriptorCurrent
+                                                ? scsi::kSenseFixedCurrent
+                                                : scsi::kSenseFixedDeferred;
+    sense[scsi::kSenseKeyOffset] = header.sense_key;
+    sense[scsi::kSenseAdditionalLengthOffset] = kFixedAdditionalLength;
+    sense[scsi::kAdditionalSenseCodeOffset] = header.asc;
+    sense[scsi::kAdditionalSenseQualifierOffset] = header.ascq;
     return sense;
 }
 

@@ -10,19 +10,21 @@
 #include <array>
 #include <atomic>
 #include <cerrno>
-#include <cstdio>
+#include <iostream>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "aspi/srb.h"
 #include "shim/clock.h"
 #include "shim/command_worker.h"
 #include "shim/linux/address_mapping.h"
 #include "shim/linux/command_allow_list.h"
+#include "shim/linux/sg_result_mapping.h"
 #include "shim/linux/sysfs_scan.h"
+#include "text/hex_byte.h"
+#include "wire/srb.h"
 
 namespace shim {
 namespace {
@@ -62,9 +64,7 @@ std::string OpcodeText(const ScsiCommand& command) {
     if (command.cdb.empty()) {
         return "(no CDB)";
     }
-    std::array<char, 4> opcode{};
-    static_cast<void>(std::snprintf(opcode.data(), opcode.size(), "%02X", command.cdb[0]));
-    return std::string(opcode.data()) + "h";
+    return text::HexByte(command.cdb[0]) + "h";
 }
 
 std::string RefusalLine(const ScsiCommand& command, const std::vector<fs::path>& nodes) {
@@ -309,6 +309,10 @@ class SgBus final : public Backend {
 
 std::unique_ptr<Backend> MakeSgBus(SgBusSettings settings) {
     return std::make_unique<SgBus>(std::move(settings));
+}
+
+std::unique_ptr<Backend> MakeSgBackend() {
+    return MakeSgBus(SgBusSettings{"/sys", "/dev", IssueSgIo, &std::cerr});
 }
 
 }  // namespace shim

@@ -9,7 +9,7 @@
 #include <ostream>
 
 #include "shim/backend.h"
-#include "shim/linux/sg_result_mapping.h"
+#include "shim/linux/sg_io.h"
 
 namespace shim {
 
@@ -21,5 +21,8 @@ struct SgBusSettings {
 };
 
 [[nodiscard]] std::unique_ptr<Backend> MakeSgBus(SgBusSettings settings);
+
+// The drives of this machine: /sys, /dev and the kernel's SG_IO.
+[[nodiscard]] std::unique_ptr<Backend> MakeSgBackend();
 
 }  // namespace shim

@@ -3,10 +3,9 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <vector>
 
-#include "aspi/srb.h"
 #include "shim/linux/sense_format.h"
+#include "wire/srb.h"
 
 namespace shim {
 namespace {
@@ -63,6 +62,8 @@ std::uint8_t DriverAdapterStatus(std::uint16_t driverStatus) {
     }
 }
 
+}  // namespace
+
 ScsiResult MapReply(const SgIoReply& reply, std::span<const std::uint8_t> sense) {
     ScsiResult result;
     result.haStat = HostAdapterStatus(reply.hostStatus);
@@ -78,8 +79,6 @@ ScsiResult MapReply(const SgIoReply& reply, std::span<const std::uint8_t> sense)
     return result;
 }
 
-}  // namespace
-
 bool IsPermissionError(int error) {
     return error == EACCES || error == EPERM;
 }
@@ -91,42 +90,11 @@ ScsiResult UnreachedResult() {
     return result;
 }
 
-ScsiResult RunSgCommand(int fd, const ScsiCommand& command, const SgIoFunction& io) {
-    // The dispatch refuses data-out before any backend sees it; this backend refuses it as
-    // well, so that it never writes to a drive whoever calls it.
-    if ((command.flags & aspi::SRB_DIR_OUT) != 0 || command.reply.size() > kMaxTransferBytes) {
-        ScsiResult refused;
-        refused.status = aspi::SS_INVALID_SRB;
-        return refused;
-    }
-    // The kernel writes into a buffer of our own, not into the caller's reply area: it may
-    // hand back the whole buffer after a short transfer, and the untransferred rest of the
-    // caller's area must keep what it held.
-    std::vector<std::uint8_t> data(command.reply.size());
-    std::vector<std::uint8_t> sense(command.senseLength);
-    SgIoRequest request;
-    request.cdb = command.cdb;
-    request.data = data;
-    request.sense = sense;
-    request.timeoutMs = kSgTimeoutMs;
-    SgIoReply reply;
-    if (const int error = io(fd, request, reply); error != 0) {
-        if (!IsPermissionError(error)) {
-            return UnreachedResult();
-        }
-        ScsiResult refused;
-        refused.status = aspi::SS_ERR;
-        refused.haStat = kHaStatKernelRefused;
-        return refused;
-    }
-    ScsiResult result = MapReply(reply, sense);
-    // After a transport failure the data area holds nothing the device vouched for.
-    if (result.haStat == aspi::HASTAT_OK) {
-        const std::size_t residBytes = std::clamp<std::size_t>(
-            static_cast<std::size_t>(std::max(reply.residBytes, 0)), 0, data.size());
-        std::copy_n(data.begin(), data.size() - residBytes, command.reply.begin());
-    }
-    return result;
+ScsiResult KernelRefusedResult() {
+    ScsiResult refused;
+    refused.status = aspi::SS_ERR;
+    refused.haStat = kHaStatKernelRefused;
+    return refused;
 }
 
 }  // namespace shim

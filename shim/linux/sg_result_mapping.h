@@ -1,46 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// One SCSI command through the kernel's SG_IO request, and the mapping of what the kernel
-// answers into the layer's result bytes. The ioctl itself is a parameter, so that tests give
-// the kernel's answers without a device.
+// What the kernel answers to SG_IO, and how it fails, turned into the layer's result bytes:
+// the host and driver bytes into ASPI host statuses, the sense into fixed format.
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <span>
 
-#include "aspi/srb.h"
 #include "shim/backend.h"
+#include "shim/linux/sg_io.h"
+#include "wire/srb.h"
 
 namespace shim {
-
-// What goes to the kernel: the CDB, a data-in area (empty for no data phase), the sense area
-// and the time limit.
-struct SgIoRequest {
-    std::span<const std::uint8_t> cdb;
-    std::span<std::uint8_t> data;
-    std::span<std::uint8_t> sense;
-    std::uint32_t timeoutMs = 0;
-};
-
-// What the kernel answers, field for field as SG_IO reports it.
-struct SgIoReply {
-    std::uint8_t status = 0;  // SCSI status byte
-    std::uint16_t hostStatus = 0;
-    std::uint16_t driverStatus = 0;
-    std::int32_t residBytes = 0;
-    std::uint8_t senseWrittenBytes = 0;
-};
-
-// Issues the request on the open device `fd`: 0 when the kernel ran it, else an errno value.
-using SgIoFunction = std::function<int(int fd, const SgIoRequest&, SgIoReply&)>;
-
-// A cold drive spinning up a freshly inserted disc can take well over ten seconds to answer
-// READ TOC; 30 seconds is what the kernel's own CD-ROM driver allows a command.
-inline constexpr std::uint32_t kSgTimeoutMs = 30'000;
-
-// Well above any reply a CD-ROM command gives; a larger SRB_BufLen is refused before any
-// memory is taken for it.
-inline constexpr std::size_t kMaxTransferBytes = std::size_t{16} * 1024 * 1024;
 
 // The host status of a command that the kernel refused to issue (SG_IO failed with EPERM or
 // EACCES, as for a command the kernel does not allow on a read-only open). ASPI has no value
@@ -50,9 +20,11 @@ inline constexpr std::uint8_t kHaStatKernelRefused = aspi::HASTAT_KERNEL_REFUSED
 // Whether an errno value from an open or from SG_IO means "not allowed".
 [[nodiscard]] bool IsPermissionError(int error);
 
-// Runs `command` (data-in or no data) and gives its result bytes. Only the bytes the device
-// transferred are copied into command.reply; the rest of it keeps what it held.
-[[nodiscard]] ScsiResult RunSgCommand(int fd, const ScsiCommand& command, const SgIoFunction& io);
+// The result bytes of a command the kernel ran: `sense` is the sense area it wrote into.
+[[nodiscard]] ScsiResult MapReply(const SgIoReply& reply, std::span<const std::uint8_t> sense);
+
+// The result of a command that the kernel refused to issue for lack of permission.
+[[nodiscard]] ScsiResult KernelRefusedResult();
 
 // The result of a command that never reached the device: it could not be opened or the kernel
 // could not issue it for a reason other than permission.

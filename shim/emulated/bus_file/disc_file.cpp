@@ -1,0 +1,287 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The "disc" object of a bus file: a disc given inline, track by track, or by a CUE sheet, with
+// its CD-TEXT from its texts or from a raw CD-TEXT file.
+#include <algorithm>
+#include <iterator>
+#include <string_view>
+#include <variant>
+
+#include "shim/emulated/bus_file/drive_file.h"
+#include "shim/emulated/media/bounded_file.h"
+#include "shim/emulated/media/cd_text_encoder.h"
+#include "shim/emulated/media/cd_text_file.h"
+#include "shim/emulated/media/cue_sheet.h"
+#include "text/escape.h"
+
+namespace shim {
+namespace {
+
+using Json = nlohmann::json;
+
+constexpr std::size_t kMaxTextLength = 4096;  // far more than 256 packs can carry anyway
+
+struct TextKey {
+    const char* key;
+    CdTextKind kind;
+};
+
+constexpr TextKey kAlbumTexts[] = {
+    {"title", CdTextKind::kTitle},           {"performer", CdTextKind::kPerformer},
+    {"songwriter", CdTextKind::kSongwriter}, {"composer", CdTextKind::kComposer},
+    {"arranger", CdTextKind::kArranger},     {"message", CdTextKind::kMessage},
+    {"discId", CdTextKind::kDiscId},         {"genre", CdTextKind::kGenre},
+    {"upcEan", CdTextKind::kUpcIsrc},
+};
+
+constexpr TextKey kTrackTexts[] = {
+    {"title", CdTextKind::kTitle},           {"performer", CdTextKind::kPerformer},
+    {"songwriter", CdTextKind::kSongwriter}, {"composer", CdTextKind::kComposer},
+    {"arranger", CdTextKind::kArranger},     {"message", CdTextKind::kMessage},
+    {"isrc", CdTextKind::kUpcIsrc},
+};
+
+template <std::size_t N>
+void ReadTexts(ObjectReader& reader, const TextKey (&keys)[N], std::size_t index,
+               CdTextSheet& sheet) {
+    for (const TextKey& key : keys) {
+        if (auto text = reader.Utf8Text(key.key, kMaxTextLength)) {
+            sheet.Set(key.kind, index, std::move(*text));
+        }
+    }
+}
+
+struct CharacterCodeKey {
+    const char* value;
+    CdTextCharacterCode code;
+};
+
+constexpr CharacterCodeKey kCharacterCodes[] = {
+    {"iso-8859-1", CdTextCharacterCode::kIso8859_1},
+    {"ascii", CdTextCharacterCode::kAscii},
+    {"ms-jis", CdTextCharacterCode::kMsJis},
+};
+
+// How the library writes the disc's texts: the character code and TAB for repeated texts.
+void ReadTextForm(ObjectReader& reader, CdTextSheet& sheet) {
+    if (const Json* value = reader.Take("cdTextCharacterCode")) {
+        const auto* known = std::find_if(std::begin(kCharacterCodes), std::end(kCharacterCodes),
+                                         [value](const CharacterCodeKey& key) {
+                                             return value->is_string() && *value == key.value;
+                                         });
+        if (known == std::end(kCharacterCodes)) {
+            reader.Fail("cdTextCharacterCode", R"(must be "iso-8859-1", "ascii" or "ms-jis")");
+        } else {
+            sheet.characterCode = known->code;
+        }
+    }
+    sheet.tabRepeats = reader.Bool("cdTextTabRepeats", false);
+}
+
+bool HasTextForm(const ObjectReader& reader) {
+    return reader.Has("cdTextCharacterCode") || reader.Has("cdTextTabRepeats");
+}
+
+std::optional<Msf> ReadMsf(ObjectReader& reader, std::string_view key) {
+    const Json* value = reader.Take(key);
+    if (value == nullptr) {
+        reader.Fail(key, "is missing");
+        return std::nullopt;
+    }
+    const std::optional<Msf> msf =
+        value->is_string() ? ParseMsf(value->get<std::string>()) : std::nullopt;
+    if (!msf) {
+        reader.Fail(key, "must be \"MM:SS:FF\" with seconds below 60 and frames below 75");
+    }
+    return msf;
+}
+
+// The packs of the sheet as a whole reply, or nothing when there is no text.
+std::vector<std::uint8_t> CdTextReplyFor(const CdTextSheet& sheet, ObjectReader& reader) {
+    if (!sheet.HasText()) {
+        return {};
+    }
+    auto packs = EncodeCdText(sheet);
+    if (const auto* reason = std::get_if<std::string>(&packs)) {
+        reader.Fault().Set(reader.Pointer(), *reason);
+        return {};
+    }
+    return CdTextReplyOf(std::get<std::vector<mmc::CdTextPack>>(packs));
+}
+
+DiscDescription ReadInlineDisc(ObjectReader& reader, bool textsFromFile) {
+    DiscDescription disc;
+    CdTextSheet sheet;
+    const auto firstTrack = static_cast<std::uint8_t>(reader.Integer("firstTrack", 1, 99, 1));
+    const Json* tracks = reader.Array("tracks");
+    if (tracks == nullptr && !reader.Fault().Failed()) {
+        reader.Fail("tracks", "is missing");
+    }
+    const std::size_t count = tracks == nullptr ? 0 : tracks->size();
+    if (tracks != nullptr && (count == 0 || firstTrack + count - 1 > 99)) {
+        reader.Fail("tracks", "must hold 1 to " + std::to_string(100 - firstTrack) +
+                                  " tracks, so that none is numbered above 99");
+    }
+    sheet.firstTrack = firstTrack;
+    sheet.trackCount = static_cast<std::uint8_t>(std::min<std::size_t>(count, 99));
+    if (textsFromFile && HasTextForm(reader)) {
+        reader.Fail("cdTextFile", "cannot be given together with the form of the disc's texts");
+    }
+    ReadTextForm(reader, sheet);
+    ReadTexts(reader, kAlbumTexts, 0, sheet);
+    if (textsFromFile && sheet.HasText()) {
+        reader.Fail("cdTextFile", "cannot be given together with texts of the disc");
+    }
+    for (std::size_t i = 0; i < count && !reader.Fault().Failed(); ++i) {
+        ObjectReader track((*tracks)[i], reader.PointerOf("tracks") + "/" + std::to_string(i),
+                           reader.Fault());
+        const std::optional<Msf> start = ReadMsf(track, "start");
+        const bool data = track.Bool("data", false);
+        ReadTexts(track, kTrackTexts, i + 1, sheet);
+        if (textsFromFile && sheet.HasText()) {
+            track.Fail("title", "cannot be given together with a cdTextFile of the disc");
+        }
+        track.RejectUnknownKeys();
+        if (!start) {
+            break;
+        }
+        if (!disc.tracks.empty() && start->Frames() <= disc.tracks.back().start.Frames()) {
+            track.Fail("start", "must come after the start of the track before");
+        }
+        disc.tracks.push_back(TocTrack{static_cast<std::uint8_t>(firstTrack + i), *start,
+                                       data ? kDataTrackControl : std::uint8_t{0}});
+    }
+    const std::optional<Msf> leadOut = ReadMsf(reader, "leadOut");
+    if (leadOut) {
+        disc.leadOut = *leadOut;
+        if (!disc.tracks.empty() && leadOut->Frames() <= disc.tracks.back().start.Frames()) {
+            reader.Fail("leadOut", "must come after the start of the last track");
+        }
+    }
+    if (!reader.Fault().Failed()) {
+        disc.cdTextReply = CdTextReplyFor(sheet, reader);
+    }
+    return disc;
+}
+
+// `oneLineTail` is already one line (a sheet's fault is): escaped again, a backslash of the
+// sheet would show doubled.
+void Notice(const DriveContext& context, const std::string& what,
+            std::string_view oneLineTail = {}) {
+    context.notices << "ASPIshim: " << text::EscapedForOutput(context.where + ": " + what)
+                    << oneLineTail << "; the tray is empty\n";
+}
+
+// The reply of a raw CD-TEXT file, or nothing after a notice: the file is the disc's, not the
+// bus file's.
+std::optional<std::vector<std::uint8_t>> CdTextFileReply(const std::filesystem::path& path,
+                                                         const DriveContext& context) {
+    auto reply = LoadCdTextFile(path);
+    if (const auto* reason = std::get_if<std::string>(&reply)) {
+        Notice(context, "CD-TEXT file " + path.string() + ": " + *reason);
+        return std::nullopt;
+    }
+    return std::get<std::vector<std::uint8_t>>(std::move(reply));
+}
+
+// A disc from a CUE sheet. The sheet and the files it names are the disc, not the bus file: a
+// fault in them empties the tray (after a notice) instead of failing the bus.
+std::optional<DiscDescription> ReadCueDisc(ObjectReader& reader, const std::filesystem::path& cue,
+                                           const std::optional<std::filesystem::path>& cdTextFile,
+                                           const DriveContext& context) {
+    for (const char* key : {"tracks", "firstTrack"}) {
+        if (reader.Has(key)) {
+            reader.Fail(key, "cannot be given together with cue");
+        }
+    }
+    for (const TextKey& key : kAlbumTexts) {
+        if (reader.Has(key.key)) {
+            reader.Fail(key.key, "cannot be given together with cue (the sheet has the texts)");
+        }
+    }
+    if (cdTextFile && HasTextForm(reader)) {
+        reader.Fail("cdTextFile", "cannot be given together with the form of the disc's texts");
+    }
+    CdTextSheet form;
+    ReadTextForm(reader, form);
+    const std::optional<Msf> busLeadOut =
+        reader.Has("leadOut") ? ReadMsf(reader, "leadOut") : std::nullopt;
+    if (reader.Fault().Failed()) {
+        return std::nullopt;
+    }
+    const std::string sheetName = "CUE sheet " + cue.string() + ": ";
+    auto loaded = LoadCueSheet(cue);
+    if (const auto* reason = std::get_if<std::string>(&loaded)) {
+        Notice(context, sheetName, *reason);
+        return std::nullopt;
+    }
+    CueDisc& sheet = std::get<CueDisc>(loaded);
+    DiscDescription disc;
+    disc.tracks = sheet.tracks;
+    if (sheet.leadOut) {
+        disc.leadOut = *sheet.leadOut;
+    } else if (busLeadOut) {
+        disc.leadOut = *busLeadOut;
+        if (busLeadOut->Frames() <= disc.tracks.back().start.Frames()) {
+            Notice(context, sheetName +
+                                "the leadOut of the bus file comes before the start of "
+                                "the last track");
+            return std::nullopt;
+        }
+    } else {
+        Notice(context, sheetName + sheet.leadOutFault + ", and the bus file gives no leadOut");
+        return std::nullopt;
+    }
+    // The bus file's CD-TEXT file comes first, then the sheet's CDTEXTFILE, then its texts.
+    const std::optional<std::filesystem::path> textFile =
+        cdTextFile ? cdTextFile : sheet.cdTextFile;
+    if (textFile) {
+        auto reply = CdTextFileReply(*textFile, context);
+        if (!reply) {
+            return std::nullopt;
+        }
+        disc.cdTextReply = std::move(*reply);
+        return disc;
+    }
+    if (sheet.texts.HasText()) {
+        sheet.texts.characterCode = form.characterCode;
+        sheet.texts.tabRepeats = form.tabRepeats;
+        auto packs = EncodeCdText(sheet.texts);
+        if (const auto* reason = std::get_if<std::string>(&packs)) {
+            Notice(context, sheetName + *reason);
+            return std::nullopt;
+        }
+        disc.cdTextReply = CdTextReplyOf(std::get<std::vector<mmc::CdTextPack>>(packs));
+    }
+    return disc;
+}
+
+}  // namespace
+
+std::optional<DiscDescription> ReadDisc(const Json& value, const std::string& pointer,
+                                        LoadFault& fault, const DriveContext& context) {
+    ObjectReader reader(value, pointer, fault);
+    const std::optional<std::string> cue = reader.Path("cue");
+    const std::optional<std::string> cdTextFile = reader.Path("cdTextFile");
+    std::optional<std::filesystem::path> cdTextPath;
+    if (cdTextFile) {
+        cdTextPath = ResolveBeside(context.busFile, *cdTextFile);
+    }
+    std::optional<DiscDescription> disc;
+    if (cue) {
+        disc = ReadCueDisc(reader, ResolveBeside(context.busFile, *cue), cdTextPath, context);
+    } else {
+        disc = ReadInlineDisc(reader, cdTextPath.has_value());
+        if (cdTextPath && !fault.Failed()) {
+            auto reply = CdTextFileReply(*cdTextPath, context);
+            if (!reply) {
+                disc.reset();
+            } else {
+                disc->cdTextReply = std::move(*reply);
+            }
+        }
+    }
+    reader.RejectUnknownKeys();
+    return disc;
+}
+
+}  // namespace shim

@@ -1,0 +1,53 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// What a bus file says about one device's drive: its identity, its disc and how it behaves.
+#pragma once
+
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "shim/emulated/drive/sense.h"
+#include "shim/emulated/media/disc_description.h"
+
+namespace shim {
+
+// The three commands whose behaviour a bus file can change.
+enum class DriveCommand { kInquiry, kReadToc, kReadCdText };
+inline constexpr std::size_t kDriveCommandCount = 3;
+
+struct CommandFailure {
+    std::uint8_t status = 0;
+    std::uint8_t haStat = 0;
+    std::uint8_t targStat = 0;
+    SenseCode sense;
+};
+
+struct CommandBehaviour {
+    std::optional<std::chrono::milliseconds> latency;  // else the drive's
+    bool signalEvent = true;
+    bool neverComplete = false;
+    std::optional<std::uint32_t> replyLengthBytes;   // cut the reply to this many bytes
+    std::optional<std::vector<std::uint8_t>> reply;  // served instead of the built one
+    std::optional<CommandFailure> failure;
+};
+
+struct DriveDescription {
+    std::uint8_t deviceType = 5;
+    std::string vendor;    // 8 bytes, space-padded
+    std::string product;   // 16 bytes, space-padded
+    std::string revision;  // 4 bytes, space-padded
+    std::uint8_t removable = 0x80;
+    bool strict = true;
+    std::chrono::milliseconds latency{2};
+    // As a real drive after a disc change or a reset: UNIT ATTENTION to the first command after
+    // the bus loads, NOT READY (becoming ready) to every command during its first milliseconds.
+    bool unitAttentionOnLoad = false;
+    std::chrono::milliseconds becomingReady{0};
+    std::optional<DiscDescription> disc;  // none: the tray is empty
+    std::array<CommandBehaviour, kDriveCommandCount> behaviour;
+};
+
+}  // namespace shim

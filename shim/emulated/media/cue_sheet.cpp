@@ -1,0 +1,282 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "shim/emulated/media/cue_sheet.h"
+
+#include <libcue.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <mutex>
+
+#include "shim/emulated/media/bounded_file.h"
+#include "shim/emulated/media/cue_sheet_check.h"
+#include "shim/emulated/media/latin1.h"
+#include "shim/emulated/media/track_file_length.h"
+#include "text/escape.h"
+#include "text/fault_quote.h"
+
+namespace shim {
+namespace {
+
+constexpr int kMaxTracks = 99;
+
+struct CdDeleter {
+    void operator()(Cd* cd) const { cd_delete(cd); }
+};
+using CdHandle = std::unique_ptr<Cd, CdDeleter>;
+
+struct Parsed {
+    CdHandle cd;
+    std::string messages;  // what libcue said; anything at all means it met a fault
+};
+
+// libcue keeps its parser state in globals and reports faults by printing to stderr, and on
+// some faults it still hands back a partial sheet. One parse at a time, with the stdio stream
+// stderr pointing at a buffer meanwhile, turns its words into the one fault line of the file.
+Parsed ParseWithLibcue(const std::string& text) {
+    static std::mutex parserMutex;
+    const std::lock_guard guard(parserMutex);
+    char* buffer = nullptr;
+    std::size_t length = 0;
+    FILE* capture = open_memstream(&buffer, &length);
+    Parsed parsed;
+    if (capture == nullptr) {
+        parsed.messages = "no memory to hear libcue out";
+        return parsed;
+    }
+    FILE* const saved = stderr;
+    stderr = capture;
+    parsed.cd.reset(cue_parse_string(text.c_str()));
+    stderr = saved;
+    // The buffer holds what libcue said only once the stream is closed.
+    if (std::fclose(capture) != 0 || buffer == nullptr) {
+        parsed.messages = "no memory to hear libcue out";
+    } else {
+        parsed.messages.assign(buffer, length);
+    }
+    std::free(buffer);  // NOLINT(cppcoreguidelines-no-malloc): open_memstream allocates with malloc
+    return parsed;
+}
+
+// libcue's first complaint without its line number, which counts on from every earlier sheet
+// of the process (and its own complaints) and so names no line of this one.
+std::string FirstMessage(const std::string& messages) {
+    std::string line = messages.substr(0, messages.find('\n'));
+    const std::size_t digits = line.find_first_not_of("0123456789");
+    if (digits != 0 && digits != std::string::npos && line.compare(digits, 2, ": ") == 0) {
+        line.erase(0, digits + 2);
+    }
+    return line;
+}
+
+std::uint32_t SectorBytes(TrackMode mode) {
+    switch (mode) {
+        case MODE_MODE1:
+        case MODE_MODE2_FORM1:
+            return 2048;
+        case MODE_MODE2:
+            return 2336;
+        case MODE_MODE2_FORM2:
+            return 2324;
+        case MODE_MODE2_FORM_MIX:
+            return 2332;
+        case MODE_AUDIO:
+        case MODE_MODE1_RAW:
+        case MODE_MODE2_RAW:
+            break;
+    }
+    return 2352;
+}
+
+struct TextPti {
+    Pti pti;
+    CdTextKind kind;
+};
+
+constexpr TextPti kTexts[] = {
+    {PTI_TITLE, CdTextKind::kTitle},           {PTI_PERFORMER, CdTextKind::kPerformer},
+    {PTI_SONGWRITER, CdTextKind::kSongwriter}, {PTI_COMPOSER, CdTextKind::kComposer},
+    {PTI_ARRANGER, CdTextKind::kArranger},     {PTI_MESSAGE, CdTextKind::kMessage},
+    {PTI_DISC_ID, CdTextKind::kDiscId},        {PTI_GENRE, CdTextKind::kGenre},
+    {PTI_UPC_ISRC, CdTextKind::kUpcIsrc},
+};
+
+// The sheet's texts in UTF-8: as they stand when the whole sheet is valid UTF-8, else each
+// byte one ISO-8859-1 character. Whether the disc's character code holds them is the encoder's
+// question.
+class TextDecoder {
+  public:
+    explicit TextDecoder(const std::string& sheet) : m_utf8(IsUtf8(sheet)) {}
+
+    [[nodiscard]] std::string Decode(const char* text) const {
+        return m_utf8 ? std::string(text) : Latin1ToUtf8(text);
+    }
+
+  private:
+    bool m_utf8;
+};
+
+void AddTexts(const Cdtext* cdtext, std::size_t index, bool album, const TextDecoder& decoder,
+              CdTextSheet& sheet) {
+    if (cdtext == nullptr) {
+        return;
+    }
+    for (const TextPti& text : kTexts) {
+        const char* value = cdtext_get(text.pti, cdtext);
+        if (value == nullptr || *value == '\0' || (IsAlbumOnly(text.kind) && !album)) {
+            continue;
+        }
+        sheet.Set(text.kind, index, decoder.Decode(value));
+    }
+}
+
+std::string Named(int track) {
+    return "track " + std::to_string(track);
+}
+
+// A data file as the sheet names it, which is what its reader knows it by.
+std::string FileNamed(const std::string& name) {
+    return "FILE \"" + text::Quotable(name) + "\"";
+}
+
+}  // namespace
+
+namespace {
+
+std::variant<CueDisc, std::string> LoadQuotingFaults(const std::filesystem::path& path) {
+    auto bytes = ReadBoundedFile(path, kMaxCueSheetBytes);
+    if (const auto* reason = std::get_if<std::string>(&bytes)) {
+        return *reason;
+    }
+    const auto& raw = std::get<std::vector<std::uint8_t>>(bytes);
+    std::string text(raw.begin(), raw.end());
+    if (const std::size_t nul = text.find('\0'); nul != std::string::npos) {
+        return "byte " + std::to_string(nul) + " is a NUL, which no CUE sheet holds";
+    }
+    // Editors on some systems put a byte-order mark in front, which libcue takes for text.
+    if (text.starts_with("\xEF\xBB\xBF")) {
+        text.erase(0, 3);
+    }
+    // libcue fails on a last line without its line end, which many sheets have.
+    if (!text.empty() && text.back() != '\n') {
+        text += '\n';
+    }
+    if (auto fault = CheckCueSheetLines(text)) {
+        return *fault;
+    }
+    const Parsed parsed = ParseWithLibcue(text);
+    if (!parsed.messages.empty()) {
+        return "libcue cannot read it: " + FirstMessage(parsed.messages);
+    }
+    if (parsed.cd == nullptr) {
+        return std::string("libcue cannot read it");
+    }
+    Cd* cd = parsed.cd.get();
+    const int count = cd_get_ntrack(cd);
+    if (count < 1 || count > kMaxTracks) {
+        return "it has " + std::to_string(count) + " tracks; a disc has 1 to 99";
+    }
+
+    CueDisc disc;
+    disc.texts.trackCount = static_cast<std::uint8_t>(count);
+    const TextDecoder decoder(text);
+    AddTexts(cd_get_cdtext(cd), 0, true, decoder, disc.texts);
+    if (const char* cdTextFile = cd_get_cdtextfile(cd); cdTextFile != nullptr) {
+        disc.cdTextFile = ResolveBeside(path, cdTextFile);
+    }
+
+    // Positions are per FILE in a sheet: a new file starts where the previous one ends, and
+    // PREGAP and POSTGAP add silence that is in no file.
+    std::uint64_t fileStart = 0;
+    std::uint64_t generated = 0;
+    std::string previousFile;
+    std::filesystem::path lastFile;
+    std::uint32_t lastSectorBytes = 2352;
+    for (int number = 1; number <= count; ++number) {
+        const Track* track = cd_get_track(cd, number);
+        const char* filename = track == nullptr ? nullptr : track_get_filename(track);
+        if (filename == nullptr) {
+            return Named(number) + " has no FILE";
+        }
+        const std::uint32_t sectorBytes = SectorBytes(track_get_mode(track));
+        if (number > 1 && previousFile != filename) {
+            auto frames = TrackFileFrames(lastFile, lastSectorBytes);
+            if (const auto* reason = std::get_if<std::string>(&frames)) {
+                return Named(number) + " starts a new FILE, so the length of " +
+                       FileNamed(previousFile) + " is needed, but it " + *reason;
+            }
+            fileStart += std::get<std::uint32_t>(frames);
+        }
+        previousFile = filename;
+        lastFile = ResolveBeside(path, filename);
+        lastSectorBytes = sectorBytes;
+
+        const long index1 = track_get_index(track, 1);
+        if (index1 < 0) {
+            return Named(number) + " has no INDEX 01";
+        }
+        const long pregap = track_get_zero_pre(track);
+        // libcue gives INDEX 00 gaps (which are in the file) as pregaps too.
+        if (track_get_index(track, 0) < 0 && pregap > 0) {
+            generated += static_cast<std::uint64_t>(pregap);
+        }
+        const std::uint64_t start =
+            kLeadInFrames + fileStart + generated + static_cast<std::uint64_t>(index1);
+        if (start > kMaxFrames) {
+            return Named(number) + " starts beyond 99:59:74";
+        }
+        if (!disc.tracks.empty() && start <= disc.tracks.back().start.Frames()) {
+            return Named(number) + " does not start after " + Named(number - 1);
+        }
+        const bool data =
+            track_get_mode(track) != MODE_AUDIO || track_is_set_flag(track, FLAG_DATA);
+        disc.tracks.push_back(TocTrack{static_cast<std::uint8_t>(number),
+                                       Msf::FromFrames(static_cast<std::uint32_t>(start)),
+                                       data ? kDataTrackControl : std::uint8_t{0}});
+        const long postgap = track_get_zero_post(track);
+        if (postgap > 0) {
+            generated += static_cast<std::uint64_t>(postgap);
+        }
+        AddTexts(track_get_cdtext(track), static_cast<std::size_t>(number), false, decoder,
+                 disc.texts);
+        // The ISRC command, unless the track's CD-TEXT already gives its code.
+        const char* isrc = track_get_isrc(track);
+        const auto codes = disc.texts.texts.find(CdTextKind::kUpcIsrc);
+        const bool hasCode = codes != disc.texts.texts.end() &&
+                             !codes->second[static_cast<std::size_t>(number)].empty();
+        if (isrc != nullptr && *isrc != '\0' && !hasCode) {
+            disc.texts.Set(CdTextKind::kUpcIsrc, static_cast<std::size_t>(number), isrc);
+        }
+    }
+
+    auto frames = TrackFileFrames(lastFile, lastSectorBytes);
+    if (const auto* reason = std::get_if<std::string>(&frames)) {
+        // The bus file may still give the lead-out, as for a sheet without its audio.
+        disc.leadOutFault = "the last track's " + FileNamed(previousFile) + " " + *reason;
+        return disc;
+    }
+    const std::uint64_t leadOut =
+        kLeadInFrames + fileStart + generated + std::get<std::uint32_t>(frames);
+    if (leadOut > kMaxFrames) {
+        return std::string("the lead-out would lie beyond 99:59:74");
+    }
+    if (leadOut <= disc.tracks.back().start.Frames()) {
+        return "the last track's " + FileNamed(previousFile) + " ends before " + Named(count) +
+               " starts";
+    }
+    disc.leadOut = Msf::FromFrames(static_cast<std::uint32_t>(leadOut));
+    return disc;
+}
+
+}  // namespace
+
+std::variant<CueDisc, std::string> LoadCueSheet(const std::filesystem::path& path) {
+    // libcue's complaints quote the sheet, line breaks and all.
+    auto loaded = LoadQuotingFaults(path);
+    if (auto* fault = std::get_if<std::string>(&loaded)) {
+        *fault = text::EscapedForOutput(*fault);
+    }
+    return loaded;
+}
+
+}  // namespace shim

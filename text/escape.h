@@ -1,0 +1,17 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Text on its way to a terminal (the runner's boxes, the trace, the layer's fault lines): one
+// line, control characters escaped C-style, so that nothing a drive or a file says can move
+// the cursor, start a control sequence or split the line.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace text {
+
+// Takes UTF-8 and gives UTF-8: "\r", "\n", "\t" and "\\" by name, the other control characters
+// (C0, DEL and C1) as "\x01" or "\x85" by their code; a byte that is no part of valid UTF-8 is
+// written the same way, as "\xNN" of that byte, so nothing is lost and the line stays one line.
+[[nodiscard]] std::string EscapedForOutput(std::string_view utf8);
+
+}  // namespace text

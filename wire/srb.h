@@ -1,0 +1,228 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The request blocks handed to the layer, byte for byte as they cross to it, and their constants.
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <type_traits>
+
+#include "bytes/byte_order.h"
+
+namespace aspi {
+
+// Command codes.
+inline constexpr std::uint8_t SC_HA_INQUIRY = 0x00;
+inline constexpr std::uint8_t SC_GET_DEV_TYPE = 0x01;
+inline constexpr std::uint8_t SC_EXEC_SCSI_CMD = 0x02;
+// This layer's own command, outside the range ASPI defines: where the layer's CD-ROM devices
+// are, so that a trace can name them all.
+inline constexpr std::uint8_t SC_GET_CDROM_ADDRESS = 0x80;
+
+// SRB_Status values.
+inline constexpr std::uint8_t SS_PENDING = 0x00;
+inline constexpr std::uint8_t SS_COMP = 0x01;
+inline constexpr std::uint8_t SS_ABORTED = 0x02;
+inline constexpr std::uint8_t SS_ERR = 0x04;
+inline constexpr std::uint8_t SS_INVALID_CMD = 0x80;
+inline constexpr std::uint8_t SS_INVALID_HA = 0x81;
+inline constexpr std::uint8_t SS_NO_DEVICE = 0x82;
+inline constexpr std::uint8_t SS_INVALID_SRB = 0xE0;
+
+// SRB_HaStat values.
+inline constexpr std::uint8_t HASTAT_OK = 0x00;
+inline constexpr std::uint8_t HASTAT_TIMEOUT = 0x09;
+inline constexpr std::uint8_t HASTAT_COMMAND_TIMEOUT = 0x0B;
+inline constexpr std::uint8_t HASTAT_SEL_TO = 0x11;
+inline constexpr std::uint8_t HASTAT_DO_DU = 0x12;
+inline constexpr std::uint8_t HASTAT_BUS_FREE = 0x13;
+inline constexpr std::uint8_t HASTAT_PHASE_ERR = 0x14;
+inline constexpr std::uint8_t HASTAT_BUS_RESET = 0x1B;
+inline constexpr std::uint8_t HASTAT_PARITY_ERROR = 0x1C;
+// This layer's own, for which ASPI has no value: the kernel refused to issue the command.
+inline constexpr std::uint8_t HASTAT_KERNEL_REFUSED = 0x20;
+
+// SRB_TargStat values (SCSI status).
+inline constexpr std::uint8_t STATUS_GOOD = 0x00;
+inline constexpr std::uint8_t STATUS_CHKCOND = 0x02;
+inline constexpr std::uint8_t STATUS_BUSY = 0x08;
+
+// SRB_Flags bits.
+inline constexpr std::uint8_t SRB_DIR_IN = 0x08;
+inline constexpr std::uint8_t SRB_DIR_OUT = 0x10;
+inline constexpr std::uint8_t SRB_EVENT_NOTIFY = 0x40;
+
+inline constexpr std::uint8_t DTYPE_CDROM = 0x05;
+inline constexpr std::uint8_t SENSE_LEN = 14;
+
+inline constexpr std::size_t kSrbSize = 80;
+inline constexpr std::size_t kCdbCapacity = 16;
+inline constexpr std::size_t kSenseCapacity = 16;
+
+struct SRB_Header {
+    std::uint8_t SRB_Cmd;      //   0
+    std::uint8_t SRB_Status;   //   1
+    std::uint8_t SRB_HaId;     //   2
+    std::uint8_t SRB_Flags;    //   3
+    bytes::Le32 SRB_Hdr_Rsvd;  //   4
+};
+
+struct SRB_HAInquiry {
+    std::uint8_t SRB_Cmd;                        //   0
+    std::uint8_t SRB_Status;                     //   1
+    std::uint8_t SRB_HaId;                       //   2
+    std::uint8_t SRB_Flags;                      //   3
+    bytes::Le32 SRB_Hdr_Rsvd;                    //   4
+    std::uint8_t HA_Count;                       //   8
+    std::uint8_t HA_SCSI_ID;                     //   9
+    std::array<std::uint8_t, 16> HA_ManagerId;   //  10
+    std::array<std::uint8_t, 16> HA_Identifier;  //  26
+    std::array<std::uint8_t, 16> HA_Unique;      //  42
+    bytes::Le16 HA_Rsvd1;                        //  58
+    std::array<std::uint8_t, 20> HA_Rsvd2;       //  60
+};
+
+struct SRB_GDEVBlock {
+    std::uint8_t SRB_Cmd;                    //   0
+    std::uint8_t SRB_Status;                 //   1
+    std::uint8_t SRB_HaId;                   //   2
+    std::uint8_t SRB_Flags;                  //   3
+    bytes::Le32 SRB_Hdr_Rsvd;                //   4
+    std::uint8_t SRB_Target;                 //   8
+    std::uint8_t SRB_Lun;                    //   9
+    std::uint8_t SRB_DeviceType;             //  10
+    std::uint8_t SRB_Rsvd1;                  //  11
+    std::array<std::uint8_t, 68> SRB_Rsvd2;  //  12
+};
+
+struct SRB_ExecSCSICmd {
+    std::uint8_t SRB_Cmd;                                //   0
+    std::uint8_t SRB_Status;                             //   1
+    std::uint8_t SRB_HaId;                               //   2
+    std::uint8_t SRB_Flags;                              //   3
+    bytes::Le32 SRB_Hdr_Rsvd;                            //   4
+    std::uint8_t SRB_Target;                             //   8
+    std::uint8_t SRB_Lun;                                //   9
+    bytes::Le16 SRB_Rsvd1;                               //  10
+    bytes::Le32 SRB_BufLen;                              //  12
+    bytes::Le32 SRB_BufPointer;                          //  16
+    std::uint8_t SRB_SenseLen;                           //  20
+    std::uint8_t SRB_CDBLen;                             //  21
+    std::uint8_t SRB_HaStat;                             //  22
+    std::uint8_t SRB_TargStat;                           //  23
+    bytes::Le32 SRB_PostProc;                            //  24
+    std::uint8_t SRB_Attempts;                           //  28: filled by this layer, 0 if not
+    std::array<std::uint8_t, 19> SRB_Rsvd2;              //  29
+    std::array<std::uint8_t, kCdbCapacity> CDBByte;      //  48
+    std::array<std::uint8_t, kSenseCapacity> SenseArea;  //  64
+};
+
+// SC_GET_CDROM_ADDRESS: the caller sets SRB_Index; the layer answers SS_COMP with the ASPI
+// address of its CD-ROM device number SRB_Index (0, 1, ... in adapter-then-target order) and,
+// when SRB_HasKernelAddress is 1, the kernel's own address of it; SS_NO_DEVICE past the last.
+struct SRB_CdRomAddress {
+    std::uint8_t SRB_Cmd;                    //   0
+    std::uint8_t SRB_Status;                 //   1
+    std::uint8_t SRB_HaId;                   //   2: filled by the layer
+    std::uint8_t SRB_Flags;                  //   3
+    bytes::Le32 SRB_Hdr_Rsvd;                //   4
+    std::uint8_t SRB_Index;                  //   8
+    std::uint8_t SRB_Target;                 //   9: filled by the layer
+    std::uint8_t SRB_HasKernelAddress;       //  10: filled by the layer
+    std::uint8_t SRB_Rsvd1;                  //  11
+    bytes::Le32 SRB_KernelHost;              //  12
+    bytes::Le32 SRB_KernelChannel;           //  16
+    bytes::Le32 SRB_KernelTarget;            //  20
+    bytes::Le32 SRB_KernelLun;               //  24
+    std::array<std::uint8_t, 52> SRB_Rsvd2;  //  28
+};
+
+template <typename Block>
+constexpr bool IsWireBlock =
+    std::is_standard_layout_v<Block>&& std::is_trivially_copyable_v<Block> && alignof(Block) == 1;
+
+static_assert(sizeof(SRB_Header) == 8 && IsWireBlock<SRB_Header>);
+static_assert(offsetof(SRB_Header, SRB_Cmd) == 0);
+static_assert(offsetof(SRB_Header, SRB_Status) == 1);
+static_assert(offsetof(SRB_Header, SRB_HaId) == 2);
+static_assert(offsetof(SRB_Header, SRB_Flags) == 3);
+static_assert(offsetof(SRB_Header, SRB_Hdr_Rsvd) == 4);
+
+static_assert(sizeof(SRB_HAInquiry) == kSrbSize && IsWireBlock<SRB_HAInquiry>);
+static_assert(offsetof(SRB_HAInquiry, SRB_Cmd) == 0);
+static_assert(offsetof(SRB_HAInquiry, SRB_Status) == 1);
+static_assert(offsetof(SRB_HAInquiry, SRB_HaId) == 2);
+static_assert(offsetof(SRB_HAInquiry, SRB_Flags) == 3);
+static_assert(offsetof(SRB_HAInquiry, SRB_Hdr_Rsvd) == 4);
+static_assert(offsetof(SRB_HAInquiry, HA_Count) == 8);
+static_assert(offsetof(SRB_HAInquiry, HA_SCSI_ID) == 9);
+static_assert(offsetof(SRB_HAInquiry, HA_ManagerId) == 10);
+static_assert(offsetof(SRB_HAInquiry, HA_Identifier) == 26);
+static_assert(offsetof(SRB_HAInquiry, HA_Unique) == 42);
+static_assert(offsetof(SRB_HAInquiry, HA_Rsvd1) == 58);
+static_assert(offsetof(SRB_HAInquiry, HA_Rsvd2) == 60);
+
+static_assert(sizeof(SRB_GDEVBlock) == kSrbSize && IsWireBlock<SRB_GDEVBlock>);
+static_assert(offsetof(SRB_GDEVBlock, SRB_Cmd) == 0);
+static_assert(offsetof(SRB_GDEVBlock, SRB_Status) == 1);
+static_assert(offsetof(SRB_GDEVBlock, SRB_HaId) == 2);
+static_assert(offsetof(SRB_GDEVBlock, SRB_Flags) == 3);
+static_assert(offsetof(SRB_GDEVBlock, SRB_Hdr_Rsvd) == 4);
+static_assert(offsetof(SRB_GDEVBlock, SRB_Target) == 8);
+static_assert(offsetof(SRB_GDEVBlock, SRB_Lun) == 9);
+static_assert(offsetof(SRB_GDEVBlock, SRB_DeviceType) == 10);
+static_assert(offsetof(SRB_GDEVBlock, SRB_Rsvd1) == 11);
+static_assert(offsetof(SRB_GDEVBlock, SRB_Rsvd2) == 12);
+
+static_assert(sizeof(SRB_ExecSCSICmd) == kSrbSize && IsWireBlock<SRB_ExecSCSICmd>);
+static_assert(offsetof(SRB_ExecSCSICmd, SRB_Cmd) == 0);
+static_assert(offsetof(SRB_ExecSCSICmd, SRB_Status) == 1);
+static_assert(offsetof(SRB_ExecSCSICmd, SRB_HaId) == 2);
+static_assert(offsetof(SRB_ExecSCSICmd, SRB_Flags) == 3);
+static_assert(offsetof(SRB_ExecSCSICmd, SRB_Hdr_Rsvd) == 4);
+static_assert(offsetof(SRB_ExecSCSICmd, SRB_Target) == 8);
+static_assert(offsetof(SRB_ExecSCSICmd, SRB_Lun) == 9);
+static_assert(offsetof(SRB_ExecSCSICmd, SRB_Rsvd1) == 10);
+static_assert(offsetof(SRB_ExecSCSICmd, SRB_BufLen) == 12);
+static_assert(offsetof(SRB_ExecSCSICmd, SRB_BufPointer) == 16);
+static_assert(offsetof(SRB_ExecSCSICmd, SRB_SenseLen) == 20);
+static_assert(offsetof(SRB_ExecSCSICmd, SRB_CDBLen) == 21);
+static_assert(offsetof(SRB_ExecSCSICmd, SRB_HaStat) == 22);
+static_assert(offsetof(SRB_ExecSCSICmd, SRB_TargStat) == 23);
+static_assert(offsetof(SRB_ExecSCSICmd, SRB_PostProc) == 24);
+static_assert(offsetof(SRB_ExecSCSICmd, SRB_Attempts) == 28);
+static_assert(offsetof(SRB_ExecSCSICmd, SRB_Rsvd2) == 29);
+static_assert(offsetof(SRB_ExecSCSICmd, CDBByte) == 48);
+static_assert(offsetof(SRB_ExecSCSICmd, SenseArea) == 64);
+
+static_assert(sizeof(SRB_CdRomAddress) == kSrbSize && IsWireBlock<SRB_CdRomAddress>);
+static_assert(offsetof(SRB_CdRomAddress, SRB_Status) == 1);
+static_assert(offsetof(SRB_CdRomAddress, SRB_HaId) == 2);
+static_assert(offsetof(SRB_CdRomAddress, SRB_Index) == 8);
+static_assert(offsetof(SRB_CdRomAddress, SRB_Target) == 9);
+static_assert(offsetof(SRB_CdRomAddress, SRB_HasKernelAddress) == 10);
+static_assert(offsetof(SRB_CdRomAddress, SRB_KernelHost) == 12);
+static_assert(offsetof(SRB_CdRomAddress, SRB_KernelChannel) == 16);
+static_assert(offsetof(SRB_CdRomAddress, SRB_KernelTarget) == 20);
+static_assert(offsetof(SRB_CdRomAddress, SRB_KernelLun) == 24);
+static_assert(offsetof(SRB_CdRomAddress, SRB_Rsvd2) == 28);
+
+// SRB_Status is the one byte that two threads touch: the layer's thread stores it last, after
+// every other result byte (release); the caller's thread loads it before reading any of them
+// (acquire). Nothing else reads or writes it.
+template <typename Block>
+[[nodiscard]] std::uint8_t LoadStatus(const Block& block) {
+    static_assert(offsetof(Block, SRB_Status) == 1);
+    // atomic_ref needs a non-const object even for a load; the load itself writes nothing.
+    auto& status = const_cast<std::uint8_t&>(block.SRB_Status);  // NOLINT(*-const-cast)
+    return std::atomic_ref<std::uint8_t>(status).load(std::memory_order_acquire);
+}
+
+template <typename Block>
+void StoreStatus(Block& block, std::uint8_t status) {
+    static_assert(offsetof(Block, SRB_Status) == 1);
+    std::atomic_ref<std::uint8_t>(block.SRB_Status).store(status, std::memory_order_release);
+}
+
+}  // namespace aspi
