@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "fuzz/decoder_input.h"
-#include "tests/hex_fixture.h"
+#include "tests/support/hex_fixture.h"
 
 namespace {
 

@@ -1,0 +1,110 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Both programs' command lines: help and version on standard output with status 0, a wrong
+// option or value named on standard error with status 2, and nothing started in either case.
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "tests/support/run_command.h"
+
+namespace {
+
+struct Case {
+    const char* name;
+    const char* program;
+    std::string arguments;  // shell words
+    int exitCode;
+    std::string output;  // standard output exactly, or its first line for a help text
+    std::string errors;  // standard error exactly
+};
+
+std::string TryHelp(const std::string& program) {
+    return "Try '" + program + " --help' for more information.\n";
+}
+
+std::string Fault(const std::string& program, const std::string& fault) {
+    return program + ": " + fault + "\n" + TryHelp(program);
+}
+
+std::string FirstLine(const std::string& text) {
+    return text.substr(0, text.find('\n') + 1);
+}
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream file(path);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+TEST(CommandLine, FollowsTheConventions) {
+    const std::string headless = "tocinfo-headless";
+    const std::string window = "tocinfo";
+    const std::string version = " " TOCINFO_VERSION "\n";
+    const Case cases[] = {
+        {"runner help", "tocinfo-headless", "--help", 0, "Usage: tocinfo-headless [options]\n", ""},
+        {"runner short help", "tocinfo-headless", "-h", 0, "Usage: tocinfo-headless [options]\n",
+         ""},
+        {"runner version", "tocinfo-headless", "--version", 0, headless + version, ""},
+        {"help wins over a bad value", "tocinfo-headless", "--presses x --help", 0,
+         "Usage: tocinfo-headless [options]\n", ""},
+        {"unknown option", "tocinfo-headless", "--bogus", 2, "",
+         Fault(headless, "unknown option '--bogus'")},
+        {"unknown short option", "tocinfo-headless", "-x", 2, "",
+         Fault(headless, "unknown option '-x'")},
+        {"missing value", "tocinfo-headless", "--presses", 2, "",
+         Fault(headless, "Missing value after '--presses'.")},
+        {"value on a flag", "tocinfo-headless", "--trace=1", 2, "",
+         Fault(headless, "Unexpected value after '--trace'.")},
+        {"not a number", "tocinfo-headless", "--presses two", 2, "",
+         Fault(headless, "'--presses' takes a number from 0 to 1000000, not 'two'")},
+        {"negative", "tocinfo-headless", "--presses=-1", 2, "",
+         Fault(headless, "'--presses' takes a number from 0 to 1000000, not '-1'")},
+        {"too many presses", "tocinfo-headless", "--presses 1000001", 2, "",
+         Fault(headless, "'--presses' takes a number from 0 to 1000000, not '1000001'")},
+        {"number with a tail", "tocinfo-headless", "--presses '3 '", 2, "",
+         Fault(headless, "'--presses' takes a number from 0 to 1000000, not '3 '")},
+        {"wait beyond a day", "tocinfo-headless", "--event-wait-ms 86400001", 2, "",
+         Fault(headless, "'--event-wait-ms' takes a number from 0 to 86400000, not '86400001'")},
+        {"wait that would overflow the clock", "tocinfo-headless",
+         "--poll-limit-ms 9223372036854775807", 2, "",
+         Fault(headless,
+               "'--poll-limit-ms' takes a number from 0 to 86400000, not '9223372036854775807'")},
+        {"control bytes are not echoed", "tocinfo-headless", "--presses \"$(printf '\\033[2J')\"",
+         2, "", Fault(headless, "'--presses' takes a number from 0 to 1000000, not '?[2J'")},
+        {"positional argument", "tocinfo-headless", "bus.json", 2, "",
+         Fault(headless, "unexpected argument 'bus.json'")},
+        // The window program needs no display for these: it reads its command line first.
+        {"window help", "tocinfo", "--help", 0, "Usage: tocinfo [options]\n", ""},
+        {"window version", "tocinfo", "--version", 0, window + version, ""},
+        {"the window takes no runner option", "tocinfo", "--presses 2", 2, "",
+         Fault(window, "unknown option '--presses'")},
+        {"the window takes no argument", "tocinfo", "extra", 2, "",
+         Fault(window, "unexpected argument 'extra'")},
+    };
+    const std::string errorsFile = testing::TempDir() + "command_line_errors";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto result = testing_support::RunCommand(
+            "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM " TOCINFO_BIN_DIR "/" +
+            std::string(c.program) + " " + c.arguments + " 2>" + errorsFile);
+        EXPECT_EQ(result.exitCode, c.exitCode);
+        const bool isHelp = c.output.rfind("Usage: ", 0) == 0;
+        EXPECT_EQ(isHelp ? FirstLine(result.output) : result.output, c.output);
+        EXPECT_EQ(ReadFile(errorsFile), c.errors);
+    }
+}
+
+TEST(CommandLine, HelpNamesEveryRunnerOption) {
+    const auto result = testing_support::RunCommand(TOCINFO_BIN_DIR "/tocinfo-headless --help");
+    ASSERT_EQ(result.exitCode, 0);
+    for (const char* option :
+         {"--presses <N>", "--screenshot <FILE>", "--trace", "--event-wait-ms <N>",
+          "--poll-limit-ms <N>", "--on-display", "--help", "--version"}) {
+        EXPECT_NE(result.output.find(option), std::string::npos) << option;
+    }
+}
+
+}  // namespace

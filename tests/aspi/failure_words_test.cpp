@@ -1,0 +1,110 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "aspi/cdrom_addresses.h"
+#include "aspi/failure_words.h"
+#include "tests/support/fake_layer.h"
+
+namespace {
+
+using aspi::SenseBytes;
+
+TEST(SenseWords, WordsFromTheLibraryOrUnreadable) {
+    struct Case {
+        const char* name;
+        SenseBytes sense;
+        std::string words;
+    };
+    const Case cases[] = {
+        {"no medium",
+         {0x70, 0, 0x02, 0, 0, 0, 0, 0x0A, 0, 0, 0, 0, 0x3A, 0x00},
+         "Not Ready: Medium not present"},
+        {"becoming ready, valid bit set",
+         {0xF0, 0, 0x02, 0, 0, 0, 0, 0x0A, 0, 0, 0, 0, 0x04, 0x01},
+         "Not Ready: Logical unit is in process of becoming ready"},
+        {"medium changed, deferred",
+         {0x71, 0, 0x06, 0, 0, 0, 0, 0x06, 0, 0, 0, 0, 0x28, 0x00},
+         "Unit Attention: Not ready to ready change, medium may have changed"},
+        {"descriptor format",
+         {0x72, 0x05, 0x24, 0x00, 0, 0, 0, 0x00},
+         "Illegal Request: Invalid field in cdb"},
+        {"vendor-specific code",
+         {0x70, 0, 0x03, 0, 0, 0, 0, 0x0A, 0, 0, 0, 0, 0x99, 0x42},
+         "Medium Error: vendor specific ASC=99, ASCQ=42 (hex)"},
+        {"no sense data at all", {}, ""},
+        {"additional length beyond SENSE_LEN",
+         {0x70, 0, 0x02, 0, 0, 0, 0, 0x0F, 0, 0, 0, 0, 0x3A, 0x00},
+         "sense data unreadable"},
+        {"shorter than fixed format needs for its ASCQ",
+         {0x70, 0, 0x02, 0, 0, 0, 0, 0x05, 0, 0, 0, 0, 0x3A, 0x00},
+         "sense data unreadable"},
+        {"descriptor with an additional length beyond SENSE_LEN",
+         {0x72, 0x05, 0x24, 0x00, 0, 0, 0, 0x20},
+         "sense data unreadable"},
+        {"neither fixed nor descriptor",
+         {0x7F, 0, 0x02, 0, 0, 0, 0, 0x0A, 0, 0, 0, 0, 0x3A, 0x00},
+         "sense data unreadable"},
+        {"key and code without a response code",
+         {0, 0, 0x02, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x3A, 0},
+         "sense data unreadable"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(aspi::SenseWords(c.sense), c.words);
+    }
+}
+
+TEST(HostStatusWords, NamesTheHostStatusesOfTheLayer) {
+    EXPECT_EQ(aspi::HostStatusWords(aspi::HASTAT_OK), "");
+    EXPECT_EQ(aspi::HostStatusWords(aspi::HASTAT_SEL_TO), "selection timeout");
+    EXPECT_EQ(aspi::HostStatusWords(aspi::HASTAT_COMMAND_TIMEOUT), "command timeout");
+    EXPECT_EQ(aspi::HostStatusWords(aspi::HASTAT_KERNEL_REFUSED),
+              "permission refused by the kernel");
+    EXPECT_EQ(aspi::HostStatusWords(0x42), "host status 42");
+}
+
+aspi::SRB_CdRomAddress CdRom(std::uint8_t adapter, std::uint8_t target, bool kernelKnown = false,
+                             std::uint32_t host = 0, std::uint32_t kernelTarget = 0,
+                             std::uint32_t lun = 0) {
+    aspi::SRB_CdRomAddress block{};
+    block.SRB_HaId = adapter;
+    block.SRB_Target = target;
+    block.SRB_HasKernelAddress = kernelKnown ? 1 : 0;
+    block.SRB_KernelHost.Set(host);
+    block.SRB_KernelTarget.Set(kernelTarget);
+    block.SRB_KernelLun.Set(lun);
+    return block;
+}
+
+TEST(TraceCdRomAddresses, NamesTheChosenDrivesKernelAddressAndTheOtherDrives) {
+    struct Case {
+        const char* name;
+        std::vector<aspi::SRB_CdRomAddress> cdRoms;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {"three real drives",
+         {CdRom(0, 1, true, 2, 0, 1), CdRom(0, 2, true, 2, 9, 0), CdRom(1, 1, true, 3, 0, 1)},
+         {"Kernel address 2:0:9:0 (host:channel:target:LUN)",
+          "Other CD-ROM drives: HA:0 ID:1 (2:0:0:1), HA:1 ID:1 (3:0:0:1)"}},
+        {"one real drive",
+         {CdRom(0, 2, true, 2, 9, 0)},
+         {"Kernel address 2:0:9:0 (host:channel:target:LUN)"}},
+        {"emulated drives have no kernel address",
+         {CdRom(0, 2), CdRom(1, 4)},
+         {"Other CD-ROM drives: HA:1 ID:4"}},
+        {"a layer that does not know the command", {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing_support::FakeLayer layer;
+        layer.cdRoms = c.cdRoms;
+        testing_support::RecordingTrace trace;
+        aspi::TraceCdRomAddresses(layer, aspi::DeviceLocation{0, 2}, trace);
+        EXPECT_EQ(trace.lines, c.lines);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,475 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "shim/emulated/emulated_bus.h"
+#include "shim/emulated/media/cue_sheet.h"
+#include "tests/support/shim_bus.h"
+
+namespace {
+
+using shimtest::ScratchDir;
+
+const std::filesystem::path kFixtures =
+    std::filesystem::path(TOCINFO_SOURCE_DIR) / "tests" / "fixtures" / "cue";
+
+struct DataFile {
+    const char* name;
+    std::uint64_t bytes;  // of audio or sector data
+    bool wave;            // with a 44-byte CD-audio WAVE header in front
+};
+
+// A data file of the given size: sparse, since only its length matters.
+void MakeDataFile(const ScratchDir& dir, const DataFile& file) {
+    const std::filesystem::path path = dir.Path() / file.name;
+    std::vector<std::uint8_t> header;
+    if (file.wave) {
+        auto le32 = [&header](std::uint32_t v) {
+            for (int i = 0; i < 4; ++i) {
+                header.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+            }
+        };
+        auto le16 = [&header](std::uint16_t v) {
+            header.push_back(static_cast<std::uint8_t>(v));
+            header.push_back(static_cast<std::uint8_t>(v >> 8));
+        };
+        header.insert(header.end(), {'R', 'I', 'F', 'F'});
+        le32(static_cast<std::uint32_t>(36 + file.bytes));
+        header.insert(header.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
+        le32(16);
+        le16(1);       // PCM
+        le16(2);       // channels
+        le32(44100);   // rate
+        le32(176400);  // bytes a second
+        le16(4);       // block align
+        le16(16);      // bits
+        header.insert(header.end(), {'d', 'a', 't', 'a'});
+        le32(static_cast<std::uint32_t>(file.bytes));
+    }
+    dir.Write(file.name, header);
+    std::filesystem::resize_file(path, header.size() + file.bytes);
+}
+
+std::filesystem::path CopyFixture(const ScratchDir& dir, const std::string& name) {
+    const std::filesystem::path target = dir.Path() / name;
+    std::filesystem::copy_file(kFixtures / name, target);
+    return target;
+}
+
+std::vector<std::uint32_t> Frames(const shim::CueDisc& disc) {
+    std::vector<std::uint32_t> frames;
+    for (const shim::TocTrack& track : disc.tracks) {
+        frames.push_back(track.start.Frames());
+    }
+    frames.push_back(disc.leadOut ? disc.leadOut->Frames() : 0);
+    return frames;
+}
+
+std::vector<std::uint8_t> Controls(const shim::CueDisc& disc) {
+    std::vector<std::uint8_t> controls;
+    for (const shim::TocTrack& track : disc.tracks) {
+        controls.push_back(track.control);
+    }
+    return controls;
+}
+
+constexpr std::uint64_t kAudioFrame = 2352;
+
+TEST(CueSheet, RealWorldShapesGiveTheToc) {
+    struct Case {
+        const char* name;
+        const char* sheet;
+        std::vector<DataFile> files;
+        std::vector<std::uint32_t> frames;  // tracks, then the lead-out (0: none known)
+        std::vector<std::uint8_t> controls;
+    };
+    const Case cases[] = {
+        {"one file for all, pregap in the file",
+         "one_file.cue",
+         {{"disc.bin", 40000 * kAudioFrame, false}},
+         {150, 150 + 13650, 150 + 33760, 150 + 40000},
+         {0, 0, 0}},
+        {"one WAVE file per track",
+         "file_per_track.cue",
+         {{"01.wav", 1000 * kAudioFrame, true},
+          {"02.wav", 2000 * kAudioFrame, true},
+          {"03.wav", 500 * kAudioFrame + 1, true}},
+         {150, 150 + 1000 + 150, 150 + 3000, 150 + 3501},
+         {0, 0, 0}},
+        {"generated pregap and postgap",
+         "generated_gaps.cue",
+         {{"disc.bin", 9000 * kAudioFrame, false}},
+         {150, 150 + 4500 + 75 + 150, 150 + 9000 + 75 + 150},
+         {0, 0}},
+        {"data track first",
+         "data_first.cue",
+         {{"mixed.bin", 60000 * kAudioFrame, false}},
+         {150, 150 + 45150, 150 + 60000},
+         {0x04, 0x00}},
+        {"2048-byte data sectors",
+         "cooked_data.cue",
+         {{"data.iso", 3000 * 2048, false}},
+         {150, 150 + 3000},
+         {0x04}},
+        {"no data file", "one_file.cue", {}, {150, 150 + 13650, 150 + 33760, 0}, {0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchDir dir;
+        for (const DataFile& file : c.files) {
+            MakeDataFile(dir, file);
+        }
+        const auto loaded = shim::LoadCueSheet(CopyFixture(dir, c.sheet));
+        ASSERT_TRUE(std::holds_alternative<shim::CueDisc>(loaded)) << std::get<std::string>(loaded);
+        const auto& disc = std::get<shim::CueDisc>(loaded);
+        EXPECT_EQ(Frames(disc), c.frames);
+        EXPECT_EQ(Controls(disc), c.controls);
+        EXPECT_EQ(disc.leadOut.has_value(), !c.files.empty());
+    }
+}
+
+TEST(CueSheet, TextsAtBothLevelsBecomeCdText) {
+    const auto loaded = shim::LoadCueSheet(kFixtures / "cdtext_both_levels.cue");
+    ASSERT_TRUE(std::holds_alternative<shim::CueDisc>(loaded)) << std::get<std::string>(loaded);
+    const auto& disc = std::get<shim::CueDisc>(loaded);
+    using Kind = shim::CdTextKind;
+    const std::map<Kind, std::vector<std::string>> expected = {
+        {Kind::kTitle, {"Quiet Rooms", "First Light", "Caf\u00e9 Interlude"}},
+        {Kind::kPerformer, {"Ensemble Null", "Solo One", ""}},
+        {Kind::kSongwriter, {"A. Writer", "", ""}},
+        {Kind::kComposer, {"", "C. One", ""}},
+        {Kind::kArranger, {"", "", "R. Two"}},
+        {Kind::kMessage, {"", "", "Thanks"}},
+        {Kind::kGenre, {"Ambient", "", ""}},
+        {Kind::kUpcIsrc, {"", "USXYZ0100001", ""}},
+    };
+    EXPECT_EQ(disc.texts.texts, expected);
+    EXPECT_EQ(disc.texts.trackCount, 2);
+    EXPECT_FALSE(disc.leadOut.has_value());
+    EXPECT_EQ(disc.leadOutFault,
+              "the last track's FILE \"missing.bin\" cannot be opened: No such file or directory");
+}
+
+// The sheet's texts are UTF-8 whatever the sheet's own code; the disc's character code is the
+// encoder's.
+TEST(CueSheet, ASheetThatIsNotUtf8IsLatin1) {
+    struct Case {
+        const char* name;
+        const char* sheet;
+    };
+    const Case cases[] = {
+        {"ISO-8859-1 throughout", "latin1_texts.cue"},
+        // Up to the title the sheet is UTF-8, with a character beyond U+00FF.
+        {"ISO-8859-1 after a euro sign", "latin1_after_euro.cue"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto loaded = shim::LoadCueSheet(kFixtures / c.sheet);
+        ASSERT_TRUE(std::holds_alternative<shim::CueDisc>(loaded)) << std::get<std::string>(loaded);
+        EXPECT_EQ(std::get<shim::CueDisc>(loaded).texts.texts.at(shim::CdTextKind::kTitle)[0],
+                  "Caf\u00e9 M\u00fcller");
+    }
+}
+
+TEST(CueSheet, FaultsOfTheSheet) {
+    ScratchDir dir;
+    struct Case {
+        const char* name;
+        std::filesystem::path path;
+        std::string fault;
+    };
+    const Case cases[] = {
+        {"missing", dir.Path() / "none.cue", "cannot be opened: No such file or directory"},
+        {"syntax error", kFixtures / "syntax_error.cue",
+         "libcue cannot read it: bad character 'S'"},
+        {"track without INDEX 01", kFixtures / "no_index.cue", "track 2 has no INDEX 01"},
+        {"backwards", kFixtures / "backwards.cue", "track 2 does not start after track 1"},
+        {"a NUL byte", dir.Write("nul.cue", std::string("FILE \"a\" BINARY\n\0", 17)),
+         "byte 16 is a NUL, which no CUE sheet holds"},
+        {"empty", dir.Write("empty.cue", ""), "libcue cannot read it: syntax error"},
+        {"too large", dir.Write("large.cue", std::string(shim::kMaxCueSheetBytes + 1, ' ')),
+         "is larger than 1048576 bytes"},
+        {"a second file that is not there", kFixtures / "file_per_track.cue",
+         "track 2 starts a new FILE, so the length of FILE \"01.wav\" is needed, but it cannot be "
+         "opened: No such file or directory"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto loaded = shim::LoadCueSheet(c.path);
+        ASSERT_TRUE(std::holds_alternative<std::string>(loaded));
+        EXPECT_EQ(std::get<std::string>(loaded), c.fault);
+    }
+}
+
+// Sheets that libcue reads without a word, but not as they are written (found by hand and by
+// fuzzing): each is refused with the line that says why.
+TEST(CueSheet, WhatLibcueWouldTakeWronglyIsRefusedWithItsLine) {
+    ScratchDir dir;
+    const std::string track = "FILE \"a.bin\" BINARY\n  TRACK 01 AUDIO\n";
+    const std::string longTitle = "TITLE \"" + std::string(1020, 't') + "\"\n";
+    struct Case {
+        const char* name;
+        std::string sheet;  // or, when empty, the fixture `path`
+        std::filesystem::path path;
+        std::string fault;
+    };
+    const Case cases[] = {
+        {"a title libcue would cut at 1022 bytes",
+         longTitle + track + "    INDEX 01 00:00:00\n",
+         {},
+         "line 1 is 1028 bytes long; libcue keeps at most 1022 and would cut it"},
+        {"a FILE name libcue would cut",
+         "FILE \"" + std::string(1100, 'f') +
+             "\" BINARY\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n",
+         {},
+         "line 1 is 1114 bytes long; libcue keeps at most 1022 and would cut it"},
+        {"an unclosed quote at the end, which libcue keeps in the title",
+         track + "    INDEX 01 00:00:00\n    TITLE \"abc\n",
+         {},
+         "line 4 has a quote that is not closed on it"},
+        {"an unclosed quote that would swallow the next line",
+         track + "    TITLE \"abc\n    PERFORMER \"me\"\n    INDEX 01 00:00:00\n",
+         {},
+         "line 3 has a quote that is not closed on it"},
+        {"a backslash before the closing quote",
+         "TITLE \"a\\\"\n" + track + "    INDEX 01 00:00:00\n",
+         {},
+         "line 1 has a quote that is not closed on it"},
+        {"a title running over two lines (fuzzing)",
+         {},
+         std::filesystem::path(TOCINFO_SOURCE_DIR) /
+             "tests/fixtures/fuzz/cue_sheet_title_with_line_break.cue",
+         "line 3 has a quote that is not closed on it"},
+        {"INDEX seconds and frames out of range, which libcue adds up",
+         track + "    INDEX 01 00:99:99\n",
+         {},
+         "line 3: INDEX 01 time \"00:99:99\" is not MM:SS:FF with seconds below 60 and frames "
+         "below 75"},
+        {"PREGAP frames out of range",
+         track + "    PREGAP 00:00:80\n    INDEX 01 00:00:00\n",
+         {},
+         "line 3: PREGAP time \"00:00:80\" is not MM:SS:FF with seconds below 60 and frames below "
+         "75"},
+        {"POSTGAP seconds out of range",
+         track + "    INDEX 01 00:00:00\n    POSTGAP 00:60:00\n",
+         {},
+         "line 4: POSTGAP time \"00:60:00\" is not MM:SS:FF with seconds below 60 and frames "
+         "below 75"},
+        {"an index number of 900 digits before an absurd time",
+         track + "    INDEX " + std::string(900, '1') + " 00:99:99\n",
+         {},
+         "line 3: INDEX " + std::string(64, '1') +
+             "\u2026 time \"00:99:99\" is not MM:SS:FF with seconds below 60 and frames below 75"},
+        {"a time that is no time",
+         track + "\tINDEX\t01\t" + std::string(100, '9') + "\r\n",
+         {},
+         "line 3: INDEX 01 time \"" + std::string(64, '9') +
+             "\u2026\" is not MM:SS:FF with seconds below 60 and frames below 75"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto loaded =
+            shim::LoadCueSheet(c.sheet.empty() ? c.path : dir.Write("hostile.cue", c.sheet));
+        ASSERT_TRUE(std::holds_alternative<std::string>(loaded));
+        EXPECT_EQ(std::get<std::string>(loaded), c.fault);
+    }
+}
+
+TEST(CueSheet, WhatLibcueKeepsWholeIsTaken) {
+    ScratchDir dir;
+    MakeDataFile(dir, {"a.bin", 1000 * kAudioFrame, false});
+    // A first line of 1022 bytes; an escaped quote does not close the title.
+    const std::string title = "a\\\"b" + std::string(1010, 't');
+    const auto loaded = shim::LoadCueSheet(dir.Write(
+        "edge.cue", "TITLE \"" + title + "\"\r\nFILE \"a.bin\" BINARY\n  TRACK 01 AUDIO\n" +
+                        "  PREGAP 00:59:74\n    INDEX 01 00:00:00\n    TITLE ab\"c\n"));
+    ASSERT_TRUE(std::holds_alternative<shim::CueDisc>(loaded)) << std::get<std::string>(loaded);
+    const auto& texts = std::get<shim::CueDisc>(loaded).texts.texts.at(shim::CdTextKind::kTitle);
+    EXPECT_EQ(texts[0], title);
+    EXPECT_EQ(texts[1], "ab\"c") << "a quote inside a word is part of it";
+}
+
+// A WAVE file whose chunks say more than it holds is named as cut short, with both counts.
+TEST(CueSheet, AWaveFileCutShortSaysByHowMuch) {
+    struct Case {
+        const char* name;
+        std::uint64_t fileBytes;
+        std::string fault;
+    };
+    const Case cases[] = {
+        {"in its data", 44 + 500,
+         "is cut short: its WAVE data chunk says 2352000 bytes, the file holds 500"},
+        {"in its format", 30, "is cut short: its WAVE fmt chunk says 16 bytes, the file holds 10"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchDir dir;
+        const auto sheet = CopyFixture(dir, "file_per_track.cue");
+        MakeDataFile(dir, {"01.wav", 1000 * kAudioFrame, true});
+        std::filesystem::resize_file(dir.Path() / "01.wav", c.fileBytes);
+        const auto loaded = shim::LoadCueSheet(sheet);
+        ASSERT_TRUE(std::holds_alternative<std::string>(loaded));
+        EXPECT_EQ(std::get<std::string>(loaded),
+                  "track 2 starts a new FILE, so the length of FILE \"01.wav\" is needed, but it " +
+                      c.fault);
+    }
+}
+
+TEST(CueSheet, BusDiscFromASheet) {
+    ScratchDir dir;
+    CopyFixture(dir, "cdtext_both_levels.cue");
+    std::ostringstream notices;
+    auto bus = shim::LoadEmulatedBus(
+        dir.Write("bus.json", R"({"adapters": [{"devices": [{"target": 3, "type": 5, "drive":
+            {"disc": {"cue": "cdtext_both_levels.cue", "leadOut": "05:00:00"}}}]}]})")
+            .string(),
+        notices);
+    ASSERT_NE(bus, nullptr) << notices.str();
+    EXPECT_EQ(notices.str(), "");
+    shimtest::ExecCommand toc(shimtest::kReadTocFormat0, 804);
+    toc.Send(*bus);
+    ASSERT_TRUE(toc.WaitDone());
+    EXPECT_EQ(toc.Status(), aspi::SS_COMP);
+    const auto reply = toc.Reply();
+    EXPECT_EQ(std::vector<std::uint8_t>(reply.begin(), reply.begin() + 28),
+              (std::vector<std::uint8_t>{0x00, 0x1A, 0x01, 0x02,                          //
+                                         0x00, 0x10, 0x01, 0x00, 0x00, 0x00, 0x02, 0x00,  //
+                                         0x00, 0x10, 0x02, 0x00, 0x00, 0x02, 0x20, 0x00,  //
+                                         0x00, 0x10, 0xAA, 0x00, 0x00, 0x05, 0x00, 0x00}));
+    shimtest::ExecCommand cdText(shimtest::kReadTocFormat5, 4612);
+    cdText.Send(*bus);
+    ASSERT_TRUE(cdText.WaitDone());
+    EXPECT_EQ(cdText.Status(), aspi::SS_COMP);
+    EXPECT_EQ(cdText.Reply()[4], 0x80);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(&cdText.Reply()[8]), 11), "Quiet Rooms");
+}
+
+TEST(CueSheet, ASheetsTextsInMsJis) {
+    ScratchDir dir;
+    dir.Write("jis.cue",
+              "TITLE \"\u591c\"\nFILE \"a.bin\" BINARY\n  TRACK 01 AUDIO\n"
+              "    TITLE \"\u6e2f\"\n    INDEX 01 00:00:00\n");
+    std::ostringstream notices;
+    auto bus = shim::LoadEmulatedBus(
+        dir.Write("bus.json", R"({"adapters": [{"devices": [{"target": 3, "type": 5, "drive":
+            {"disc": {"cue": "jis.cue", "leadOut": "05:00:00", "cdTextCharacterCode": "ms-jis",
+                      "cdTextTabRepeats": false}}}]}]})")
+            .string(),
+        notices);
+    ASSERT_NE(bus, nullptr) << notices.str();
+    EXPECT_EQ(notices.str(), "");
+    shimtest::ExecCommand cdText(shimtest::kReadTocFormat5, 4612);
+    cdText.Send(*bus);
+    ASSERT_TRUE(cdText.WaitDone());
+    ASSERT_EQ(cdText.Status(), aspi::SS_COMP);
+    const auto reply = cdText.Reply();
+    // One title pack, double-byte: 夜, two zeros, 港, two zeros; then the size information.
+    EXPECT_EQ(reply[4 + 3], 0x80);
+    EXPECT_EQ(std::vector<std::uint8_t>(reply.begin() + 8, reply.begin() + 16),
+              (std::vector<std::uint8_t>{0x96, 0xe9, 0, 0, 0x8d, 0x60, 0, 0}));
+    EXPECT_EQ(reply[4 + 18], 0x8F);
+    EXPECT_EQ(reply[4 + 18 + 4], 0x80);
+}
+
+// A sheet that cannot be had empties the tray after one notice; the bus itself loads.
+TEST(CueSheet, BadSheetEmptiesTheTray) {
+    struct Case {
+        const char* name;
+        std::string disc;
+        std::string notice;  // after "ASPIshim: adapter 0 target 3 LUN 0: "
+    };
+    ScratchDir dir;
+    const std::string fixtures = kFixtures.string();
+    const Case cases[] = {
+        {"syntax error", R"({"cue": ")" + fixtures + R"(/syntax_error.cue"})",
+         "CUE sheet " + fixtures + "/syntax_error.cue: libcue cannot read it: bad character 'S'"},
+        {"no lead-out anywhere", R"({"cue": ")" + fixtures + R"(/one_file.cue"})",
+         "CUE sheet " + fixtures +
+             "/one_file.cue: the last track's FILE \"disc.bin\" cannot be opened: No such file or "
+             "directory, and the bus file gives no leadOut"},
+        {"bus lead-out before the last track",
+         R"({"cue": ")" + fixtures + R"(/one_file.cue", "leadOut": "01:00:00"})",
+         "CUE sheet " + fixtures +
+             "/one_file.cue: the leadOut of the bus file comes before the "
+             "start of the last track"},
+        {"a sheet text outside the bus file's character code",
+         R"({"cue": ")" + fixtures +
+             R"(/cdtext_both_levels.cue", "leadOut": "05:00:00", "cdTextCharacterCode": "ascii"})",
+         "CUE sheet " + fixtures +
+             "/cdtext_both_levels.cue: the title of track 2 has a character outside ASCII "
+             "(U+00E9)"},
+        // The sheet's fault is escaped once, like every other part of the line.
+        {"a sheet naming a missing earlier FILE with backslashes",
+         R"({"cue": ")" +
+             dir.Write("windows.cue",
+                       "FILE \"C:\\music\\01.wav\" WAVE\n  TRACK 01 AUDIO\n"
+                       "    INDEX 01 00:00:00\nFILE \"02.wav\" WAVE\n  TRACK 02 AUDIO\n"
+                       "    INDEX 01 00:00:00\n")
+                 .string() +
+             R"(", "leadOut": "20:00:00"})",
+         "CUE sheet " + (dir.Path() / "windows.cue").string() +
+             ": track 2 starts a new FILE, so the length of FILE \"C:\\\\music\\\\01.wav\" is "
+             "needed, but it cannot be opened: No such file or directory"},
+        {"missing CD-TEXT file",
+         R"({"cue": ")" + fixtures +
+             R"(/one_file.cue", "leadOut": "20:00:00", "cdTextFile": "x.cdt"})",
+         "CD-TEXT file " + (dir.Path() / "x.cdt").string() +
+             ": cannot be opened: No such file or directory"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::ostringstream notices;
+        {
+            auto bus = shim::LoadEmulatedBus(
+                dir.Write("bus.json", R"({"adapters": [{"devices": [{"target": 3, "type": 5,
+                    "drive": {"disc": )" + c.disc +
+                                          "}}]}]}")
+                    .string(),
+                notices);
+            ASSERT_NE(bus, nullptr) << notices.str();
+            shimtest::ExecCommand toc(shimtest::kReadTocFormat0, 804);
+            toc.Send(*bus);
+            ASSERT_TRUE(toc.WaitDone());
+            EXPECT_EQ(toc.SenseKey(), 0x02);
+            EXPECT_EQ(toc.Asc(), 0x3A);
+        }
+        EXPECT_EQ(notices.str(),
+                  "ASPIshim: adapter 0 target 3 LUN 0: " + c.notice + "; the tray is empty\n");
+    }
+}
+
+TEST(CueSheet, BusFileFaultsAroundASheet) {
+    struct Case {
+        const char* name;
+        const char* disc;
+        const char* fault;
+    };
+    const Case cases[] = {
+        {"tracks as well", R"({"cue": "a.cue", "tracks": []})",
+         "/adapters/0/devices/0/drive/disc/tracks: cannot be given together with cue"},
+        {"album text as well", R"({"cue": "a.cue", "title": "X"})",
+         "/adapters/0/devices/0/drive/disc/title: cannot be given together with cue (the sheet "
+         "has the texts)"},
+        {"cue not a name", R"({"cue": 5})",
+         "/adapters/0/devices/0/drive/disc/cue: must be a file name"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchDir dir;
+        const auto path =
+            dir.Write("bus.json", std::string(R"({"adapters": [{"devices": [{"target": 3,
+            "type": 5, "drive": {"disc": )") +
+                                      c.disc + "}}]}]}");
+        std::ostringstream errors;
+        EXPECT_EQ(shim::LoadEmulatedBus(path.string(), errors), nullptr);
+        EXPECT_EQ(errors.str(), "ASPIshim: bus file " + path.string() + ": " + c.fault + "\n");
+    }
+}
+
+}  // namespace

@@ -1,0 +1,226 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "shim/emulated/emulated_bus.h"
+#include "tests/support/shim_bus.h"
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+using shimtest::ExecCommand;
+using shimtest::ScratchDir;
+
+constexpr std::array<std::uint8_t, 6> kTestUnitReady = {0x00, 0, 0, 0, 0, 0};
+
+struct Outcome {
+    std::uint8_t status;
+    std::uint8_t senseKey;
+    std::uint8_t asc;
+};
+
+Outcome RunCommand(shim::Backend& bus, std::span<const std::uint8_t> cdb, std::uint32_t bufLen) {
+    ExecCommand command(cdb, bufLen);
+    command.Send(bus);
+    EXPECT_TRUE(command.WaitDone());
+    return Outcome{command.Status(), command.SenseKey(), command.Asc()};
+}
+
+std::string Bus(const std::string& drive) {
+    return R"({"adapters": [{"devices": [{"target": 3, "type": 5, "drive": )" + drive + "}]}]}";
+}
+
+TEST(Media, TrayStatesAnswerAsADriveWould) {
+    struct Case {
+        const char* name;
+        std::string drive;
+        Outcome ready, toc, cdText;
+    };
+    const Outcome ok{aspi::SS_COMP, 0, 0};
+    const Outcome noMedium{aspi::SS_ERR, 0x02, 0x3A};
+    const Outcome invalidField{aspi::SS_ERR, 0x05, 0x24};
+    const std::string tracks = R"("tracks": [{"start": "00:02:00"}], "leadOut": "00:12:00")";
+    const Case cases[] = {
+        {"no drive object", "{}", noMedium, noMedium, noMedium},
+        {"disc null", R"({"disc": null})", noMedium, noMedium, noMedium},
+        {"disc without CD-TEXT", R"({"disc": {)" + tracks + "}}", ok, ok, invalidField},
+        {"disc with CD-TEXT", R"({"disc": {"title": "T", )" + tracks + "}}", ok, ok, ok},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchDir dir;
+        auto bus = shimtest::LoadBus(dir, Bus(c.drive));
+        ASSERT_NE(bus, nullptr);
+        const std::pair<Outcome, Outcome> pairs[] = {
+            {RunCommand(*bus, kTestUnitReady, 0), c.ready},
+            {RunCommand(*bus, shimtest::kReadTocFormat0, 804), c.toc},
+            {RunCommand(*bus, shimtest::kReadTocFormat5, 4612), c.cdText},
+            {RunCommand(*bus, shimtest::kInquiry, 86), ok},
+        };
+        for (const auto& [got, want] : pairs) {
+            EXPECT_EQ(got.status, want.status);
+            EXPECT_EQ(got.senseKey, want.senseKey);
+            EXPECT_EQ(got.asc, want.asc);
+        }
+    }
+}
+
+Bytes Packs(std::size_t count) {
+    Bytes packs;
+    for (std::size_t e = 0; e < count; ++e) {
+        Bytes pack(18, static_cast<std::uint8_t>(0x40 + e));
+        pack[0] = 0x80;
+        pack[2] = static_cast<std::uint8_t>(e);
+        packs.insert(packs.end(), pack.begin(), pack.end());
+    }
+    return packs;
+}
+
+Bytes Concat(Bytes a, const Bytes& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+TEST(Media, RawCdTextFilesAreServedByteForByte) {
+    struct Case {
+        const char* name;
+        Bytes file;
+        Bytes reply;
+    };
+    const Bytes header3 = {0x00, 3 * 18 + 2, 0x00, 0x00};
+    const Bytes header256 = {0x12, 0x02, 0x00, 0x00};
+    const Case cases[] = {
+        {"with header", Concat({0x00, 3 * 18 + 2, 0xAB, 0xCD}, Packs(3)),
+         Concat({0x00, 3 * 18 + 2, 0xAB, 0xCD}, Packs(3))},
+        {"packs only", Packs(3), Concat(header3, Packs(3))},
+        {"packs and one trailing byte", Concat(Packs(3), {0x00}), Concat(header3, Packs(3))},
+        {"256 packs only", Packs(256), Concat(header256, Packs(256))},
+        {"256 packs with header", Concat(header256, Packs(256)), Concat(header256, Packs(256))},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchDir dir;
+        dir.Write("disc.cdt", c.file);
+        auto bus = shimtest::LoadBus(
+            dir, Bus(R"({"disc": {"cdTextFile": "disc.cdt", "tracks": [{"start": "00:02:00"}],
+                        "leadOut": "00:12:00"}})"));
+        ASSERT_NE(bus, nullptr);
+        ExecCommand cdText(shimtest::kReadTocFormat5, 4612);
+        cdText.Send(*bus);
+        ASSERT_TRUE(cdText.WaitDone());
+        EXPECT_EQ(cdText.Status(), aspi::SS_COMP);
+        Bytes expected = c.reply;
+        expected.resize(4612);
+        EXPECT_EQ(cdText.Reply(), expected);
+    }
+}
+
+TEST(Media, MalformedCdTextFileEmptiesTheTray) {
+    struct Case {
+        const char* name;
+        Bytes file;
+        std::string fault;
+    };
+    const Case cases[] = {
+        {"header length wrong", Concat({0x00, 3 * 18, 0, 0}, Packs(3)),
+         "its header gives a data length of 54, but 56 bytes follow it"},
+        {"empty",
+         {},
+         "its size of 0 bytes is neither 4 + 18k (with header), 18k nor 18k + 1 "
+         "(packs only) for 1 to 256 packs"},
+        {"a header alone",
+         {0x00, 0x02, 0, 0},
+         "its size of 4 bytes is neither 4 + 18k (with header), 18k nor 18k + 1 (packs only) "
+         "for 1 to 256 packs"},
+        {"two trailing bytes", Concat(Packs(2), {0, 0}),
+         "its size of 38 bytes is neither 4 + 18k (with header), 18k nor 18k + 1 (packs only) "
+         "for 1 to 256 packs"},
+        {"more than 256 packs", Packs(257), "is larger than 4612 bytes"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchDir dir;
+        const auto path = dir.Write("disc.cdt", c.file);
+        std::ostringstream notices;
+        {
+            auto bus = shim::LoadEmulatedBus(
+                dir.Write("bus.json", Bus(R"({"disc": {"cdTextFile": "disc.cdt",
+                                 "tracks": [{"start": "00:02:00"}], "leadOut": "00:12:00"}})"))
+                    .string(),
+                notices);
+            ASSERT_NE(bus, nullptr);
+            const Outcome toc = RunCommand(*bus, shimtest::kReadTocFormat0, 804);
+            EXPECT_EQ(toc.senseKey, 0x02);
+            EXPECT_EQ(toc.asc, 0x3A);
+        }
+        EXPECT_EQ(notices.str(), "ASPIshim: adapter 0 target 3 LUN 0: CD-TEXT file " +
+                                     path.string() + ": " + c.fault + "; the tray is empty\n");
+    }
+}
+
+TEST(Media, InlineDiscFaultsFailTheBusFile) {
+    struct Case {
+        const char* name;
+        std::string disc;
+        std::string fault;
+    };
+    const std::string at = "/adapters/0/devices/0/drive/disc";
+    const Case cases[] = {
+        {"no tracks", R"({"leadOut": "00:12:00"})", at + "/tracks: is missing"},
+        {"empty tracks", R"({"tracks": [], "leadOut": "00:12:00"})",
+         at + "/tracks: must hold 1 to 99 tracks, so that none is numbered above 99"},
+        {"numbered past 99", R"({"firstTrack": 99, "tracks": [{"start": "00:02:00"},
+            {"start": "00:04:00"}], "leadOut": "00:12:00"})",
+         at + "/tracks: must hold 1 to 1 tracks, so that none is numbered above 99"},
+        {"no lead-out", R"({"tracks": [{"start": "00:02:00"}]})", at + "/leadOut: is missing"},
+        {"seconds past 59", R"({"tracks": [{"start": "00:60:00"}], "leadOut": "00:12:00"})",
+         at + "/tracks/0/start: must be \"MM:SS:FF\" with seconds below 60 and frames below 75"},
+        {"tracks out of order", R"({"tracks": [{"start": "00:04:00"}, {"start": "00:04:00"}],
+            "leadOut": "00:12:00"})",
+         at + "/tracks/1/start: must come after the start of the track before"},
+        {"lead-out too early", R"({"tracks": [{"start": "00:04:00"}], "leadOut": "00:03:00"})",
+         at + "/leadOut: must come after the start of the last track"},
+        {"texts and a CD-TEXT file", R"({"title": "T", "cdTextFile": "x",
+            "tracks": [{"start": "00:04:00"}], "leadOut": "00:05:00"})",
+         at + "/cdTextFile: cannot be given together with texts of the disc"},
+        {"too much text",
+         R"({"title": ")" + std::string(3100, 'x') +
+             R"(", "tracks": [{"start": "00:04:00"}], "leadOut": "00:05:00"})",
+         at + ": the CD-TEXT needs 262 packs, more than 256"},
+        {"unknown character code", R"({"cdTextCharacterCode": "shift-jis",
+            "tracks": [{"start": "00:04:00"}], "leadOut": "00:05:00"})",
+         at + R"(/cdTextCharacterCode: must be "iso-8859-1", "ascii" or "ms-jis")"},
+        {"TAB repeats not a bool", R"({"cdTextTabRepeats": "yes",
+            "tracks": [{"start": "00:04:00"}], "leadOut": "00:05:00"})",
+         at + "/cdTextTabRepeats: must be true or false, not string"},
+        {"the form of the texts and a CD-TEXT file", R"({"cdTextTabRepeats": true,
+            "cdTextFile": "x", "tracks": [{"start": "00:04:00"}], "leadOut": "00:05:00"})",
+         at + "/cdTextFile: cannot be given together with the form of the disc's texts"},
+        {"a kanji in the default ISO-8859-1", R"({"title": "\u591c",
+            "tracks": [{"start": "00:04:00"}], "leadOut": "00:05:00"})",
+         at + ": the album's title has a character outside ISO-8859-1 (U+591C)"},
+        {"a one-byte character in MS-JIS", R"({"cdTextCharacterCode": "ms-jis",
+            "tracks": [{"start": "00:04:00", "title": "\u591cT"}], "leadOut": "00:05:00"})",
+         at + ": the title of track 1 has a character that MS-JIS writes in one byte (U+0054); "
+              "double-byte text needs its full-width form"},
+        {"unknown track key", R"({"tracks": [{"start": "00:04:00", "titel": "x"}],
+            "leadOut": "00:05:00"})",
+         at + "/tracks/0/titel: is not a known key"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchDir dir;
+        const auto path =
+            dir.Write("bus.json",
+                      R"({"adapters": [{"devices": [{"target": 3, "type": 5, "drive": {"disc": )" +
+                          c.disc + "}}]}]}");
+        std::ostringstream errors;
+        EXPECT_EQ(shim::LoadEmulatedBus(path.string(), errors), nullptr);
+        EXPECT_EQ(errors.str(), "ASPIshim: bus file " + path.string() + ": " + c.fault + "\n");
+    }
+}
+
+}  // namespace

@@ -1,0 +1,290 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include <array>
+#include <cerrno>
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <future>
+#include <memory>
+#include <mutex>
+#include <span>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <tuple>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "shim/linux/sg_bus.h"
+#include "shim/linux/sg_result_mapping.h"
+#include "tests/support/fake_sysfs.h"
+#include "wire/srb.h"
+
+namespace {
+
+using shim::Backend;
+using shim::ScsiCommand;
+using shim::ScsiResult;
+using shim::SgIoReply;
+using shim::SgIoRequest;
+
+constexpr std::array<std::uint8_t, 6> kInquiry = {0x12, 0, 0, 0, 0x56, 0};
+constexpr auto kPatience = std::chrono::seconds(10);
+
+struct Completed {
+    ScsiResult result;
+    std::thread::id thread;
+};
+
+// The device nodes the bus opens are plain files here; the fake SG_IO records which node each
+// command reached and answers with one device byte.
+class SgBusTest : public ::testing::Test {
+  protected:
+    SgBusTest() {
+        m_devRoot = m_sysfs.Root() / "dev";
+        std::filesystem::create_directories(m_devRoot);
+    }
+
+    void AddNode(const std::string& name) { sgtest::FakeSysfs::Write(m_devRoot / name, ""); }
+
+    std::unique_ptr<Backend> MakeBus() {
+        shim::SgBusSettings settings;
+        settings.sysfsRoot = m_sysfs.Root();
+        settings.devRoot = m_devRoot;
+        settings.errors = &m_errors;
+        settings.io = [this](int fd, const SgIoRequest& request, SgIoReply&) {
+            const std::string link = "/proc/self/fd/" + std::to_string(fd);
+            std::lock_guard lock(m_mutex);
+            m_reached.push_back(std::filesystem::read_symlink(link).filename().string());
+            if (m_ioError != 0) {
+                return m_ioError;
+            }
+            if (!request.data.empty()) {
+                request.data[0] = 0x80;
+            }
+            return 0;
+        };
+        return shim::MakeSgBus(std::move(settings));
+    }
+
+    Completed Execute(Backend& bus, std::uint8_t adapter, std::uint8_t target,
+                      std::uint8_t flags = aspi::SRB_DIR_IN,
+                      std::span<const std::uint8_t> cdb = kInquiry) {
+        ScsiCommand command;
+        command.adapter = adapter;
+        command.target = target;
+        command.flags = flags;
+        command.cdb = cdb;
+        command.reply = m_reply;
+        command.senseLength = aspi::SENSE_LEN;
+        std::promise<Completed> promise;
+        std::future<Completed> future = promise.get_future();
+        bus.StartCommand(command, [&promise](const ScsiResult& result) {
+            promise.set_value({result, std::this_thread::get_id()});
+        });
+        EXPECT_EQ(future.wait_for(kPatience), std::future_status::ready);
+        return future.get();
+    }
+
+    std::vector<std::string> Reached() {
+        std::lock_guard lock(m_mutex);
+        return m_reached;
+    }
+
+    sgtest::FakeSysfs m_sysfs;
+    std::filesystem::path m_devRoot;
+    std::ostringstream m_errors;
+    std::array<std::uint8_t, 86> m_reply{};
+    std::mutex m_mutex;
+    std::vector<std::string> m_reached;
+    int m_ioError = 0;  // what the fake SG_IO answers, 0 for success
+};
+
+TEST_F(SgBusTest, AnswersInquiriesFromTheScan) {
+    m_sysfs.AddDevice("0:0:0:0", "0\n", "sg0", "sda");
+    m_sysfs.AddDevice("0:0:3:0", "5\n", "sg3", "sr0");
+    m_sysfs.AddDevice("4:0:0:1", "5\n", "sg4", "sr1");
+    m_sysfs.SetProcName(0, "a_host_driver_name_longer_than_16\n");
+    const std::unique_ptr<Backend> bus = MakeBus();
+
+    EXPECT_TRUE(bus->Present());
+    EXPECT_EQ(bus->SupportInfo(), 0x0102u);
+
+    const shim::AdapterAnswer first = bus->InquireAdapter(0);
+    EXPECT_EQ(first.status, aspi::SS_COMP);
+    EXPECT_EQ(first.adapterCount, 2);
+    EXPECT_EQ(first.scsiId, 7);
+    EXPECT_EQ(first.managerId, "ASPIshim");
+    EXPECT_EQ(first.identifier, "a_host_driver_name_longer_than_16") << "the dispatch cuts it";
+    EXPECT_EQ(bus->InquireAdapter(1).identifier, "");
+    EXPECT_EQ(bus->InquireAdapter(2).status, aspi::SS_INVALID_HA);
+
+    struct Case {
+        const char* name;
+        std::uint8_t adapter;
+        std::uint8_t target;
+        std::uint8_t lun;
+        std::uint8_t status;
+        std::uint8_t type;
+    };
+    const Case cases[] = {
+        {"disk", 0, 0, 0, aspi::SS_COMP, 0},
+        {"CD-ROM", 0, 3, 0, aspi::SS_COMP, aspi::DTYPE_CDROM},
+        {"empty target", 0, 1, 0, aspi::SS_NO_DEVICE, 0},
+        {"kernel LUN 1, presented at LUN 0 of the lowest free target", 1, 0, 0, aspi::SS_COMP,
+         aspi::DTYPE_CDROM},
+        {"no device at any LUN but 0", 1, 0, 1, aspi::SS_NO_DEVICE, 0},
+        {"no such adapter", 2, 0, 0, aspi::SS_INVALID_HA, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const shim::DeviceAnswer answer = bus->DeviceType(c.adapter, c.target, c.lun);
+        EXPECT_EQ(answer.status, c.status);
+        EXPECT_EQ(answer.deviceType, c.type);
+    }
+
+    // The CD-ROM devices with both their addresses, for the trace; none past the last.
+    const auto firstCdRom = bus->CdRom(0);
+    ASSERT_TRUE(firstCdRom && firstCdRom->kernel);
+    EXPECT_EQ(std::tuple(firstCdRom->adapter, firstCdRom->target, firstCdRom->kernel->host,
+                         firstCdRom->kernel->target, firstCdRom->kernel->lun),
+              std::tuple(std::uint8_t{0}, std::uint8_t{3}, 0u, 3u, 0u));
+    const auto second = bus->CdRom(1);
+    ASSERT_TRUE(second && second->kernel);
+    EXPECT_EQ(std::tuple(second->adapter, second->target, second->kernel->host,
+                         second->kernel->target, second->kernel->lun),
+              std::tuple(std::uint8_t{1}, std::uint8_t{0}, 4u, 0u, 1u));
+    EXPECT_FALSE(bus->CdRom(2));
+}
+
+TEST_F(SgBusTest, SeesDevicesThatCameOrWentAtTheNextSupportInfo) {
+    m_sysfs.AddDevice("0:0:0:0", "0\n", "sg0");
+    const std::unique_ptr<Backend> bus = MakeBus();
+    EXPECT_EQ(bus->SupportInfo(), 0x0101u);
+
+    m_sysfs.AddDevice("1:0:2:0", "5\n", "sg1");
+    EXPECT_EQ(bus->InquireAdapter(1).status, aspi::SS_INVALID_HA) << "one press, one scan";
+    EXPECT_EQ(bus->SupportInfo(), 0x0102u);
+    EXPECT_EQ(bus->DeviceType(1, 2, 0).deviceType, aspi::DTYPE_CDROM);
+
+    m_sysfs.RemoveDevice("0:0:0:0");
+    EXPECT_EQ(bus->SupportInfo(), 0x0101u);
+    EXPECT_EQ(bus->DeviceType(0, 2, 0).deviceType, aspi::DTYPE_CDROM);
+}
+
+TEST_F(SgBusTest, ScansOnceForACallerThatNeverAsksForTheSupportWord) {
+    m_sysfs.AddDevice("0:0:3:0", "5\n", "sg0");
+    const std::unique_ptr<Backend> bus = MakeBus();
+    EXPECT_EQ(bus->InquireAdapter(0).status, aspi::SS_COMP);
+    EXPECT_EQ(bus->DeviceType(0, 3, 0).deviceType, aspi::DTYPE_CDROM);
+}
+
+TEST_F(SgBusTest, RunsCommandsOnItsOwnThreadThroughTheGenericNodeFirst) {
+    m_sysfs.AddDevice("0:0:0:0", "5\n", "sg3", "sr0");
+    m_sysfs.AddDevice("0:0:1:0", "5\n", "", "sr1");
+    m_sysfs.AddDevice("0:0:2:0", "5\n", "sg5", "sr2");
+    AddNode("sg3");
+    AddNode("sr0");
+    AddNode("sr1");
+    AddNode("sr2");  // sg5 is not there: no sg node for it in /dev
+    const std::unique_ptr<Backend> bus = MakeBus();
+    static_cast<void>(bus->SupportInfo());
+
+    for (std::uint8_t target = 0; target < 3; ++target) {
+        const Completed done = Execute(*bus, 0, target);
+        EXPECT_EQ(done.result.status, aspi::SS_COMP);
+        EXPECT_NE(done.thread, std::this_thread::get_id());
+    }
+    EXPECT_EQ(Reached(), (std::vector<std::string>{"sg3", "sr1", "sr2"}));
+    EXPECT_EQ(m_reply[0], 0x80);
+    EXPECT_EQ(m_errors.str(), "");
+}
+
+TEST_F(SgBusTest, RefusesOnItsOwnThreadWhatItCannotServe) {
+    m_sysfs.AddDevice("0:0:0:0", "5\n", "sg0");
+    m_sysfs.AddDevice("0:0:1:0", "5\n", "sg1");
+    AddNode("sg0");  // sg1 vanished from /dev after the scan
+    const std::unique_ptr<Backend> bus = MakeBus();
+    static_cast<void>(bus->SupportInfo());
+
+    struct Case {
+        const char* name;
+        std::uint8_t adapter;
+        std::uint8_t target;
+        std::uint8_t flags;
+        std::uint8_t status;
+    };
+    const Case cases[] = {
+        {"no such adapter", 1, 0, aspi::SRB_DIR_IN, aspi::SS_INVALID_HA},
+        {"no such device", 0, 2, aspi::SRB_DIR_IN, aspi::SS_NO_DEVICE},
+        {"node gone since the scan", 0, 1, aspi::SRB_DIR_IN, aspi::SS_NO_DEVICE},
+        {"data out", 0, 0, aspi::SRB_DIR_OUT, aspi::SS_INVALID_SRB},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Completed done = Execute(*bus, c.adapter, c.target, c.flags);
+        EXPECT_EQ(done.result.status, c.status);
+        EXPECT_NE(done.thread, std::this_thread::get_id());
+    }
+    EXPECT_TRUE(Reached().empty());
+    EXPECT_EQ(m_reply, (std::array<std::uint8_t, 86>{}));
+}
+
+TEST_F(SgBusTest, HandsNoWritingCommandToTheKernelAndNamesTheFirstRefusal) {
+    m_sysfs.AddDevice("0:0:0:0", "0\n", "sg0", "sda");
+    m_sysfs.AddDevice("0:0:3:0", "5\n", "sg3", "sr0");
+    AddNode("sg0");
+    AddNode("sg3");
+    const std::unique_ptr<Backend> bus = MakeBus();
+    static_cast<void>(bus->SupportInfo());
+
+    const std::array<std::uint8_t, 10> write10 = {0x2A, 0, 0, 0, 0, 0, 0, 0, 1, 0};
+    const std::array<std::uint8_t, 6> formatUnit = {0x04, 0, 0, 0, 0, 0};
+    const std::array<std::uint8_t, 10> unmap = {0x42, 0, 0, 0, 0, 0, 0, 0, 24, 0};
+    const std::array<std::uint8_t, 10> readSubChannel = {0x42, 0, 0x40, 1, 0, 0, 0, 0, 16, 0};
+    struct Case {
+        const char* name;
+        std::uint8_t target;
+        std::span<const std::uint8_t> cdb;
+        std::uint8_t status;
+    };
+    const Case cases[] = {
+        {"WRITE(10) to the disk", 0, write10, aspi::SS_INVALID_SRB},
+        {"FORMAT UNIT to the CD", 3, formatUnit, aspi::SS_INVALID_SRB},
+        {"42h to the disk is UNMAP", 0, unmap, aspi::SS_INVALID_SRB},
+        {"42h to the CD is READ SUB-CHANNEL", 3, readSubChannel, aspi::SS_COMP},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Completed done = Execute(*bus, 0, c.target, aspi::SRB_DIR_IN, c.cdb);
+        EXPECT_EQ(done.result.status, c.status);
+        EXPECT_EQ(done.result.haStat, aspi::HASTAT_OK);
+    }
+    EXPECT_EQ(Reached(), (std::vector<std::string>{"sg3"}));
+    EXPECT_EQ(m_errors.str(),
+              "ASPIshim: refused SCSI command 2Ah to " + (m_devRoot / "sg0").string() +
+                  " (adapter 0, target 0, LUN 0): only read-only commands reach a real device\n")
+        << "one line, for the first refusal only";
+}
+
+TEST_F(SgBusTest, AKernelRefusalIsAPermissionFaultNamedOnce) {
+    m_sysfs.AddDevice("0:0:3:0", "5\n", "sg3", "sr0");
+    AddNode("sg3");
+    const std::unique_ptr<Backend> bus = MakeBus();
+    static_cast<void>(bus->SupportInfo());
+    {
+        std::lock_guard lock(m_mutex);
+        m_ioError = EPERM;
+    }
+    for (int press = 0; press < 2; ++press) {
+        const Completed done = Execute(*bus, 0, 3);
+        EXPECT_EQ(done.result.status, aspi::SS_ERR);
+        EXPECT_EQ(done.result.haStat, shim::kHaStatKernelRefused);
+    }
+    EXPECT_EQ(m_errors.str(), "ASPIshim: the kernel refused SCSI command 12h to " +
+                                  (m_devRoot / "sg3").string() +
+                                  ": EPERM (operation not permitted)\n");
+}
+
+}  // namespace
