@@ -21,8 +21,6 @@ enum class CharacterCode {
 class Utf8Converter {
   public:
     explicit Utf8Converter(CharacterCode code);
-    Utf8Converter(const Utf8Converter&) = delete;
-    Utf8Converter& operator=(const Utf8Converter&) = delete;
 
     // Every byte that does not decode becomes U+FFFD, so nothing is lost without a mark; a NUL
     // byte stays a NUL character.

@@ -22,8 +22,6 @@ struct EncodedText {
 class CdTextCharacters {
   public:
     explicit CdTextCharacters(CdTextCharacterCode code);
-    CdTextCharacters(const CdTextCharacters&) = delete;
-    CdTextCharacters& operator=(const CdTextCharacters&) = delete;
 
     // `utf8` must be valid UTF-8. In MS-JIS every character must take two bytes: the text is
     // read in byte pairs, so a character of one byte (ASCII, half-width kana) does not fit.
