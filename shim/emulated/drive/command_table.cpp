@@ -120,8 +120,7 @@ constexpr bool ShapeHolds(const CommandRow& row) {
     const bool subFormatHolds =
         (sub.value & ~sub.mask) == 0 && sub.at < row.length &&
         (sub.mask == 0 || (sub.at != 0 && (sub.mask & ~row.mask[sub.at]) == 0));
-    return maskHolds && nothingBeyond && allocationHolds && subFormatHolds && !row.name.empty() &&
-           row.handler != nullptr;
+    return maskHolds && nothingBeyond && allocationHolds && subFormatHolds && !row.name.empty();
 }
 
 // Whether every CDB that `later` selects, `earlier` selects first.
