@@ -241,7 +241,7 @@ void Form1::CentreOnScreen() {
 }
 
 void Form1::Command1_Click() {
-    RunReadSequence(m_services, *this, m_location);
+    m_lastRunEnd = RunReadSequence(m_services, *this, m_location);
 }
 
 }  // namespace app
