@@ -44,6 +44,9 @@ class Form1 final : public QWidget, public TextBoxes, public aspi::PollPump {
     // Where the window opens: centred on the screen that holds it.
     void CentreOnScreen();
 
+  protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
   private:
     void Command1_Click();
 

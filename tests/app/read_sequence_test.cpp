@@ -344,4 +344,70 @@ TEST(ReadSequence, TheRunEndsReadOnlyWhenEveryReadSucceeded) {
               "TOC: invalid reply (descriptor 1 has track number 0)");
 }
 
+aspi::SRB_CdRomAddress NamedCdRom(std::uint8_t target, const std::string& node,
+                                  const std::string& group) {
+    aspi::SRB_CdRomAddress block{};
+    block.SRB_Target = target;
+    std::copy(node.begin(), node.end(), block.SRB_DeviceNode.begin());
+    std::copy(group.begin(), group.end(), block.SRB_NodeGroup.begin());
+    return block;
+}
+
+// A user refused the drive learns which node and how to be let in, in Text2 and the trace, not
+// a selection timeout.
+TEST(ReadSequence, APermissionRefusalNamesTheNodeAndTheWayIn) {
+    const std::string values =
+        "CmdStatus=4 HaStat=21 TargetStat=0 Sense Key=0 Sense Code=0 "
+        "Qualifier=0 (";
+    struct Case {
+        const char* name;
+        std::uint8_t haStat;
+        std::vector<aspi::SRB_CdRomAddress> cdRoms;
+        std::string text2;
+    };
+    const Case cases[] = {
+        {"a node of group cdrom",
+         aspi::HASTAT_NO_PERMISSION,
+         {NamedCdRom(1, "/dev/sg0", "disk"), NamedCdRom(3, "/dev/sg1", "cdrom")},
+         "TOC: error in IO, " + values +
+             "no permission to open /dev/sg1: add your user to group cdrom and log in again)"},
+        {"a node only root may open",
+         aspi::HASTAT_NO_PERMISSION,
+         {NamedCdRom(3, "/dev/sr0", "root")},
+         "TOC: error in IO, " + values +
+             "no permission to open /dev/sr0: only root may open it; give the drive's nodes to a "
+             "group of yours (a udev rule) or run as root)"},
+        {"a node whose group is not known",
+         aspi::HASTAT_NO_PERMISSION,
+         {NamedCdRom(3, "/dev/sg1", "")},
+         "TOC: error in IO, " + values +
+             "no permission to open /dev/sg1: only root may open it; give the drive's nodes to a "
+             "group of yours (a udev rule) or run as root)"},
+        {"a layer that names no node",
+         aspi::HASTAT_NO_PERMISSION,
+         {},
+         "TOC: error in IO, " + values + "no permission to open the device node)"},
+        {"the kernel refusing the command",
+         aspi::HASTAT_KERNEL_REFUSED,
+         {NamedCdRom(3, "/dev/sg1", "cdrom")},
+         "TOC: error in IO, CmdStatus=4 HaStat=20 TargetStat=0 Sense Key=0 Sense Code=0 "
+         "Qualifier=0 (permission refused by the kernel for /dev/sg1: only root may send this "
+         "command)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fixture f;
+        f.layer.cdRoms = c.cdRoms;
+        f.layer.execute = [&c](aspi::SRB_ExecSCSICmd& block) {
+            block.SRB_HaStat = c.haStat;
+            aspi::StoreStatus(block, aspi::SS_ERR);
+        };
+        EXPECT_EQ(f.Press(), app::RunEnd::kReadFailed);
+        EXPECT_EQ(f.boxes.GetText(Box::Text2), c.text2);
+        EXPECT_NE(std::find(f.trace.lines.begin(), f.trace.lines.end(),
+                            "ReadTOC: error in IO " + c.text2.substr(c.text2.find("CmdStatus"))),
+                  f.trace.lines.end());
+    }
+}
+
 }  // namespace

@@ -169,7 +169,7 @@ TEST(DecodeTocLine, FailedCommandGivesItsOutcomeInsteadOfTheReply) {
         aspi::CommandOutcome outcome;
         std::string line;
     };
-    const std::array<FailureCase, 4> cases = {{
+    const std::array<FailureCase, 5> cases = {{
         {"no medium",
          {.status = aspi::SS_ERR,
           .haStat = aspi::HASTAT_OK,
@@ -194,6 +194,10 @@ TEST(DecodeTocLine, FailedCommandGivesItsOutcomeInsteadOfTheReply) {
          {.status = aspi::SS_ERR, .haStat = aspi::HASTAT_SEL_TO},
          "error in IO, CmdStatus=4 HaStat=11 TargetStat=0 Sense Key=0 Sense Code=0 Qualifier=0 "
          "(selection timeout)"},
+        {"check condition without sense data",
+         {.status = aspi::SS_ERR, .haStat = aspi::HASTAT_OK, .targStat = aspi::STATUS_CHKCOND},
+         "error in IO, CmdStatus=4 HaStat=0 TargetStat=2 Sense Key=0 Sense Code=0 Qualifier=0 "
+         "(sense data unreadable)"},
         {"still pending after the wait",
          {.status = aspi::SS_PENDING},
          "error in IO, CmdStatus=0 HaStat=0 TargetStat=0 Sense Key=0 Sense Code=0 Qualifier=0"},
