@@ -8,9 +8,9 @@
 #include <optional>
 #include <string_view>
 
-namespace app {
+#include "app/exit_status.h"
 
-inline constexpr int kExitUsage = 2;
+namespace app {
 
 // Adds --help and --version to the program's own options in `parser` and reads the command line.
 // Returns the status to exit with when the program stops here (after the help, the version or

@@ -7,6 +7,7 @@
 #include <QFontDatabase>
 #include <QIcon>
 #include <QIconEngine>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -162,6 +163,22 @@ Form1::Form1(aspi::Layer& layer, aspi::DebugTrace& trace, aspi::AbandonedCommand
             m_command1 = qobject_cast<QPushButton*>(control);
         }
     }
+    for (const BoxName& named : kBoxNames) {
+        auto* box = findChild<QWidget*>(QString::fromLatin1(named.box));
+        if (named.label == nullptr) {
+            box->setAccessibleName(QString::fromLatin1(named.name));
+            continue;
+        }
+        auto* label = findChild<QLabel*>(QString::fromLatin1(named.label));
+        box->setAccessibleName(label->text());
+        // The label's relation to its box, which screen readers also announce.
+        label->setBuddy(box);
+    }
+    // Return and Enter press the only button, wherever the focus is but in a multi-line box,
+    // where they type a line break.
+    m_command1->setDefault(true);
+    m_command1->setAutoDefault(true);
+
     QWidget* previous = nullptr;
     for (const char* name : kFocusOrder) {
         auto* next = findChild<QWidget*>(QString::fromLatin1(name));
@@ -240,8 +257,17 @@ void Form1::CentreOnScreen() {
     move(frame.topLeft());
 }
 
+void Form1::keyPressEvent(QKeyEvent* event) {
+    // A line edit passes Return and Enter on to its window, as a dialog's do.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        m_command1->click();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
 void Form1::Command1_Click() {
-    RunReadSequence(m_services, *this, m_location);
+    m_lastRunEnd = RunReadSequence(m_services, *this, m_location);
 }
 
 }  // namespace app

@@ -38,9 +38,14 @@ class Form1 final : public QWidget, public TextBoxes, public aspi::PollPump {
 
     [[nodiscard]] QPushButton* Command1() const { return m_command1; }
     [[nodiscard]] aspi::DeviceLocation Location() const { return m_location; }
+    // How the last press's run ended (the outer one's, after a nested run).
+    [[nodiscard]] RunEnd LastRunEnd() const { return m_lastRunEnd; }
 
     // Where the window opens: centred on the screen that holds it.
     void CentreOnScreen();
+
+  protected:
+    void keyPressEvent(QKeyEvent* event) override;
 
   private:
     void Command1_Click();
@@ -49,6 +54,7 @@ class Form1 final : public QWidget, public TextBoxes, public aspi::PollPump {
 
     SequenceServices m_services;
     aspi::DeviceLocation m_location;
+    RunEnd m_lastRunEnd = RunEnd::kRead;
     QPushButton* m_command1 = nullptr;
     std::array<QWidget*, kBoxCount> m_boxes{};
     // What the program last wrote into each box, and what the box gave back right after: the

@@ -64,6 +64,26 @@ inline constexpr std::array<ControlLayout, 20> kControls = {{
     {"Text9", ControlKind::MultiLineEdit, "Text9", 240, 3600, 9252, 4932, kDefaultFont, false},
 }};
 
+// What a screen reader calls each text box: its label's text, or for the two boxes without a
+// label, what they show.
+struct BoxName {
+    const char* box;
+    const char* label;  // nullptr: the box has none, and `name` stands for it
+    const char* name;
+};
+
+inline constexpr std::array<BoxName, 9> kBoxNames = {{
+    {"Text1", "Label1", nullptr},
+    {"Text3", "Label3", nullptr},
+    {"Text4", "Label4", nullptr},
+    {"Text5", "Label5", nullptr},
+    {"Text6", "Label6", nullptr},
+    {"Text7", "Label7", nullptr},
+    {"Text8", "Label8", nullptr},
+    {"Text2", nullptr, "Table of contents"},
+    {"Text9", nullptr, "CD-TEXT"},
+}};
+
 inline constexpr std::array<const char*, 10> kFocusOrder = {
     "Command1", "Text1", "Text3", "Text4", "Text2", "Text5", "Text6", "Text7", "Text8", "Text9"};
 

@@ -18,6 +18,7 @@
 #include <variant>
 
 #include "app/command_line.h"
+#include "app/exit_status.h"
 #include "app/form1.h"
 #include "app/stderr_trace.h"
 #include "aspi/abandoned_commands.h"
@@ -53,7 +54,16 @@ std::variant<Options, int> Parse(int argc, char** argv) {
     QCommandLineParser parser;
     parser.setApplicationDescription(
         "Opens the tocinfo window offscreen, presses its button and prints the nine text boxes,\n"
-        "one a line, as Text1: to Text9:. ASPISHIM_BUS=<bus file> reads an emulated bus.");
+        "one a line, as Text1: to Text9:. ASPISHIM_BUS=<bus file> reads an emulated bus.\n"
+        "\n"
+        "Exit status (the boxes are printed in every case):\n"
+        "  0  every read succeeded\n"
+        "  1  the screenshot could not be written\n"
+        "  2  a wrong option or value\n"
+        "  3  no ASPI layer\n"
+        "  4  no CD-ROM drive (no adapters, or no CD-ROM device on them)\n"
+        "  5  one or more reads failed (a drive's refusal to give CD-TEXT is no failure)\n"
+        "With several presses, the status is the first press's that was not 0.");
     const QCommandLineOption presses("presses", "Press the button <N> times (default 1).", "N");
     const QCommandLineOption screenshot("screenshot", "Write a PNG of the window to <FILE>.",
                                         "FILE");
@@ -103,6 +113,20 @@ std::variant<Options, int> Parse(int argc, char** argv) {
     return options;
 }
 
+int ExitStatusOf(app::RunEnd end) {
+    switch (end) {
+        case app::RunEnd::kRead:
+            return app::kExitRead;
+        case app::RunEnd::kReadFailed:
+            break;
+        case app::RunEnd::kNoLayer:
+            return app::kExitNoLayer;
+        case app::RunEnd::kNoCdRom:
+            return app::kExitNoCdRom;
+    }
+    return app::kExitReadFailed;
+}
+
 // A window on a real display is painted only once the server has mapped it.
 void WaitUntilExposed(QWidget& window) {
     QElapsedTimer waited;
@@ -136,8 +160,12 @@ int main(int argc, char** argv) {
     form.show();
     WaitUntilExposed(form);
 
+    int exitStatus = app::kExitRead;
     for (int press = 0; press < options.presses; ++press) {
         form.Command1()->click();
+        if (exitStatus == app::kExitRead) {
+            exitStatus = ExitStatusOf(form.LastRunEnd());
+        }
     }
     // Let the window repaint what the presses wrote before anything is printed or grabbed.
     QApplication::processEvents();
@@ -152,9 +180,9 @@ int main(int argc, char** argv) {
                                     : form.grab();
         if (!picture.save(QString::fromStdString(options.screenshot), "PNG")) {
             std::cerr << "tocinfo-headless: cannot write " << options.screenshot << '\n';
-            return 1;
+            return app::kExitFault;
         }
         std::cerr << "tocinfo-headless: screenshot written to " << options.screenshot << '\n';
     }
-    return 0;
+    return exitStatus;
 }

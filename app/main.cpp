@@ -3,27 +3,70 @@
 #include <QApplication>
 #include <QCommandLineParser>
 
+#include <cstdlib>
+#include <iostream>
 #include <optional>
+#include <string_view>
 
 #include "app/command_line.h"
+#include "app/exit_status.h"
 #include "app/form1.h"
 #include "aspi/abandoned_commands.h"
 #include "aspi/layer_loader.h"
 
+namespace {
+
+bool Set(const char* variable) {
+    const char* value = std::getenv(variable);
+    return value != nullptr && *value != '\0';
+}
+
+// Whether the toolkit has somewhere to open the window: a display, or a platform asked for in
+// the environment or by Qt's own -platform option (which Qt also takes with two dashes).
+bool HasPlace(int argc, char** argv) {
+    if (Set("DISPLAY") || Set("WAYLAND_DISPLAY") || Set("QT_QPA_PLATFORM")) {
+        return true;
+    }
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view argument = argv[i];
+        if (argument == "-platform" || argument == "--platform") {
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
     QCoreApplication::setApplicationName("tocinfo");
-    // The window has no options of its own; the command line is read before the application
-    // object, which needs a display.
-    QCommandLineParser parser;
-    parser.setApplicationDescription(
-        "Shows the first CD-ROM drive's location, identity, the disc's table of contents and\n"
-        "CD-TEXT. ASPISHIM_BUS=<bus file> reads an emulated bus instead of this machine's drives.");
-    if (const std::optional<int> exitStatus = app::ReadCommandLine(parser, argc, argv)) {
-        return *exitStatus;
+    // Qt's own options (-platform, -style, -reverse ...) are the application object's: it takes
+    // them out of argv before the program reads the rest. Without a display the object is made
+    // offscreen, so that the help, the version and a wrong option are still answered.
+    const bool placeless = !HasPlace(argc, argv);
+    if (placeless) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        // No window will open: the toolkit's notes about its offscreen start would only bury
+        // the program's own answer.
+        qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
     }
     // Desktops match the window to its desktop entry, and so to its icon, by this name.
     QGuiApplication::setDesktopFileName(TOCINFO_APP_ID);
     QApplication application(argc, argv);
+    // The window has no options of its own.
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        "Shows the first CD-ROM drive's location, identity, the disc's table of contents and\n"
+        "CD-TEXT. ASPISHIM_BUS=<bus file> reads an emulated bus instead of this machine's drives.\n"
+        "Qt's own options, such as -platform <name> or -style <name>, are taken as well.");
+    if (const std::optional<int> exitStatus = app::ReadCommandLine(parser, argc, argv)) {
+        return *exitStatus;
+    }
+    if (placeless) {
+        std::cerr << "tocinfo: no display to open the window on (neither DISPLAY nor "
+                     "WAYLAND_DISPLAY is set); tocinfo-headless prints the boxes without one\n";
+        return app::kExitFault;
+    }
     aspi::NullTrace trace;
     app::Form1 form(aspi::ProcessLayer(), trace, aspi::ProcessAbandonedCommands());
     form.CentreOnScreen();

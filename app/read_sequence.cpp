@@ -12,8 +12,14 @@
 #include "readers/toc_reader.h"
 
 namespace app {
+namespace {
 
-void RunReadSequence(SequenceServices& services, TextBoxes& boxes, aspi::DeviceLocation& location) {
+constexpr std::string_view kNoCdRomText = "No CD-ROM device found";
+
+}  // namespace
+
+RunEnd RunReadSequence(SequenceServices& services, TextBoxes& boxes,
+                       aspi::DeviceLocation& location) {
     aspi::DebugTrace& trace = services.trace;
     aspi::Layer& layer = services.layer;
     trace.Line("---start---");
@@ -22,7 +28,7 @@ void RunReadSequence(SequenceServices& services, TextBoxes& boxes, aspi::DeviceL
     if (const auto* problem = std::get_if<std::string>(&allocated)) {
         trace.Line("error - " + *problem);
         std::cerr << "tocinfo: " << *problem << '\n';
-        return;
+        return RunEnd::kReadFailed;
     }
     const std::shared_ptr<RunBlocks> blocks = std::get<std::shared_ptr<RunBlocks>>(allocated);
 
@@ -33,29 +39,33 @@ void RunReadSequence(SequenceServices& services, TextBoxes& boxes, aspi::DeviceL
             trace.Line(problem);
         }
         trace.Line("error - no ASPI layer");
-        return;
+        // An unchanged box after a press would tell the user nothing.
+        boxes.SetText(Box::Text4, "no");
+        return RunEnd::kNoLayer;
     }
     boxes.SetText(Box::Text4, "yes");
 
     const std::int16_t adapterCount = aspi::AspiGetNumAdapters(layer);
     if (adapterCount == 0) {
         trace.Line("error - no adapters");
-        return;
+        // No host at all (a machine with NVMe disks only) is as driveless as hosts without one.
+        boxes.SetText(Box::Text1, kNoCdRomText);
+        return RunEnd::kNoCdRom;
     }
     if (!aspi::FindFirstCdRom(layer, adapterCount, location, blocks->adapterInquiry,
                               blocks->deviceQuery, trace)) {
         // Another device's answers shown as the drive's would be a failure reported as success.
         trace.Line("error - no CD-ROM device");
-        boxes.SetText(Box::Text1, "No CD-ROM device found");
-        return;
+        boxes.SetText(Box::Text1, kNoCdRomText);
+        return RunEnd::kNoCdRom;
     }
 
     aspi::CommandContext context{layer, services.pump, trace, services.abandoned, services.timings};
-    const std::string tocLine = readers::ReadToc(
+    const readers::TocDecoding toc = readers::ReadToc(
         context, location, aspi::CommandSlot{blocks->tocCommand, blocks}, blocks->tocReply);
     boxes.SetText(Box::Text1, "Host Adapter: " + std::to_string(location.adapter) +
                                   "     Device ID: " + std::to_string(location.target));
-    boxes.SetText(Box::Text2, "TOC: " + tocLine);
+    boxes.SetText(Box::Text2, "TOC: " + toc.line);
 
     const readers::Identity identity =
         readers::ReadIdentity(context, location, aspi::CommandSlot{blocks->identityCommand, blocks},
@@ -67,9 +77,10 @@ void RunReadSequence(SequenceServices& services, TextBoxes& boxes, aspi::DeviceL
 
     // One write: a box read back is not what was written (the toolkit turns a no-break space
     // into a space and a lone CR into a line break), and every write lays the box out anew.
-    boxes.SetText(Box::Text9, readers::ReadCdText(context, location,
-                                                  aspi::CommandSlot{blocks->cdTextCommand, blocks},
-                                                  blocks->cdTextReply));
+    const readers::CdTextReading cdText = readers::ReadCdText(
+        context, location, aspi::CommandSlot{blocks->cdTextCommand, blocks}, blocks->cdTextReply);
+    boxes.SetText(Box::Text9, cdText.listing);
+    return toc.read && identity.read && cdText.read ? RunEnd::kRead : RunEnd::kReadFailed;
 }
 
 }  // namespace app

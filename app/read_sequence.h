@@ -21,8 +21,17 @@ struct SequenceServices {
     VersionQuery versionQuery;
 };
 
+// How a run ended.
+enum class RunEnd {
+    kRead,        // every read succeeded
+    kReadFailed,  // one or more of the three reads failed, or the run's memory could not be had
+    kNoLayer,     // no ASPI layer: nothing was read
+    kNoCdRom,     // no adapters, or no CD-ROM device on them: nothing was read
+};
+
 // One run with state of its own, zeroed at its start; only `location` and the boxes' texts
 // outlive it. A nested run (a press while a command is polled) is just another call.
-void RunReadSequence(SequenceServices& services, TextBoxes& boxes, aspi::DeviceLocation& location);
+RunEnd RunReadSequence(SequenceServices& services, TextBoxes& boxes,
+                       aspi::DeviceLocation& location);
 
 }  // namespace app

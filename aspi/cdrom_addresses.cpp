@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "aspi/cdrom_addresses.h"
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "wire/srb.h"
@@ -11,6 +14,26 @@ namespace {
 
 // SRB_Index is one byte.
 constexpr int kMaxCdRoms = UINT8_MAX + 1;
+
+// The answer for CD-ROM device number `index`, none past the last or from a layer that does not
+// know the command.
+std::optional<SRB_CdRomAddress> AskCdRom(Layer& layer, int index) {
+    SRB_CdRomAddress block{};
+    block.SRB_Cmd = SC_GET_CDROM_ADDRESS;
+    block.SRB_Index = static_cast<std::uint8_t>(index);
+    layer.SendASPI32CommandEx(&block);
+    if (LoadStatus(block) != SS_COMP) {
+        return std::nullopt;
+    }
+    return block;
+}
+
+// A name field up to its NUL; a field without one is unreadable and names nothing.
+template <std::size_t Capacity>
+std::string NameOf(const std::array<char, Capacity>& field) {
+    const auto end = std::find(field.begin(), field.end(), '\0');
+    return end == field.end() ? std::string() : std::string(field.begin(), end);
+}
 
 std::string KernelAddress(const SRB_CdRomAddress& block) {
     return std::to_string(block.SRB_KernelHost.Get()) + ":" +
@@ -25,13 +48,11 @@ void TraceCdRomAddresses(Layer& layer, DeviceLocation chosen, DebugTrace& trace)
     std::string chosenAddress;
     std::string others;
     for (int index = 0; index < kMaxCdRoms; ++index) {
-        SRB_CdRomAddress block{};
-        block.SRB_Cmd = SC_GET_CDROM_ADDRESS;
-        block.SRB_Index = static_cast<std::uint8_t>(index);
-        layer.SendASPI32CommandEx(&block);
-        if (LoadStatus(block) != SS_COMP) {
+        const std::optional<SRB_CdRomAddress> answer = AskCdRom(layer, index);
+        if (!answer) {
             break;
         }
+        const SRB_CdRomAddress& block = *answer;
         const bool known = block.SRB_HasKernelAddress == 1;
         if (block.SRB_HaId == chosen.adapter && block.SRB_Target == chosen.target) {
             if (known) {
@@ -52,6 +73,24 @@ void TraceCdRomAddresses(Layer& layer, DeviceLocation chosen, DebugTrace& trace)
     if (!others.empty()) {
         trace.Line("Other CD-ROM drives: " + others);
     }
+}
+
+std::optional<DeviceNode> CdRomNode(Layer& layer, DeviceLocation location) {
+    for (int index = 0; index < kMaxCdRoms; ++index) {
+        const std::optional<SRB_CdRomAddress> answer = AskCdRom(layer, index);
+        if (!answer) {
+            break;
+        }
+        if (answer->SRB_HaId != location.adapter || answer->SRB_Target != location.target) {
+            continue;
+        }
+        DeviceNode node{NameOf(answer->SRB_DeviceNode), NameOf(answer->SRB_NodeGroup)};
+        if (node.path.empty()) {
+            return std::nullopt;
+        }
+        return node;
+    }
+    return std::nullopt;
 }
 
 }  // namespace aspi

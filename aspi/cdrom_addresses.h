@@ -3,8 +3,11 @@
 // has chosen one: the kernel's own address of the chosen drive, and the other drives.
 #pragma once
 
+#include <optional>
+
 #include "aspi/debug_trace.h"
 #include "aspi/device_location.h"
+#include "aspi/device_node.h"
 #include "aspi/layer.h"
 
 namespace aspi {
@@ -14,5 +17,9 @@ namespace aspi {
 // it, and "Other CD-ROM drives: HA:0 ID:2 (2:0:10:0), HA:1 ID:1 (3:0:0:1)" when there are
 // others. A layer that does not know the command gives no line.
 void TraceCdRomAddresses(Layer& layer, DeviceLocation chosen, DebugTrace& trace);
+
+// The device node the layer opens for the CD-ROM device at `location` and its owning group, as
+// SC_GET_CDROM_ADDRESS answers them; none when the layer does not name the node.
+[[nodiscard]] std::optional<DeviceNode> CdRomNode(Layer& layer, DeviceLocation location);
 
 }  // namespace aspi

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "aspi/debug_trace.h"
+#include "aspi/permission_words.h"
 #include "wire/scsi_sense.h"
 
 namespace aspi {
@@ -27,8 +28,10 @@ std::string FormatOutcomeValues(const CommandOutcome& outcome) {
         " TargetStat=" + TraceHex(outcome.targStat) + " Sense Key=" + TraceHex(outcome.senseKey) +
         " Sense Code=" + TraceHex(outcome.senseCode) +
         " Qualifier=" + TraceHex(outcome.senseQualifier);
-    const std::string host = HostStatusWords(outcome.haStat);
-    const std::string sense = SenseWords(outcome.sense);
+    const std::string permission =
+        outcome.node.path.empty() ? std::string() : PermissionWords(outcome.haStat, outcome.node);
+    const std::string host = permission.empty() ? HostStatusWords(outcome.haStat) : permission;
+    const std::string sense = SenseWords(outcome.targStat, outcome.sense);
     const std::string both = host.empty() || sense.empty() ? host + sense : host + "; " + sense;
     return both.empty() ? values : values + " (" + both + ")";
 }

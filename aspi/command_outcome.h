@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "aspi/device_node.h"
 #include "aspi/failure_words.h"
 #include "wire/srb.h"
 
@@ -19,6 +20,8 @@ struct CommandOutcome {
     std::uint8_t senseQualifier = 0;
     SenseBytes sense{};
     std::uint8_t attempts = 0;  // 0: the layer did not say
+    // The node refused for lack of permission, when the layer names it; else an empty path.
+    DeviceNode node{};
 
     [[nodiscard]] bool Succeeded() const { return status == SS_COMP; }
 };
@@ -27,7 +30,8 @@ struct CommandOutcome {
 [[nodiscard]] CommandOutcome OutcomeOf(const SRB_ExecSCSICmd& block);
 
 // "CmdStatus=4 HaStat=0 TargetStat=2 Sense Key=2 Sense Code=3A Qualifier=0 (Not Ready: Medium
-// not present)": the values, then their words when there are any.
+// not present)": the values, then their words when there are any; a permission failure's words
+// name the node when the outcome has it.
 [[nodiscard]] std::string FormatOutcomeValues(const CommandOutcome& outcome);
 
 // ", 3 attempts" when the layer said how often it sent the command, else "".

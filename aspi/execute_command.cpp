@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "aspi/abandoned_commands.h"
+#include "aspi/cdrom_addresses.h"
 #include "platform/event.h"
 #include "wire/block_fields.h"
 
@@ -104,6 +105,9 @@ CommandOutcome ExecuteCommand(CommandContext& context, DeviceLocation location,
             platform::CloseHandle(event);
         }
         outcome = OutcomeOf(block);
+        if (outcome.haStat == HASTAT_NO_PERMISSION || outcome.haStat == HASTAT_KERNEL_REFUSED) {
+            outcome.node = CdRomNode(context.layer, location).value_or(DeviceNode{});
+        }
     }
     if (!outcome.Succeeded()) {
         context.trace.Line(std::string(failureText) + " " + FormatOutcomeValues(outcome) +

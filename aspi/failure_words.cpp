@@ -18,6 +18,11 @@ constexpr std::size_t kHeaderBytesBeforeAdditional = scsi::kSenseAdditionalLengt
 constexpr int kWordsCapacity = 160;
 // libsgutils2 starts the words of a known ASC/ASCQ with this; the sense key already says as much.
 constexpr std::string_view kAscPrefix = "Additional sense: ";
+constexpr std::string_view kUnreadable = "sense data unreadable";
+
+bool AllZero(const SenseBytes& sense) {
+    return std::all_of(sense.begin(), sense.end(), [](std::uint8_t b) { return b == 0; });
+}
 
 bool Readable(const SenseBytes& sense) {
     const std::uint8_t code = sense[scsi::kSenseResponseCodeOffset];
@@ -55,19 +60,21 @@ std::string HostStatusWords(std::uint8_t haStat) {
             return "parity error";
         case HASTAT_KERNEL_REFUSED:
             return "permission refused by the kernel";
+        case HASTAT_NO_PERMISSION:
+            return "no permission to open the device node";
         default:
             return "host status " + TraceHex(haStat);
     }
 }
 
 std::string SenseWords(const SenseBytes& sense) {
-    if (std::all_of(sense.begin(), sense.end(), [](std::uint8_t b) { return b == 0; })) {
+    if (AllZero(sense)) {
         return "";
     }
     sg_scsi_sense_hdr header{};
     if (!Readable(sense) ||
         !sg_scsi_normalize_sense(sense.data(), static_cast<int>(sense.size()), &header)) {
-        return "sense data unreadable";
+        return std::string(kUnreadable);
     }
     std::array<char, kWordsCapacity> key{};
     std::array<char, kWordsCapacity> code{};
@@ -78,6 +85,14 @@ std::string SenseWords(const SenseBytes& sense) {
         codeWords.remove_prefix(kAscPrefix.size());
     }
     return std::string(key.data()) + ": " + std::string(codeWords);
+}
+
+std::string SenseWords(std::uint8_t targStat, const SenseBytes& sense) {
+    // CHECK CONDITION promises sense data: none at all has no valid response code either.
+    if (targStat == STATUS_CHKCOND && AllZero(sense)) {
+        return std::string(kUnreadable);
+    }
+    return SenseWords(sense);
 }
 
 }  // namespace aspi

@@ -22,4 +22,8 @@ using SenseBytes = std::array<std::uint8_t, SENSE_LEN>;
 // ASCQ. Reads the SENSE_LEN bytes and nothing else.
 [[nodiscard]] std::string SenseWords(const SenseBytes& sense);
 
+// SenseWords of a command that ended with target status `targStat`: after CHECK CONDITION, all-zero
+// sense bytes are "sense data unreadable" too, as no response code is valid.
+[[nodiscard]] std::string SenseWords(std::uint8_t targStat, const SenseBytes& sense);
+
 }  // namespace aspi

@@ -4,15 +4,18 @@
 #include <span>
 
 #include "readers/cdbs.h"
+#include "wire/scsi_sense.h"
 
 namespace readers {
 
-std::string ReadCdText(aspi::CommandContext& context, aspi::DeviceLocation location,
-                       const aspi::CommandSlot& slot, CdTextReply& reply) {
+CdTextReading ReadCdText(aspi::CommandContext& context, aspi::DeviceLocation location,
+                         const aspi::CommandSlot& slot, CdTextReply& reply) {
     const aspi::CommandOutcome outcome = aspi::ExecuteCommand(
         context, location, kReadTocMsfFormat5, slot, std::as_writable_bytes(std::span(&reply, 1)),
         aspi::CompletionMode::Polled, "CD-Text: error in IO");
-    return DecodeCdText(reply, outcome, context.trace);
+    const bool refused = outcome.targStat == aspi::STATUS_CHKCOND &&
+                         (outcome.senseKey & scsi::kSenseKeyMask) == scsi::kSenseKeyIllegalRequest;
+    return {DecodeCdText(reply, outcome, context.trace), outcome.Succeeded() || refused};
 }
 
 }  // namespace readers

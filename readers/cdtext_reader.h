@@ -11,8 +11,15 @@
 
 namespace readers {
 
+struct CdTextReading {
+    std::string listing;
+    // False when the command failed, unless the drive refused it as an illegal request: that is
+    // how drives say that the disc has no CD-TEXT to give, not a failure to read it.
+    bool read = false;
+};
+
 // `reply` is the run's zeroed reply area inside `slot.memory`; it is filled in place.
-[[nodiscard]] std::string ReadCdText(aspi::CommandContext& context, aspi::DeviceLocation location,
-                                     const aspi::CommandSlot& slot, CdTextReply& reply);
+[[nodiscard]] CdTextReading ReadCdText(aspi::CommandContext& context, aspi::DeviceLocation location,
+                                       const aspi::CommandSlot& slot, CdTextReply& reply);
 
 }  // namespace readers

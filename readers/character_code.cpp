@@ -25,9 +25,33 @@ constexpr std::string_view kReplacement = "\xEF\xBF\xBD";  // U+FFFD
 
 }  // namespace
 
-Utf8Converter::Utf8Converter(CharacterCode code) : m_converter("UTF-8", IconvName(code)) {}
+Utf8Converter::Utf8Converter(CharacterCode code)
+    : m_converter("UTF-8", IconvName(code)), m_pairs(code != CharacterCode::kIso8859_1) {}
 
 std::string Utf8Converter::ToUtf8(std::string_view bytes) {
+    return m_pairs && m_converter.Usable() ? PairsToUtf8(bytes) : BytesToUtf8(bytes);
+}
+
+std::string Utf8Converter::PairsToUtf8(std::string_view bytes) {
+    constexpr std::size_t kPairBytes = 2;
+    std::string text;
+    text.reserve(bytes.size());
+    while (!bytes.empty()) {
+        std::string_view pair = bytes.substr(0, kPairBytes);
+        bytes.remove_prefix(pair.size());
+        // Only a pair read whole counts: a half that decodes alone is not the disc's character.
+        std::string character;
+        if (m_converter.Convert(pair, character) && pair.empty()) {
+            text += character;
+        } else {
+            text += kReplacement;
+            m_converter.Reset();
+        }
+    }
+    return text;
+}
+
+std::string Utf8Converter::BytesToUtf8(std::string_view bytes) {
     std::string text;
     text.reserve(bytes.size());
     while (!bytes.empty()) {

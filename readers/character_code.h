@@ -23,11 +23,17 @@ class Utf8Converter {
     explicit Utf8Converter(CharacterCode code);
 
     // Every byte that does not decode becomes U+FFFD, so nothing is lost without a mark; a NUL
-    // byte stays a NUL character.
+    // byte stays a NUL character. The double-byte codes are read pair by pair from the first
+    // byte, as the disc counts its characters: a pair that does not decode is one U+FFFD, and
+    // the next pair is read from its own first byte.
     [[nodiscard]] std::string ToUtf8(std::string_view bytes);
 
   private:
+    std::string BytesToUtf8(std::string_view bytes);
+    std::string PairsToUtf8(std::string_view bytes);
+
     text::IconvConverter m_converter;
+    bool m_pairs;
 };
 
 }  // namespace readers

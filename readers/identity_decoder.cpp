@@ -22,7 +22,8 @@ namespace {
 
 Identity DecodeIdentity(const InquiryReply& reply, const aspi::CommandOutcome& outcome) {
     if (!outcome.Succeeded()) {
-        return Identity{.vendor = {}, .product = {}, .revision = {}, .removable = "unknown"};
+        return Identity{
+            .vendor = {}, .product = {}, .revision = {}, .removable = "unknown", .read = false};
     }
     Utf8Converter latin1(CharacterCode::kIso8859_1);
     return Identity{
@@ -31,6 +32,7 @@ Identity DecodeIdentity(const InquiryReply& reply, const aspi::CommandOutcome& o
         .revision = TextOf(latin1, reply.revision),
         // Deliberately the whole byte, not just bit 7: a device-type modifier also counts.
         .removable = reply.removable != 0 ? "yes" : "no",
+        .read = true,
     };
 }
 

@@ -14,6 +14,7 @@ struct Identity {
     std::string product;
     std::string revision;
     std::string removable;  // "yes", "no", or "unknown" after a failed command
+    bool read = false;      // whether the command succeeded
 };
 
 // One ISO-8859-1 character per reply byte, in UTF-8; NUL bytes stay NUL characters.

@@ -9,8 +9,17 @@
 
 namespace readers {
 
+struct TocDecoding {
+    std::string line;
+    bool read = false;  // false: the line tells why there are no frame numbers
+};
+
 // What follows "TOC: ": a space and an absolute frame number per track, then the lead-out's.
-// A failed command or a reply that does not fit the descriptor table gives a text saying so.
+// A failed command, a reply that does not fit the descriptor table, or a descriptor out of
+// track order (descriptor k counted from 0) gives a text saying so.
+[[nodiscard]] TocDecoding DecodeToc(const TocReply& reply, const aspi::CommandOutcome& outcome);
+
+// DecodeToc's line alone.
 [[nodiscard]] std::string DecodeTocLine(const TocReply& reply, const aspi::CommandOutcome& outcome);
 
 }  // namespace readers

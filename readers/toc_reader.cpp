@@ -7,12 +7,12 @@
 
 namespace readers {
 
-std::string ReadToc(aspi::CommandContext& context, aspi::DeviceLocation location,
+TocDecoding ReadToc(aspi::CommandContext& context, aspi::DeviceLocation location,
                     const aspi::CommandSlot& slot, TocReply& reply) {
     const aspi::CommandOutcome outcome = aspi::ExecuteCommand(
         context, location, kReadTocMsfFormat0, slot, std::as_writable_bytes(std::span(&reply, 1)),
         aspi::CompletionMode::EventNotified, "ReadTOC: error in IO");
-    return DecodeTocLine(reply, outcome);
+    return DecodeToc(reply, outcome);
 }
 
 }  // namespace readers

@@ -10,7 +10,7 @@
 namespace readers {
 
 // `reply` is the run's zeroed reply area inside `slot.memory`; it is filled in place.
-[[nodiscard]] std::string ReadToc(aspi::CommandContext& context, aspi::DeviceLocation location,
+[[nodiscard]] TocDecoding ReadToc(aspi::CommandContext& context, aspi::DeviceLocation location,
                                   const aspi::CommandSlot& slot, TocReply& reply);
 
 }  // namespace readers

@@ -62,6 +62,10 @@ struct CdRomEntry {
     std::uint8_t adapter = 0;
     std::uint8_t target = 0;
     std::optional<KernelAddress> kernel;  // none on the emulated bus
+    // The device node the backend opens first for it, and the group that owns that node; empty
+    // when there is none (the emulated bus) or it is not known.
+    std::string node{};
+    std::string nodeGroup{};
 };
 
 using Completion = std::function<void(const ScsiResult&)>;

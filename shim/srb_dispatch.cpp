@@ -40,6 +40,15 @@ std::uint8_t GetDeviceType(Backend& backend, aspi::SRB_GDEVBlock& block) {
     return answer.status;
 }
 
+// A name cut to its field would name another node or group: one that does not fit stays empty.
+template <std::size_t Capacity>
+void CopyName(const std::string& name, std::array<char, Capacity>& field) {
+    field.fill('\0');
+    if (name.size() < Capacity) {
+        std::copy(name.begin(), name.end(), field.begin());
+    }
+}
+
 std::uint8_t GetCdRomAddress(Backend& backend, aspi::SRB_CdRomAddress& block) {
     const std::optional<CdRomEntry> entry = backend.CdRom(block.SRB_Index);
     if (!entry) {
@@ -54,6 +63,8 @@ std::uint8_t GetCdRomAddress(Backend& backend, aspi::SRB_CdRomAddress& block) {
     block.SRB_KernelChannel.Set(kernel.channel);
     block.SRB_KernelTarget.Set(kernel.target);
     block.SRB_KernelLun.Set(kernel.lun);
+    CopyName(entry->node, block.SRB_DeviceNode);
+    CopyName(entry->nodeGroup, block.SRB_NodeGroup);
     aspi::StoreStatus(block, aspi::SS_COMP);
     return aspi::SS_COMP;
 }

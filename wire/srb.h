@@ -42,6 +42,8 @@ inline constexpr std::uint8_t HASTAT_BUS_RESET = 0x1B;
 inline constexpr std::uint8_t HASTAT_PARITY_ERROR = 0x1C;
 // This layer's own, for which ASPI has no value: the kernel refused to issue the command.
 inline constexpr std::uint8_t HASTAT_KERNEL_REFUSED = 0x20;
+// This layer's own as well: the device's node could not be opened for lack of permission.
+inline constexpr std::uint8_t HASTAT_NO_PERMISSION = 0x21;
 
 // SRB_TargStat values (SCSI status).
 inline constexpr std::uint8_t STATUS_GOOD = 0x00;
@@ -58,6 +60,8 @@ inline constexpr std::uint8_t SENSE_LEN = 14;
 
 inline constexpr std::size_t kSrbSize = 80;
 inline constexpr std::size_t kCdbCapacity = 16;
+inline constexpr std::size_t kNodeNameCapacity = 32;
+inline constexpr std::size_t kGroupNameCapacity = 20;
 inline constexpr std::size_t kSenseCapacity = 16;
 
 struct SRB_Header {
@@ -121,21 +125,25 @@ struct SRB_ExecSCSICmd {
 // SC_GET_CDROM_ADDRESS: the caller sets SRB_Index; the layer answers SS_COMP with the ASPI
 // address of its CD-ROM device number SRB_Index (0, 1, ... in adapter-then-target order) and,
 // when SRB_HasKernelAddress is 1, the kernel's own address of it; SS_NO_DEVICE past the last.
+// SRB_DeviceNode names the device node the layer opens for it and SRB_NodeGroup the group that
+// owns the node, each NUL-terminated, empty when unknown or too long for its field: what a user
+// refused the node must know to be let in.
 struct SRB_CdRomAddress {
-    std::uint8_t SRB_Cmd;                    //   0
-    std::uint8_t SRB_Status;                 //   1
-    std::uint8_t SRB_HaId;                   //   2: filled by the layer
-    std::uint8_t SRB_Flags;                  //   3
-    bytes::Le32 SRB_Hdr_Rsvd;                //   4
-    std::uint8_t SRB_Index;                  //   8
-    std::uint8_t SRB_Target;                 //   9: filled by the layer
-    std::uint8_t SRB_HasKernelAddress;       //  10: filled by the layer
-    std::uint8_t SRB_Rsvd1;                  //  11
-    bytes::Le32 SRB_KernelHost;              //  12
-    bytes::Le32 SRB_KernelChannel;           //  16
-    bytes::Le32 SRB_KernelTarget;            //  20
-    bytes::Le32 SRB_KernelLun;               //  24
-    std::array<std::uint8_t, 52> SRB_Rsvd2;  //  28
+    std::uint8_t SRB_Cmd;                                //   0
+    std::uint8_t SRB_Status;                             //   1
+    std::uint8_t SRB_HaId;                               //   2: filled by the layer
+    std::uint8_t SRB_Flags;                              //   3
+    bytes::Le32 SRB_Hdr_Rsvd;                            //   4
+    std::uint8_t SRB_Index;                              //   8
+    std::uint8_t SRB_Target;                             //   9: filled by the layer
+    std::uint8_t SRB_HasKernelAddress;                   //  10: filled by the layer
+    std::uint8_t SRB_Rsvd1;                              //  11
+    bytes::Le32 SRB_KernelHost;                          //  12
+    bytes::Le32 SRB_KernelChannel;                       //  16
+    bytes::Le32 SRB_KernelTarget;                        //  20
+    bytes::Le32 SRB_KernelLun;                           //  24
+    std::array<char, kNodeNameCapacity> SRB_DeviceNode;  //  28
+    std::array<char, kGroupNameCapacity> SRB_NodeGroup;  //  60
 };
 
 template <typename Block>
@@ -206,7 +214,8 @@ static_assert(offsetof(SRB_CdRomAddress, SRB_KernelHost) == 12);
 static_assert(offsetof(SRB_CdRomAddress, SRB_KernelChannel) == 16);
 static_assert(offsetof(SRB_CdRomAddress, SRB_KernelTarget) == 20);
 static_assert(offsetof(SRB_CdRomAddress, SRB_KernelLun) == 24);
-static_assert(offsetof(SRB_CdRomAddress, SRB_Rsvd2) == 28);
+static_assert(offsetof(SRB_CdRomAddress, SRB_DeviceNode) == 28);
+static_assert(offsetof(SRB_CdRomAddress, SRB_NodeGroup) == 60);
 
 // SRB_Status is the one byte that two threads touch: the layer's thread stores it last, after
 // every other result byte (release); the caller's thread loads it before reading any of them

@@ -46,15 +46,25 @@ std::string GroupName(gid_t gid) {
     return std::to_string(gid);
 }
 
-std::string PermissionLine(const fs::path& node) {
+// The group that owns a node, none when it cannot be seen; "root" for group 0, also where the
+// system has no name for it.
+std::optional<std::string> OwningGroup(const fs::path& node) {
     struct stat info {};
+    if (stat(node.c_str(), &info) != 0) {
+        return std::nullopt;
+    }
+    return info.st_gid == 0 ? std::string("root") : GroupName(info.st_gid);
+}
+
+std::string PermissionLine(const fs::path& node) {
     const std::string prefix = "ASPIshim: no permission to open " + node.string();
-    if (stat(node.c_str(), &info) != 0 || info.st_gid == 0) {
+    const std::optional<std::string> owner = OwningGroup(node);
+    if (!owner || *owner == "root") {
         return prefix +
                ", which only root may open; give the drive's device nodes to a group of yours "
                "(a udev rule) or run as root\n";
     }
-    const std::string group = GroupName(info.st_gid);
+    const std::string& group = *owner;
     return prefix + "; add yourself to group " + group + ", which owns it (sudo usermod -aG " +
            group + " $USER), then log in again\n";
 }
@@ -153,7 +163,13 @@ class SgBus final : public Backend {
         for (std::size_t a = 0; a < m_adapters.size() && a <= UINT8_MAX; ++a) {
             for (const MappedDevice& mapped : m_adapters[a].devices) {
                 if (mapped.device.deviceType == aspi::DTYPE_CDROM && seen++ == index) {
-                    return CdRomEntry{static_cast<std::uint8_t>(a), mapped.target, mapped.kernel};
+                    CdRomEntry entry{static_cast<std::uint8_t>(a), mapped.target, mapped.kernel};
+                    const std::vector<fs::path> nodes = NodesOf(mapped.device);
+                    if (!nodes.empty()) {
+                        entry.node = nodes.front().string();
+                        entry.nodeGroup = OwningGroup(nodes.front()).value_or("");
+                    }
+                    return entry;
                 }
             }
         }
@@ -174,13 +190,7 @@ class SgBus final : public Backend {
             } else if (device == nullptr) {
                 refusal = aspi::SS_NO_DEVICE;
             } else {
-                // The generic node takes any command; the block node is the way in when the sg
-                // driver is not loaded.
-                for (const std::string* name : {&device->genericNode, &device->blockNode}) {
-                    if (!name->empty()) {
-                        nodes.push_back(m_settings.devRoot / *name);
-                    }
-                }
+                nodes = NodesOf(*device);
                 if (!IsReadOnlyCommand(device->deviceType, command.cdb)) {
                     refusal = aspi::SS_INVALID_SRB;
                     refusalLine = RefusalLine(command, nodes);
@@ -202,6 +212,18 @@ class SgBus final : public Backend {
     }
 
   private:
+    // The generic node takes any command; the block node is the way in when the sg driver is
+    // not loaded.
+    std::vector<fs::path> NodesOf(const ScannedDevice& device) const {
+        std::vector<fs::path> nodes;
+        for (const std::string* name : {&device.genericNode, &device.blockNode}) {
+            if (!name->empty()) {
+                nodes.push_back(m_settings.devRoot / *name);
+            }
+        }
+        return nodes;
+    }
+
     void Rescan() {
         m_adapters = MapToAspi(ScanScsiDevices(m_settings.sysfsRoot));
         m_scanned = true;
@@ -254,7 +276,9 @@ class SgBus final : public Backend {
         }
         if (refusedNode) {
             ReportPermission(*refusedNode);
-        } else if (allVanished && !nodes.empty()) {
+            return NoPermissionResult();
+        }
+        if (allVanished && !nodes.empty()) {
             // Gone since the last scan: the next press will not see it.
             ScsiResult result;
             result.status = aspi::SS_NO_DEVICE;

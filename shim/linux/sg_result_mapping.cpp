@@ -90,6 +90,13 @@ ScsiResult UnreachedResult() {
     return result;
 }
 
+ScsiResult NoPermissionResult() {
+    ScsiResult result;
+    result.status = aspi::SS_ERR;
+    result.haStat = aspi::HASTAT_NO_PERMISSION;
+    return result;
+}
+
 ScsiResult KernelRefusedResult() {
     ScsiResult refused;
     refused.status = aspi::SS_ERR;

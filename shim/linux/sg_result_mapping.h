@@ -26,6 +26,10 @@ inline constexpr std::uint8_t kHaStatKernelRefused = aspi::HASTAT_KERNEL_REFUSED
 // The result of a command that the kernel refused to issue for lack of permission.
 [[nodiscard]] ScsiResult KernelRefusedResult();
 
+// The result of a command whose device node we may not open. Not a selection timeout: the
+// device is there, and the user can be let in.
+[[nodiscard]] ScsiResult NoPermissionResult();
+
 // The result of a command that never reached the device: it could not be opened or the kernel
 // could not issue it for a reason other than permission.
 [[nodiscard]] ScsiResult UnreachedResult();

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Both programs' command lines: help and version on standard output with status 0, a wrong
 // option or value named on standard error with status 2, and nothing started in either case.
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -84,14 +85,30 @@ TEST(CommandLine, FollowsTheConventions) {
          Fault(window, "unknown option '--presses'")},
         {"the window takes no argument", "tocinfo", "extra", 2, "",
          Fault(window, "unexpected argument 'extra'")},
+        // Qt's own options are the toolkit's, taken before the program reads the rest.
+        {"the window takes Qt's options", "tocinfo",
+         "-platform offscreen -style Fusion -reverse --version", 0, window + version, ""},
+        {"Qt's options with two dashes", "tocinfo", "--platform offscreen --version", 0,
+         window + version, ""},
+        {"Qt's options leave the program's faults", "tocinfo", "-style Fusion --presses 2", 2, "",
+         Fault(window, "unknown option '--presses'")},
+        {"no display to open the window on", "tocinfo", "", 1, "",
+         "tocinfo: no display to open the window on (neither DISPLAY nor WAYLAND_DISPLAY is "
+         "set); tocinfo-headless prints the boxes without one\n"},
     };
     const testing_support::TempDirectory dir;
     const std::string errorsFile = (dir.Path() / "command_line_errors").string();
+    // A runtime directory of its own: an offscreen toolkit asked for by -platform would note on
+    // standard error that it lacks one. mkdtemp made it owner-only.
+    const std::filesystem::path runtime = dir.Path() / "runtime";
+    std::filesystem::create_directories(runtime);
+    std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const auto result = testing_support::RunCommand(
-            "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM " TOCINFO_BIN_DIR "/" +
-            std::string(c.program) + " " + c.arguments + " 2>" + errorsFile);
+            "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM XDG_RUNTIME_DIR=" +
+            runtime.string() + " " TOCINFO_BIN_DIR "/" + std::string(c.program) + " " +
+            c.arguments + " 2>" + errorsFile);
         EXPECT_EQ(result.exitCode, c.exitCode);
         const bool isHelp = c.output.rfind("Usage: ", 0) == 0;
         EXPECT_EQ(isHelp ? FirstLine(result.output) : result.output, c.output);
@@ -99,12 +116,13 @@ TEST(CommandLine, FollowsTheConventions) {
     }
 }
 
-TEST(CommandLine, HelpNamesEveryRunnerOption) {
+TEST(CommandLine, HelpNamesEveryRunnerOptionAndExitStatus) {
     const auto result = testing_support::RunCommand(TOCINFO_BIN_DIR "/tocinfo-headless --help");
     ASSERT_EQ(result.exitCode, 0);
     for (const char* option :
          {"--presses <N>", "--screenshot <FILE>", "--trace", "--event-wait-ms <N>",
-          "--poll-limit-ms <N>", "--on-display", "--help", "--version"}) {
+          "--poll-limit-ms <N>", "--on-display", "--help", "--version", "  3  no ASPI layer",
+          "  4  no CD-ROM drive", "  5  one or more reads failed"}) {
         EXPECT_NE(result.output.find(option), std::string::npos) << option;
     }
 }

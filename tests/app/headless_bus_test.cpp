@@ -21,14 +21,27 @@ struct Case {
     std::string busFile;  // a sample, or one written by the test
     std::string options;
     Lines boxes;  // Text1 to Text9, after "TextN: "
+    int exitStatus = 0;
 };
+
+// The runner's exit statuses besides 0.
+constexpr int kNoLayer = 3;
+constexpr int kNoCdRom = 4;
+constexpr int kReadFailed = 5;
 
 Lines Untouched() {
     return {"Text1", "Text2", "Text3", "Text4", "Text5", "Text6", "Text7", "Text8", "Text9"};
 }
 
-Lines RunEnded() {
+Lines NoLayer() {
     Lines boxes = Untouched();
+    boxes[3] = "no";
+    return boxes;
+}
+
+Lines NoCdRom() {
+    Lines boxes = Untouched();
+    boxes[0] = "No CD-ROM device found";
     boxes[3] = "yes";
     return boxes;
 }
@@ -112,7 +125,7 @@ std::vector<Case> Cases(const testing_support::TempDirectory& dir) {
         {"demo", kSamples + "demo-bus.json", "",
          Boxes(kAt03, kDemoToc, kLumentek, "yes", DemoListing())},
         {"empty tray", kSamples + "empty-tray.json", "",
-         Boxes(kAt03, kNoMedium, kLumentek, "yes", kNoCdText)},
+         Boxes(kAt03, kNoMedium, kLumentek, "yes", kNoCdText), kReadFailed},
         {"disc without CD-TEXT", kSamples + "no-cd-text.json", "",
          Boxes(kAt03, "TOC:  150 57010 72205 89851", kOrbital, "yes", kNoCdText)},
         {"raw CD-TEXT file", kSamples + "raw-cd-text.json", "",
@@ -121,16 +134,20 @@ std::vector<Case> Cases(const testing_support::TempDirectory& dir) {
         NinetyNineTracks(),
         {"second adapter, LUN 1 unseen", kSamples + "two-adapters.json", "",
          Boxes("Host Adapter: 1     Device ID: 6", kDemoToc, kOrbital, "yes", DemoListing())},
-        {"absent layer", kSamples + "fault-absent-layer.json", "", Untouched()},
-        {"no adapters", kSamples + "fault-no-adapters.json", "", RunEnded()},
+        {"absent layer", kSamples + "fault-absent-layer.json", "", NoLayer(), kNoLayer},
+        {"no adapters", kSamples + "fault-no-adapters.json", "", NoCdRom(), kNoCdRom},
+        {"adapters without a CD-ROM device",
+         written("disk-only.json", R"({"adapters": [{"devices": [{"target": 0, "type": 0}]}]})"),
+         "", NoCdRom(), kNoCdRom},
         {"status 0 counts no adapters",
          written("status0.json", R"({"supportStatus": 0, "adapterCount": 243,
                                      "adapters": [{"devices": [{"target": 0, "type": 5}]}]})"),
-         "", RunEnded()},
+         "", NoCdRom(), kNoCdRom},
         {"low byte 18 reaches the third adapter",
          written("count18.json", R"({"adapterCount": 18, "adapters": [{}, {},
                                      {"devices": [{"target": 0, "type": 5}]}]})"),
-         "", Boxes("Host Adapter: 2     Device ID: 0", kNoMedium, kDefault, "yes", kNoCdText)},
+         "", Boxes("Host Adapter: 2     Device ID: 0", kNoMedium, kDefault, "yes", kNoCdText),
+         kReadFailed},
         {"identity bytes as they stand",
          written("identity.json", R"({"adapters": [{"devices": [{"target": 1, "type": 5,
              "drive": {"vendor": "ABCDEF", "product": "P", "revision": "9", "removable": 1,
@@ -186,19 +203,21 @@ std::vector<Case> Cases(const testing_support::TempDirectory& dir) {
                                                 R"(/tests/fixtures/cdtext_two_blocks.hex"}},
             "disc": {"tracks": [{"start": "00:02:00"}], "leadOut": "00:12:00"}}}]}]})")),
         {"bad CUE sheet", kSamples + "fault-bad-cue.json", "",
-         Boxes(kAt03, kNoMedium, kDefault, "yes", kNoCdText)},
-        {"failing commands", kSamples + "fault-failing-commands.json", "", failing},
+         Boxes(kAt03, kNoMedium, kDefault, "yes", kNoCdText), kReadFailed},
+        {"failing commands", kSamples + "fault-failing-commands.json", "", failing, kReadFailed},
+        // The TOC transfer ends after the first descriptor: the zeroed ones are no tracks.
         {"short replies", kSamples + "fault-short-replies.json", "",
-         Boxes(kAt03, "TOC:  150 0 0 0 0 0 0 0 0 0 0", {"LUMENTEK", "CDR-", ""}, "yes",
-               Listing("Harbour Lights At Dawn", "", {}))},
+         Boxes(kAt03, "TOC: invalid reply (descriptor 1 has track number 0)",
+               {"LUMENTEK", "CDR-", ""}, "yes", Listing("Harbour Lights At Dawn", "", {})),
+         kReadFailed},
         {"TOC completes after the wait", kSamples + "fault-slow-toc.json", "--event-wait-ms 200",
-         Boxes(kAt03, kTimedOut, kDefault, "yes", DemoListing())},
+         Boxes(kAt03, kTimedOut, kDefault, "yes", DemoListing()), kReadFailed},
         {"TOC never signals", kSamples + "fault-silent-toc.json", "--event-wait-ms 200",
          Boxes(kAt03, kDemoToc, kDefault, "yes", DemoListing())},
         {"TOC never completes", kSamples + "fault-lost-toc.json", "--event-wait-ms 200",
-         Boxes(kAt03, kTimedOut, kDefault, "yes", DemoListing())},
+         Boxes(kAt03, kTimedOut, kDefault, "yes", DemoListing()), kReadFailed},
         {"INQUIRY never completes", kSamples + "fault-lost-inquiry.json", "--poll-limit-ms 200",
-         lostInquiry},
+         lostInquiry, kReadFailed},
     };
 }
 
@@ -216,7 +235,7 @@ TEST(EndToEnd, BusFilesGiveTheirNineBoxes) {
             "ASPISHIM_BUS=" + Quoted(c.busFile) +
             " LSAN_OPTIONS=suppressions=" + Quoted(suppressions) + " " +
             Quoted(TOCINFO_BIN_DIR "/tocinfo-headless") + " " + c.options + " 2>/dev/null");
-        EXPECT_EQ(result.exitCode, 0);
+        EXPECT_EQ(result.exitCode, c.exitStatus);
         std::string expected;
         for (std::size_t box = 0; box < c.boxes.size(); ++box) {
             expected += "Text" + std::to_string(box + 1) + ": " + c.boxes[box] + "\n";

@@ -48,8 +48,14 @@ done
 [ "$(basename "$found")" = tocinfo ] || fail "libASPIshim.so lies in $found, not a directory of its own"
 
 if [ -x "$prefix/bin/tocinfo-headless" ]; then
+    # This machine's drives: whatever they hold, only 3 (no layer) or a fault is a failure here.
+    status=0
     output=$(env -i HOME="$prefix" "$prefix/bin/tocinfo-headless" 2> "$prefix/stderr") ||
-        fail "the installed runner failed: $(cat "$prefix/stderr")"
+        status=$?
+    case $status in
+        0 | 4 | 5) ;;
+        *) fail "the installed runner exited $status: $(cat "$prefix/stderr")" ;;
+    esac
     echo "$output" | grep -qx 'Text4: yes' || fail "the installed runner found no layer: $output"
 fi
 echo "ok: installed program finds $found/libASPIshim.so"

@@ -40,8 +40,10 @@ ASPISHIM_BUS=$demo_bus QT_QPA_PLATFORM=offscreen timeout 3 "$bin_dir/tocinfo" > 
 no_marker tocinfo
 [ "$status" -eq 124 ] || fail "the window did not keep running (status $status): $(cat "$work/window.log")"
 
+status=0
 output=$(ASPISHIM_BUS=$demo_bus QT_QPA_PLATFORM=offscreen "$work/alone/tocinfo-headless" 2>&1) ||
-    fail "the runner without a layer failed: $output"
+    status=$?
+[ "$status" -eq 3 ] || fail "the runner without a layer exited $status, not 3 (no layer): $output"
 no_marker "tocinfo-headless without a layer beside it"
-echo "$output" | grep -qx 'Text4: Text4' || fail "the runner without a layer found one: $output"
+echo "$output" | grep -qx 'Text4: no' || fail "the runner without a layer found one: $output"
 echo "ok: no planted library ran"

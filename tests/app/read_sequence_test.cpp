@@ -84,12 +84,12 @@ struct Fixture {
         version.dwMajorVersion.Set(5);
         version.dwMinorVersion.Set(0);
     }
-    void Press() { app::RunReadSequence(services, boxes, location); }
+    app::RunEnd Press() { return app::RunReadSequence(services, boxes, location); }
 };
 
 TEST(ReadSequence, AWholePressFillsEveryBox) {
     Fixture f;
-    f.Press();
+    EXPECT_EQ(f.Press(), app::RunEnd::kRead);
     EXPECT_EQ(f.boxes.texts, (std::array<std::string, 9>{
                                  "Host Adapter: 0     Device ID: 3",
                                  "TOC:  150 900",
@@ -159,25 +159,43 @@ TEST(ReadSequence, EarlyEndsLeaveTheOtherBoxesAlone) {
         std::string text1;
         std::string text4;
         std::string lastTrace;
+        app::RunEnd end;
     };
+    const std::string noCdRom = "No CD-ROM device found";
     const Case cases[] = {
-        {"no layer", 0, 0x0101, {}, "Text1", "Text4", "error - no ASPI layer"},
+        {"no layer", 0, 0x0101, {}, "Text1", "no", "error - no ASPI layer", app::RunEnd::kNoLayer},
         {"a check whose low 16 bits are zero",
          0x10000,
          0x0101,
          {},
          "Text1",
-         "Text4",
-         "error - no ASPI layer"},
-        {"no adapters", 1, 0x0100, {}, "Text1", "yes", "error - no adapters"},
-        {"a failed layer status", 1, 0x04F3, {}, "Text1", "yes", "error - no adapters"},
+         "no",
+         "error - no ASPI layer",
+         app::RunEnd::kNoLayer},
+        {"no adapters",
+         1,
+         0x0100,
+         {},
+         noCdRom,
+         "yes",
+         "error - no adapters",
+         app::RunEnd::kNoCdRom},
+        {"a failed layer status",
+         1,
+         0x04F3,
+         {},
+         noCdRom,
+         "yes",
+         "error - no adapters",
+         app::RunEnd::kNoCdRom},
         {"no CD-ROM device",
          1,
          0x0101,
          {FakeAdapter{true, {{{0, 0}, 0}}}},
-         "No CD-ROM device found",
+         noCdRom,
          "yes",
-         "error - no CD-ROM device"},
+         "error - no CD-ROM device",
+         app::RunEnd::kNoCdRom},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -186,7 +204,7 @@ TEST(ReadSequence, EarlyEndsLeaveTheOtherBoxesAlone) {
         f.layer.supportWord = c.supportWord;
         f.layer.adapters = c.adapters;
         f.location = {1, 6};
-        f.Press();
+        EXPECT_EQ(f.Press(), c.end);
         EXPECT_EQ(f.boxes.GetText(Box::Text1), c.text1);
         EXPECT_EQ(f.boxes.GetText(Box::Text2), "Text2");
         EXPECT_EQ(f.boxes.GetText(Box::Text3), "5.0, OS_WIN2K");
@@ -209,7 +227,7 @@ TEST(ReadSequence, TheLayerCheckLooksAtItsLow16Bits) {
     const Case cases[] = {
         {"bit 8 only", 0x0100, "yes"},
         {"bit 15 only", 0x8000, "yes"},
-        {"bit 16 only", 0x10000, "Text4"},
+        {"bit 16 only", 0x10000, "no"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -244,7 +262,7 @@ TEST(ReadSequence, ALayerThatCannotBeLoadedSaysWhy) {
     Fixture f;
     app::SequenceServices services{layer,       f.pump, f.trace,
                                    f.abandoned, {},     f.services.versionQuery};
-    app::RunReadSequence(services, f.boxes, f.location);
+    EXPECT_EQ(app::RunReadSequence(services, f.boxes, f.location), app::RunEnd::kNoLayer);
     EXPECT_EQ(f.trace.lines,
               (std::vector<std::string>{"---start---", "lacks X", "error - no ASPI layer"}));
     EXPECT_EQ(layer.calls, std::vector<std::string>{"check"});
@@ -261,7 +279,7 @@ TEST(ReadSequence, FailedCommandsShowTheirErrorsAndTheRunGoesOn) {
         block.SRB_Attempts = 1;
         aspi::StoreStatus(block, aspi::SS_ERR);
     };
-    f.Press();
+    EXPECT_EQ(f.Press(), app::RunEnd::kReadFailed);
     EXPECT_EQ(f.boxes.GetText(Box::Text1), "Host Adapter: 0     Device ID: 3");
     EXPECT_EQ(f.boxes.GetText(Box::Text2),
               "TOC: error in IO, CmdStatus=4 HaStat=0 TargetStat=2 Sense Key=2 Sense Code=3A "
@@ -276,6 +294,120 @@ TEST(ReadSequence, FailedCommandsShowTheirErrorsAndTheRunGoesOn) {
               (std::vector<std::string>{
                   "---start---", "CDROM  HA:0  ID:3  LU:0", "ReadTOC: error in IO" + values,
                   "Inquiry: error in IO" + values, "CD-Text: error in IO" + values}));
+}
+
+// A drive says "no CD-TEXT here" by refusing the request as illegal: that read did not fail.
+// Any other failure of any of the three, or a TOC reply that cannot be read, did.
+TEST(ReadSequence, TheRunEndsReadOnlyWhenEveryReadSucceeded) {
+    const auto fail = [](aspi::SRB_ExecSCSICmd& block, std::uint8_t senseKey) {
+        block.SRB_TargStat = aspi::STATUS_CHKCOND;
+        block.SenseArea[0] = 0x70;
+        block.SenseArea[2] = senseKey;
+        block.SenseArea[7] = 0x0A;
+        block.SenseArea[12] = 0x24;
+        aspi::StoreStatus(block, aspi::SS_ERR);
+    };
+    struct Case {
+        const char* name;
+        std::uint8_t failingOpcode;
+        std::uint8_t failingFormat;
+        std::uint8_t senseKey;
+        app::RunEnd end;
+    };
+    const Case cases[] = {
+        {"CD-TEXT refused as an illegal request", 0x43, 5, 0x05, app::RunEnd::kRead},
+        {"CD-TEXT not ready", 0x43, 5, 0x02, app::RunEnd::kReadFailed},
+        {"TOC refused", 0x43, 0, 0x05, app::RunEnd::kReadFailed},
+        {"INQUIRY refused", 0x12, 0, 0x05, app::RunEnd::kReadFailed},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fixture f;
+        const auto passing = f.layer.execute;
+        f.layer.execute = [&](aspi::SRB_ExecSCSICmd& block) {
+            if (block.CDBByte[0] == c.failingOpcode && block.CDBByte[2] == c.failingFormat) {
+                fail(block, c.senseKey);
+            } else {
+                passing(block);
+            }
+        };
+        EXPECT_EQ(f.Press(), c.end);
+    }
+    Fixture cutShort;
+    cutShort.layer.execute = [&](aspi::SRB_ExecSCSICmd& block) {
+        std::vector<std::uint8_t> toc = TocOneTrack();
+        toc[4 + 8 + 2] = 0;  // the lead-out's track number, as a transfer cut short leaves it
+        CompleteWith(block, block.CDBByte[0] == 0x43 && block.CDBByte[2] == 0 ? toc : Inquiry());
+    };
+    EXPECT_EQ(cutShort.Press(), app::RunEnd::kReadFailed);
+    EXPECT_EQ(cutShort.boxes.GetText(Box::Text2),
+              "TOC: invalid reply (descriptor 1 has track number 0)");
+}
+
+aspi::SRB_CdRomAddress NamedCdRom(std::uint8_t target, const std::string& node,
+                                  const std::string& group) {
+    aspi::SRB_CdRomAddress block{};
+    block.SRB_Target = target;
+    std::copy(node.begin(), node.end(), block.SRB_DeviceNode.begin());
+    std::copy(group.begin(), group.end(), block.SRB_NodeGroup.begin());
+    return block;
+}
+
+// A user refused the drive learns which node and how to be let in, in Text2 and the trace, not
+// a selection timeout.
+TEST(ReadSequence, APermissionRefusalNamesTheNodeAndTheWayIn) {
+    const std::string values =
+        "CmdStatus=4 HaStat=21 TargetStat=0 Sense Key=0 Sense Code=0 "
+        "Qualifier=0 (";
+    struct Case {
+        const char* name;
+        std::uint8_t haStat;
+        std::vector<aspi::SRB_CdRomAddress> cdRoms;
+        std::string text2;
+    };
+    const Case cases[] = {
+        {"a node of group cdrom",
+         aspi::HASTAT_NO_PERMISSION,
+         {NamedCdRom(1, "/dev/sg0", "disk"), NamedCdRom(3, "/dev/sg1", "cdrom")},
+         "TOC: error in IO, " + values +
+             "no permission to open /dev/sg1: add your user to group cdrom and log in again)"},
+        {"a node only root may open",
+         aspi::HASTAT_NO_PERMISSION,
+         {NamedCdRom(3, "/dev/sr0", "root")},
+         "TOC: error in IO, " + values +
+             "no permission to open /dev/sr0: only root may open it; give the drive's nodes to a "
+             "group of yours (a udev rule) or run as root)"},
+        {"a node whose group is not known",
+         aspi::HASTAT_NO_PERMISSION,
+         {NamedCdRom(3, "/dev/sg1", "")},
+         "TOC: error in IO, " + values +
+             "no permission to open /dev/sg1: only root may open it; give the drive's nodes to a "
+             "group of yours (a udev rule) or run as root)"},
+        {"a layer that names no node",
+         aspi::HASTAT_NO_PERMISSION,
+         {},
+         "TOC: error in IO, " + values + "no permission to open the device node)"},
+        {"the kernel refusing the command",
+         aspi::HASTAT_KERNEL_REFUSED,
+         {NamedCdRom(3, "/dev/sg1", "cdrom")},
+         "TOC: error in IO, CmdStatus=4 HaStat=20 TargetStat=0 Sense Key=0 Sense Code=0 "
+         "Qualifier=0 (permission refused by the kernel for /dev/sg1: only root may send this "
+         "command)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fixture f;
+        f.layer.cdRoms = c.cdRoms;
+        f.layer.execute = [&c](aspi::SRB_ExecSCSICmd& block) {
+            block.SRB_HaStat = c.haStat;
+            aspi::StoreStatus(block, aspi::SS_ERR);
+        };
+        EXPECT_EQ(f.Press(), app::RunEnd::kReadFailed);
+        EXPECT_EQ(f.boxes.GetText(Box::Text2), c.text2);
+        EXPECT_NE(std::find(f.trace.lines.begin(), f.trace.lines.end(),
+                            "ReadTOC: error in IO " + c.text2.substr(c.text2.find("CmdStatus"))),
+                  f.trace.lines.end());
+    }
 }
 
 }  // namespace

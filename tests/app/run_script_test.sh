@@ -20,9 +20,11 @@ fail() {
 mkdir "$work/discs"
 cp "$source_dir/samples/empty-tray.json" "$work/discs/tray.json"
 cd "$work"
+# The empty tray fails the reads: exit status 5, the boxes and the screenshot all the same.
+status=0
 output=$(env -u DISPLAY -u WAYLAND_DISPLAY ASPISHIM_BUS=discs/tray.json \
-    "$source_dir/run" --headless --screenshot=shot.png 2>"$work/errors") ||
-    fail "./run failed: $(cat "$work/errors")"
+    "$source_dir/run" --headless --screenshot=shot.png 2>"$work/errors") || status=$?
+[ "$status" -eq 5 ] || fail "./run exited $status, not 5: $(cat "$work/errors")"
 echo "$output" | grep -qx 'Text9: No CD-TEXT available on this disc...' ||
     fail "the relative bus file was not the one read: $output $(cat "$work/errors")"
 [ -s "$work/shot.png" ] || fail "no screenshot in the caller's directory: $(cat "$work/errors")"

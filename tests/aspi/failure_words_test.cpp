@@ -56,12 +56,24 @@ TEST(SenseWords, WordsFromTheLibraryOrUnreadable) {
     }
 }
 
+// CHECK CONDITION promises sense data: all-zero bytes then hold no valid response code.
+TEST(SenseWords, AfterCheckConditionNoSenseDataIsUnreadable) {
+    const SenseBytes none{};
+    const SenseBytes noMedium = {0x70, 0, 0x02, 0, 0, 0, 0, 0x0A, 0, 0, 0, 0, 0x3A, 0x00};
+    EXPECT_EQ(aspi::SenseWords(aspi::STATUS_CHKCOND, none), "sense data unreadable");
+    EXPECT_EQ(aspi::SenseWords(aspi::STATUS_GOOD, none), "");
+    EXPECT_EQ(aspi::SenseWords(aspi::STATUS_BUSY, none), "");
+    EXPECT_EQ(aspi::SenseWords(aspi::STATUS_CHKCOND, noMedium), "Not Ready: Medium not present");
+}
+
 TEST(HostStatusWords, NamesTheHostStatusesOfTheLayer) {
     EXPECT_EQ(aspi::HostStatusWords(aspi::HASTAT_OK), "");
     EXPECT_EQ(aspi::HostStatusWords(aspi::HASTAT_SEL_TO), "selection timeout");
     EXPECT_EQ(aspi::HostStatusWords(aspi::HASTAT_COMMAND_TIMEOUT), "command timeout");
     EXPECT_EQ(aspi::HostStatusWords(aspi::HASTAT_KERNEL_REFUSED),
               "permission refused by the kernel");
+    EXPECT_EQ(aspi::HostStatusWords(aspi::HASTAT_NO_PERMISSION),
+              "no permission to open the device node");
     EXPECT_EQ(aspi::HostStatusWords(0x42), "host status 42");
 }
 

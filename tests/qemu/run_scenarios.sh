@@ -60,11 +60,12 @@ done
 disc="-drive if=none,id=cd,file=$work/image.iso,format=raw,media=cdrom,readonly=on"
 virtio_cd="-device scsi-cd,drive=cd,bus=scsi0.0,scsi-id=3,lun=0"
 
-# Sets devices, user, qemu_args, runs, insert and, for each run i, the expected boxes
-# (expected_i) and the lines expected among the trace lines on standard error (trace_i) of one
-# scenario; probe, for the destructive-command probe.
+# Sets devices, user, qemu_args, runs, insert, the runner's exit status in every run (status)
+# and, for each run i, the expected boxes (expected_i) and the lines expected among the trace
+# lines on standard error (trace_i) of one scenario; probe, for the destructive-command probe.
 describe() {
     user=user
+    status=0
     runs=1
     insert=0
     trace_1=
@@ -105,6 +106,7 @@ Text9: No CD-TEXT available on this disc..."
         empty_tray)
             devices=4
             qemu_args="$virtio_disks -drive if=none,id=cd,media=cdrom $virtio_cd"
+            status=5
             trace_1="CD-Text: error in IO $no_medium, 1 attempt"
             expected_1="Text1: Host Adapter: 0     Device ID: 3
 Text2: TOC: error in IO, $no_medium
@@ -118,6 +120,7 @@ Text9: No CD-TEXT available on this disc..."
             ;;
         no_cdrom)
             devices=3
+            status=4
             qemu_args=$virtio_disks
             expected_1="Text1: No CD-ROM device found
 Text2: Text2
@@ -132,9 +135,12 @@ Text9: Text9"
         no_permission)
             devices=4
             user=guest
+            status=5
             qemu_args="$virtio_disks $disc $virtio_cd"
+            # In the box as in the trace: the node, and how to be let in.
+            trace_1="ReadTOC: error in IO $no_permission, 1 attempt"
             expected_1="Text1: Host Adapter: 0     Device ID: 3
-Text2: TOC: error in IO, CmdStatus=4 HaStat=11 TargetStat=0 Sense Key=0 Sense Code=0 Qualifier=0 (selection timeout)
+Text2: TOC: error in IO, $no_permission
 Text3: Text3
 Text4: yes
 Text5: 
@@ -213,6 +219,7 @@ refusal_line='ASPIshim: refused SCSI command 2Ah to /dev/sg0 (adapter 0, target 
 
 refused="error in IO CmdStatus=4 HaStat=0 TargetStat=2 Sense Key=5 Sense Code=24 Qualifier=0 (Illegal Request: Invalid field in cdb), 1 attempt"
 no_medium="CmdStatus=4 HaStat=0 TargetStat=2 Sense Key=2 Sense Code=3A Qualifier=0 (Not Ready: Medium not present)"
+no_permission="CmdStatus=4 HaStat=21 TargetStat=0 Sense Key=0 Sense Code=0 Qualifier=0 (no permission to open /dev/sg3: add your user to group cdrom and log in again)"
 
 # The boxes of a QEMU SCSI drive with a disc: adapter, target, product (padded to 16 bytes).
 qemu_boxes() {
@@ -271,8 +278,8 @@ for scenario in $scenarios; do
 
     problems=
     [ "$qemu_status" -eq 0 ] || problems="$problems qemu exited with $qemu_status;"
-    [ "$(grep -cx '==== tocinfo exit 0' "$log.txt")" -eq "$runs" ] ||
-        problems="$problems the runner did not exit 0 $runs times;"
+    [ "$(grep -cx "==== tocinfo exit $status" "$log.txt")" -eq "$runs" ] ||
+        problems="$problems the runner did not exit $status $runs times;"
     : > "$work/diff"
     run=1
     while [ "$run" -le "$runs" ]; do

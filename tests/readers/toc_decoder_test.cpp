@@ -26,6 +26,7 @@ struct Msf {
 };
 
 // The data length counts the track numbers and the descriptors given, unless a test says more.
+// Descriptors are numbered as a drive numbers them: first, first + 1 ... last, then AAh.
 [[nodiscard]] TocReply MakeReply(std::uint8_t first, std::uint8_t last,
                                  const std::vector<Msf>& starts,
                                  std::optional<std::uint16_t> dataLength = std::nullopt) {
@@ -34,6 +35,8 @@ struct Msf {
     reply.firstTrack = first;
     reply.lastTrack = last;
     for (std::size_t k = 0; k < starts.size(); ++k) {
+        reply.descriptors[k].trackNumber =
+            first + k <= last ? static_cast<std::uint8_t>(first + k) : 0xAA;
         reply.descriptors[k].minute = starts[k].minute;
         reply.descriptors[k].second = starts[k].second;
         reply.descriptors[k].frame = starts[k].frame;
@@ -97,9 +100,43 @@ TEST(DecodeTocLine, RefusesRepliesThatDoNotFitTheDescriptorTable) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(DecodeTocLine(c.reply, kCompleted), c.line);
     }
-    EXPECT_EQ(DecodeTocLine(MakeReply(0, 98, {}, 802), kCompleted).size(),
+    EXPECT_EQ(DecodeTocLine(MakeReply(0, 98, std::vector<Msf>(100), 802), kCompleted).size(),
               100 * std::string(" 0").size())
         << "100 descriptors still fit";
+}
+
+// A transfer that ends before the descriptors its header announces leaves zeroed ones, whose
+// frames the drive never reported.
+TEST(DecodeTocLine, DescriptorsOutOfTrackOrderAreNoTracks) {
+    TocReply cutShort = MakeReply(1, 3, {{0, 2, 0}, {5, 0, 0}});
+    cutShort.dataLength.Set(2 + 8 * 4);
+    TocReply noLeadOut = MakeReply(1, 1, {{0, 2, 0}, {0, 12, 0}});
+    noLeadOut.descriptors[1].trackNumber = 2;
+    TocReply swapped = MakeReply(1, 2, {{0, 2, 0}, {5, 0, 0}, {9, 0, 0}});
+    std::swap(swapped.descriptors[0].trackNumber, swapped.descriptors[1].trackNumber);
+    TocReply leadOutEarly = MakeReply(1, 2, {{0, 2, 0}, {5, 0, 0}, {9, 0, 0}});
+    leadOutEarly.descriptors[1].trackNumber = 0xAA;
+    TocReply zeroed{};
+    zeroed.dataLength.Set(2 + 8 * 2);
+    zeroed.firstTrack = 1;
+    zeroed.lastTrack = 1;
+    const std::array<TocCase, 5> cases = {{
+        {"a transfer cut short after two descriptors", cutShort,
+         "invalid reply (descriptor 2 has track number 0)"},
+        {"no lead-out after the last track", noLeadOut,
+         "invalid reply (descriptor 1 has track number 2)"},
+        {"tracks out of order", swapped, "invalid reply (descriptor 0 has track number 2)"},
+        {"the lead-out before the last track", leadOutEarly,
+         "invalid reply (descriptor 1 has track number 170)"},
+        {"all descriptors zeroed", zeroed, "invalid reply (descriptor 0 has track number 0)"},
+    }};
+    for (const TocCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const readers::TocDecoding decoded = readers::DecodeToc(c.reply, kCompleted);
+        EXPECT_EQ(decoded.line, c.line);
+        EXPECT_FALSE(decoded.read);
+    }
+    EXPECT_TRUE(readers::DecodeToc(MakeReply(1, 1, {{0, 2, 0}, {0, 12, 0}}), kCompleted).read);
 }
 
 TEST(DecodeTocLine, TheDataLengthBoundsWhatIsRead) {
@@ -132,7 +169,7 @@ TEST(DecodeTocLine, FailedCommandGivesItsOutcomeInsteadOfTheReply) {
         aspi::CommandOutcome outcome;
         std::string line;
     };
-    const std::array<FailureCase, 4> cases = {{
+    const std::array<FailureCase, 5> cases = {{
         {"no medium",
          {.status = aspi::SS_ERR,
           .haStat = aspi::HASTAT_OK,
@@ -157,6 +194,10 @@ TEST(DecodeTocLine, FailedCommandGivesItsOutcomeInsteadOfTheReply) {
          {.status = aspi::SS_ERR, .haStat = aspi::HASTAT_SEL_TO},
          "error in IO, CmdStatus=4 HaStat=11 TargetStat=0 Sense Key=0 Sense Code=0 Qualifier=0 "
          "(selection timeout)"},
+        {"check condition without sense data",
+         {.status = aspi::SS_ERR, .haStat = aspi::HASTAT_OK, .targStat = aspi::STATUS_CHKCOND},
+         "error in IO, CmdStatus=4 HaStat=0 TargetStat=2 Sense Key=0 Sense Code=0 Qualifier=0 "
+         "(sense data unreadable)"},
         {"still pending after the wait",
          {.status = aspi::SS_PENDING},
          "error in IO, CmdStatus=0 HaStat=0 TargetStat=0 Sense Key=0 Sense Code=0 Qualifier=0"},

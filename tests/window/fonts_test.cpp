@@ -12,6 +12,7 @@
 #include <QScreen>
 #include <QStyle>
 #include <QStyleOptionFrame>
+#include <QTextLayout>
 
 #include <gtest/gtest.h>
 
@@ -107,6 +108,41 @@ TEST_F(WindowFonts, EveryTextWrittenIntoASingleLineBoxShowsWhole) {
         const QFontMetricsF metrics(line->font(), line);
         EXPECT_LE(metrics.horizontalAdvance(QString::fromLatin1(c.text)), TextRoom(*line))
             << c.box << " \"" << c.text << '"';
+    }
+}
+
+// Glyph 0 of every font is its missing-glyph box: a title in a script that no installed font
+// covers shows as a row of them. Each title is laid out as Text9 lays it out, with the font
+// library's fallbacks for what the box's own family lacks.
+TEST_F(WindowFonts, KoreanJapaneseAndChineseTitlesShowNoMissingGlyph) {
+    struct Case {
+        const char* name;
+        const char* title;
+    };
+    const Case cases[] = {
+        {"Korean", "한국의 노래 (밤바다)"},
+        {"Japanese", "夜明けの港 ～ 紙の提灯"},
+        {"simplified Chinese", "这是我们的歌：简体中文"},
+    };
+    const auto* box = m_form.findChild<QWidget*>("Text9");
+    ASSERT_NE(box, nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString title = QString::fromUtf8(c.title);
+        m_form.SetText(app::Box::Text9, std::string("1) ") + c.title + "\r\n");
+        QTextLayout layout(title, box->font());
+        layout.beginLayout();
+        layout.createLine();
+        layout.endLayout();
+        int glyphs = 0;
+        for (const QGlyphRun& run : layout.glyphRuns()) {
+            for (const quint32 glyph : run.glyphIndexes()) {
+                ++glyphs;
+                EXPECT_NE(glyph, 0u)
+                    << "a missing glyph in " << run.rawFont().familyName().toStdString();
+            }
+        }
+        EXPECT_GE(glyphs, title.size() - title.count(u' ')) << "every character has a glyph";
     }
 }
 

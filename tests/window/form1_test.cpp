@@ -205,7 +205,8 @@ TEST_F(WindowTest, AClickRunsExactlyOneSequence) {
     window.layer.checkResult = 0;
     window.form.Command1()->click();
     EXPECT_EQ(window.layer.calls, std::vector<std::string>{"check"});
-    EXPECT_EQ(window.form.GetText(Box::Text4), "Text4");
+    EXPECT_EQ(window.form.GetText(Box::Text4), "no");
+    EXPECT_EQ(window.form.LastRunEnd(), app::RunEnd::kNoLayer);
 }
 
 TEST_F(WindowTest, TheWindowIconIsTheProjectsInEverySizeADesktopAsksFor) {

@@ -14,6 +14,9 @@
 #include <tuple>
 #include <vector>
 
+#include <grp.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include "shim/linux/sg_bus.h"
@@ -152,6 +155,13 @@ TEST_F(SgBusTest, AnswersInquiriesFromTheScan) {
     EXPECT_EQ(std::tuple(firstCdRom->adapter, firstCdRom->target, firstCdRom->kernel->host,
                          firstCdRom->kernel->target, firstCdRom->kernel->lun),
               std::tuple(std::uint8_t{0}, std::uint8_t{3}, 0u, 3u, 0u));
+    // The node it opens first, for the words of a permission refusal: the generic one, whether
+    // or not it is there to be seen.
+    EXPECT_EQ(firstCdRom->node, (m_devRoot / "sg3").string());
+    EXPECT_EQ(firstCdRom->nodeGroup, "");
+    AddNode("sg3");
+    const std::string ownGroup = getegid() == 0 ? "root" : getgrgid(getegid())->gr_name;
+    EXPECT_EQ(bus->CdRom(0)->nodeGroup, ownGroup);
     const auto second = bus->CdRom(1);
     ASSERT_TRUE(second && second->kernel);
     EXPECT_EQ(std::tuple(second->adapter, second->target, second->kernel->host,
