@@ -27,12 +27,11 @@ desktop=$prefix/share/applications/org.tocinfo.Tocinfo.desktop
 for page in tocinfo tocinfo-headless; do
     [ -f "$prefix/share/man/man1/$page.1" ] || fail "no man page $page(1)"
 done
-grep -qx 'Categories=System;Utility;' "$desktop" || fail "desktop entry lacks its categories"
+grep -qx 'Categories=System;' "$desktop" || fail "desktop entry lacks its categories"
 grep -qx 'Exec=tocinfo' "$desktop" || fail "desktop entry does not start the program"
 if command -v desktop-file-validate > /dev/null; then
-    # Two main categories are what the entry is meant to have; that hint is no fault.
-    desktop-file-validate "$desktop" | grep -v 'contains more than one main category' |
-        grep . && fail "desktop entry does not validate"
+    # Hints count too: two main categories, for one, show the entry twice in some menus.
+    desktop-file-validate "$desktop" | grep . && fail "desktop entry does not validate"
 fi
 
 runpath=$(readelf -d "$program" | sed -n 's/.*(RUNPATH).*\[\(.*\)\]/\1/p')
