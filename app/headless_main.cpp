@@ -53,7 +53,8 @@ std::variant<Options, int> Parse(int argc, char** argv) {
     QCommandLineParser parser;
     parser.setApplicationDescription(
         "Opens the tocinfo window offscreen, presses its button and prints the nine text boxes,\n"
-        "one a line, as Text1: to Text9:. ASPISHIM_BUS=<bus file> reads an emulated bus.");
+        "one a line, as Text1: to Text9:. ASPISHIM_BUS=<bus file> reads an emulated bus;\n"
+        "the demo bus is " TOCINFO_DEMO_BUS ".");
     const QCommandLineOption presses("presses", "Press the button <N> times (default 1).", "N");
     const QCommandLineOption screenshot("screenshot", "Write a PNG of the window to <FILE>.",
                                         "FILE");

@@ -2,8 +2,9 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the build into a temporary prefix and checks what desktops and users get: the
 # program, the layer library in its private directory where the program's run path finds it,
-# the desktop entry, the metadata, the icon and the man pages; then runs the installed headless runner with an empty environment, which must still
-# load the layer ("Text4: yes").
+# the desktop entry, the metadata, the icon, the man pages and the demo bus; then runs the
+# installed headless runner with an empty environment, which must still load the layer
+# ("Text4: yes"), and on the installed demo bus.
 # usage: install_test.sh BUILD_DIR
 set -eu
 
@@ -50,5 +51,11 @@ if [ -x "$prefix/bin/tocinfo-headless" ]; then
     output=$(env -i HOME="$prefix" "$prefix/bin/tocinfo-headless" 2> "$prefix/stderr") ||
         fail "the installed runner failed: $(cat "$prefix/stderr")"
     echo "$output" | grep -qx 'Text4: yes' || fail "the installed runner found no layer: $output"
+    # The demo bus is data beside the program, not documentation, and its sheet lies beside it.
+    demo=$prefix/share/tocinfo/demo-bus.json
+    output=$(env -i HOME="$prefix" ASPISHIM_BUS="$demo" "$prefix/bin/tocinfo-headless" \
+        2> "$prefix/stderr") || fail "the installed runner failed on $demo: $(cat "$prefix/stderr")"
+    echo "$output" | grep -q '^Text9: Album name: Harbour Lights At Dawn' ||
+        fail "the installed demo bus did not give its disc's CD-TEXT: $output"
 fi
 echo "ok: installed program finds $found/libASPIshim.so"
