@@ -1,19 +1,38 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # tocinfo_add_test(<name> SOURCES <files...> LIBS <targets...> [LABELS <labels...>])
-# The label "threads" marks tests that the ThreadSanitizer build runs too.
+# The label "threads" marks tests that the ThreadSanitizer build runs too; "unit" marks those that
+# need no display, fonts, virtual machine or root, which the package build runs. With
+# TOCINFO_UNIT_TESTS_ONLY the others are left out of the default build and of CTest.
 # One GoogleTest executable, its cases discovered by CTest. A case that needs hardware or a
 # virtual machine that is not there exits 77 and is reported as skipped.
 include(GoogleTest)
 
 function(tocinfo_add_test name)
     cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;LABELS" ${ARGN})
+    set(left_out OFF)
+    if(TOCINFO_UNIT_TESTS_ONLY AND NOT "unit" IN_LIST ARG_LABELS)
+        set(left_out ON)
+    endif()
     add_executable(${name} ${ARG_SOURCES})
+    set_target_properties(${name} PROPERTIES EXCLUDE_FROM_ALL ${left_out})
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
     target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
     target_compile_definitions(${name} PRIVATE
         TOCINFO_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
         TOCINFO_BIN_DIR="${CMAKE_RUNTIME_OUTPUT_DIRECTORY}")
+    if(left_out)
+        return()
+    endif()
     gtest_discover_tests(${name}
         DISCOVERY_TIMEOUT 60
-        PROPERTIES SKIP_RETURN_CODE 77 ENVIRONMENT "QT_QPA_PLATFORM=offscreen" LABELS "${ARG_LABELS}")
+        PROPERTIES SKIP_RETURN_CODE 77 ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+    # Discovery would flatten a list of labels into further properties: the labels go on the
+    # discovered cases once they are known, from a script CTest reads after the discovered one.
+    if(ARG_LABELS)
+        set(script ${CMAKE_CURRENT_BINARY_DIR}/${name}_labels.cmake)
+        file(WRITE ${script} "foreach(test IN LISTS ${name}_TESTS)\n"
+            "    set_tests_properties(\"\${test}\" PROPERTIES LABELS \"${ARG_LABELS}\")\n"
+            "endforeach()\n")
+        set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${script})
+    endif()
 endfunction()

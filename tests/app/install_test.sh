@@ -2,8 +2,9 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the build into a temporary prefix and checks what desktops and users get: the
 # program, the layer library in its private directory where the program's run path finds it,
-# the desktop entry, the metadata, the icon and the man pages; then runs the installed headless runner with an empty environment, which must still
-# load the layer ("Text4: yes").
+# the desktop entry, the metadata, the icon, the man pages and the demo bus; then runs the
+# installed headless runner with an empty environment, which must still load the layer
+# ("Text4: yes"), and on the installed demo bus.
 # usage: install_test.sh BUILD_DIR
 set -eu
 
@@ -27,12 +28,11 @@ desktop=$prefix/share/applications/org.tocinfo.Tocinfo.desktop
 for page in tocinfo tocinfo-headless; do
     [ -f "$prefix/share/man/man1/$page.1" ] || fail "no man page $page(1)"
 done
-grep -qx 'Categories=System;Utility;' "$desktop" || fail "desktop entry lacks its categories"
+grep -qx 'Categories=System;' "$desktop" || fail "desktop entry lacks its categories"
 grep -qx 'Exec=tocinfo' "$desktop" || fail "desktop entry does not start the program"
 if command -v desktop-file-validate > /dev/null; then
-    # Two main categories are what the entry is meant to have; that hint is no fault.
-    desktop-file-validate "$desktop" | grep -v 'contains more than one main category' |
-        grep . && fail "desktop entry does not validate"
+    # Hints count too: two main categories, for one, show the entry twice in some menus.
+    desktop-file-validate "$desktop" | grep . && fail "desktop entry does not validate"
 fi
 
 runpath=$(readelf -d "$program" | sed -n 's/.*(RUNPATH).*\[\(.*\)\]/\1/p')
@@ -57,5 +57,11 @@ if [ -x "$prefix/bin/tocinfo-headless" ]; then
         *) fail "the installed runner exited $status: $(cat "$prefix/stderr")" ;;
     esac
     echo "$output" | grep -qx 'Text4: yes' || fail "the installed runner found no layer: $output"
+    # The demo bus is data beside the program, not documentation, and its sheet lies beside it.
+    demo=$prefix/share/tocinfo/demo-bus.json
+    output=$(env -i HOME="$prefix" ASPISHIM_BUS="$demo" "$prefix/bin/tocinfo-headless" \
+        2> "$prefix/stderr") || fail "the installed runner failed on $demo: $(cat "$prefix/stderr")"
+    echo "$output" | grep -q '^Text9: Album name: Harbour Lights At Dawn' ||
+        fail "the installed demo bus did not give its disc's CD-TEXT: $output"
 fi
 echo "ok: installed program finds $found/libASPIshim.so"

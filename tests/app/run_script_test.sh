@@ -1,7 +1,8 @@
 #!/bin/sh
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Runs ./run --headless from another directory, with a relative bus file and the runner's
-# --screenshot=FILE form: both paths are the caller's, as a shell user means them.
+# --screenshot=FILE form: both paths are the caller's, as a shell user means them. Then ./run
+# with display variables that no server answers: one line says so and the run goes headless.
 # usage: run_script_test.sh SOURCE_DIR BIN_DIR
 set -eu
 
@@ -31,3 +32,32 @@ echo "$output" | grep -qx 'Text9: No CD-TEXT available on this disc...' ||
 grep -qx 'tocinfo-headless: screenshot written to shot.png' "$work/errors" ||
     fail "the screenshot went elsewhere: $(cat "$work/errors")"
 echo "ok: ./run takes the caller's relative paths"
+
+# A display number with no server, its socket or its lock; a Wayland socket left behind by a
+# compositor that has gone, which exists but refuses connections.
+number=90
+while [ -e "/tmp/.X11-unix/X$number" ] || [ -e "/tmp/.X$number-lock" ]; do
+    number=$((number + 1))
+done
+mkdir -m 700 "$work/runtime"
+perl -MSocket -e 'socket(my $s, AF_UNIX, SOCK_STREAM, 0) or die; bind($s, pack_sockaddr_un(shift))' \
+    "$work/runtime/wayland-gone"
+[ -S "$work/runtime/wayland-gone" ] || fail "no stale Wayland socket to test with"
+for case in "DISPLAY=:$number" "WAYLAND_DISPLAY=wayland-gone" \
+    "WAYLAND_DISPLAY=wayland-gone or DISPLAY=unix:$number.0"; do
+    case $case in
+        *" or "*) x=${case#* or DISPLAY=}; wayland=wayland-gone ;;
+        DISPLAY=*) x=${case#DISPLAY=}; wayland= ;;
+        *) x=; wayland=${case#WAYLAND_DISPLAY=} ;;
+    esac
+    output=$(env -u QT_QPA_PLATFORM DISPLAY="$x" WAYLAND_DISPLAY="$wayland" \
+        XDG_RUNTIME_DIR="$work/runtime" ASPISHIM_BUS=discs/tray.json \
+        "$source_dir/run" --screenshot=shot.png 2>"$work/errors") ||
+        fail "./run with $case failed: $(cat "$work/errors")"
+    echo "$output" | grep -qx 'Text9: No CD-TEXT available on this disc...' ||
+        fail "./run with $case did not run headless: $output $(cat "$work/errors")"
+    [ "$(grep -c '^run: ' "$work/errors")" -eq 1 ] &&
+        grep -qxF "run: no display server answers at $case; running headless" "$work/errors" ||
+        fail "./run with $case did not say so in one line: $(cat "$work/errors")"
+done
+echo "ok: ./run goes headless when no display server answers, and says so"
