@@ -50,10 +50,11 @@ for case in "DISPLAY=:$number" "WAYLAND_DISPLAY=wayland-gone" \
         DISPLAY=*) x=${case#DISPLAY=}; wayland= ;;
         *) x=; wayland=${case#WAYLAND_DISPLAY=} ;;
     esac
+    status=0
     output=$(env -u QT_QPA_PLATFORM DISPLAY="$x" WAYLAND_DISPLAY="$wayland" \
         XDG_RUNTIME_DIR="$work/runtime" ASPISHIM_BUS=discs/tray.json \
-        "$source_dir/run" --screenshot=shot.png 2>"$work/errors") ||
-        fail "./run with $case failed: $(cat "$work/errors")"
+        "$source_dir/run" --screenshot=shot.png 2>"$work/errors") || status=$?
+    [ "$status" -eq 5 ] || fail "./run with $case exited $status, not 5: $(cat "$work/errors")"
     echo "$output" | grep -qx 'Text9: No CD-TEXT available on this disc...' ||
         fail "./run with $case did not run headless: $output $(cat "$work/errors")"
     [ "$(grep -c '^run: ' "$work/errors")" -eq 1 ] &&
