@@ -202,10 +202,9 @@ TEST(Media, InlineDiscFaultsFailTheBusFile) {
         {"a kanji in the default ISO-8859-1", R"({"title": "\u591c",
             "tracks": [{"start": "00:04:00"}], "leadOut": "00:05:00"})",
          at + ": the album's title has a character outside ISO-8859-1 (U+591C)"},
-        {"a one-byte character in MS-JIS", R"({"cdTextCharacterCode": "ms-jis",
-            "tracks": [{"start": "00:04:00", "title": "\u591cT"}], "leadOut": "00:05:00"})",
-         at + ": the title of track 1 has a character that MS-JIS writes in one byte (U+0054); "
-              "double-byte text needs its full-width form"},
+        {"a character outside MS-JIS", R"({"cdTextCharacterCode": "ms-jis",
+            "tracks": [{"start": "00:04:00", "title": "\u591c\u00e9"}], "leadOut": "00:05:00"})",
+         at + ": the title of track 1 has a character outside MS-JIS (U+00E9)"},
         {"unknown track key", R"({"tracks": [{"start": "00:04:00", "titel": "x"}],
             "leadOut": "00:05:00"})",
          at + "/tracks/0/titel: is not a known key"},

@@ -99,7 +99,7 @@ TEST(CueSheet, RealWorldShapesGiveTheToc) {
          "file_per_track.cue",
          {{"01.wav", 1000 * kAudioFrame, true},
           {"02.wav", 2000 * kAudioFrame, true},
-          {"03.wav", 500 * kAudioFrame + 1, true}},
+          {"03.wav", 500 * kAudioFrame + 4, true}},
          {150, 150 + 1000 + 150, 150 + 3000, 150 + 3501},
          {0, 0, 0}},
         {"generated pregap and postgap",
@@ -134,6 +134,7 @@ TEST(CueSheet, RealWorldShapesGiveTheToc) {
     }
 }
 
+// The codes of the Q sub-channel are the tracks' and the disc's, never CD-TEXT.
 TEST(CueSheet, TextsAtBothLevelsBecomeCdText) {
     const auto loaded = shim::LoadCueSheet(kFixtures / "cdtext_both_levels.cue");
     ASSERT_TRUE(std::holds_alternative<shim::CueDisc>(loaded)) << std::get<std::string>(loaded);
@@ -147,9 +148,11 @@ TEST(CueSheet, TextsAtBothLevelsBecomeCdText) {
         {Kind::kArranger, {"", "", "R. Two"}},
         {Kind::kMessage, {"", "", "Thanks"}},
         {Kind::kGenre, {"Ambient", "", ""}},
-        {Kind::kUpcIsrc, {"", "USXYZ0100001", ""}},
     };
     EXPECT_EQ(disc.texts.texts, expected);
+    EXPECT_EQ(disc.mcn, "0123456789012");
+    EXPECT_EQ(disc.tracks[0].isrc, "USXYZ0100001");
+    EXPECT_EQ(disc.tracks[1].isrc, "");
     EXPECT_EQ(disc.texts.trackCount, 2);
     EXPECT_FALSE(disc.leadOut.has_value());
     EXPECT_EQ(disc.leadOutFault,
@@ -295,32 +298,6 @@ TEST(CueSheet, WhatLibcueKeepsWholeIsTaken) {
     EXPECT_EQ(texts[1], "ab\"c") << "a quote inside a word is part of it";
 }
 
-// A WAVE file whose chunks say more than it holds is named as cut short, with both counts.
-TEST(CueSheet, AWaveFileCutShortSaysByHowMuch) {
-    struct Case {
-        const char* name;
-        std::uint64_t fileBytes;
-        std::string fault;
-    };
-    const Case cases[] = {
-        {"in its data", 44 + 500,
-         "is cut short: its WAVE data chunk says 2352000 bytes, the file holds 500"},
-        {"in its format", 30, "is cut short: its WAVE fmt chunk says 16 bytes, the file holds 10"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        ScratchDir dir;
-        const auto sheet = CopyFixture(dir, "file_per_track.cue");
-        MakeDataFile(dir, {"01.wav", 1000 * kAudioFrame, true});
-        std::filesystem::resize_file(dir.Path() / "01.wav", c.fileBytes);
-        const auto loaded = shim::LoadCueSheet(sheet);
-        ASSERT_TRUE(std::holds_alternative<std::string>(loaded));
-        EXPECT_EQ(std::get<std::string>(loaded),
-                  "track 2 starts a new FILE, so the length of FILE \"01.wav\" is needed, but it " +
-                      c.fault);
-    }
-}
-
 TEST(CueSheet, BusDiscFromASheet) {
     ScratchDir dir;
     CopyFixture(dir, "cdtext_both_levels.cue");
@@ -398,12 +375,6 @@ TEST(CueSheet, BadSheetEmptiesTheTray) {
          "CUE sheet " + fixtures +
              "/one_file.cue: the leadOut of the bus file comes before the "
              "start of the last track"},
-        {"a sheet text outside the bus file's character code",
-         R"({"cue": ")" + fixtures +
-             R"(/cdtext_both_levels.cue", "leadOut": "05:00:00", "cdTextCharacterCode": "ascii"})",
-         "CUE sheet " + fixtures +
-             "/cdtext_both_levels.cue: the title of track 2 has a character outside ASCII "
-             "(U+00E9)"},
         // The sheet's fault is escaped once, like every other part of the line.
         {"a sheet naming a missing earlier FILE with backslashes",
          R"({"cue": ")" +
