@@ -2,14 +2,20 @@
 #include "shim/emulated/drive/command_table.h"
 
 #include "text/hex_byte.h"
+#include "wire/opcodes.h"
 
 namespace shim {
 namespace {
 
 // The control byte's vendor, NACA and link bits are not supported, so no command may set them.
 constexpr CommandShape kCommands[] = {
-    {0x00, KnownCommand::kTestUnitReady, "TEST UNIT READY", 6, 0, {0xFF, 0, 0, 0, 0, 0x00}},
-    {0x12,
+    {mmc::kOpTestUnitReady,
+     KnownCommand::kTestUnitReady,
+     "TEST UNIT READY",
+     6,
+     0,
+     {0xFF, 0, 0, 0, 0, 0x00}},
+    {mmc::kOpInquiry,
      KnownCommand::kInquiry,
      "INQUIRY",
      6,
@@ -22,7 +28,7 @@ constexpr CommandShape kCommands[] = {
          0xFF,  // allocation length, low byte
          0x00,  // control
      }},
-    {0x43,
+    {mmc::kOpReadToc,
      KnownCommand::kReadToc,
      "READ TOC/PMA/ATIP",
      10,
