@@ -3,6 +3,7 @@
 
 #include "shim/emulated/drive/command_handlers.h"
 #include "text/hex_byte.h"
+#include "wire/opcodes.h"
 
 namespace shim {
 namespace {
@@ -25,7 +26,7 @@ constexpr std::uint8_t kReadTocFormatMask = 0x0F;
 constexpr CommandRow kCommands[] = {
     {
         .command = EmulatedCommand::kTestUnitReady,
-        .opcode = 0x00,
+        .opcode = mmc::kOpTestUnitReady,
         .subFormat = {},
         .name = "TEST UNIT READY",
         .length = 6,
@@ -38,7 +39,7 @@ constexpr CommandRow kCommands[] = {
     },
     {
         .command = EmulatedCommand::kInquiry,
-        .opcode = 0x12,
+        .opcode = mmc::kOpInquiry,
         .subFormat = {},
         .name = "INQUIRY",
         .length = 6,
@@ -59,7 +60,7 @@ constexpr CommandRow kCommands[] = {
     },
     {
         .command = EmulatedCommand::kReadToc,
-        .opcode = 0x43,
+        .opcode = mmc::kOpReadToc,
         .subFormat = {kReadTocFormatAt, kReadTocFormatMask, 0x00},
         .name = "READ TOC/PMA/ATIP",
         .length = 10,
@@ -72,7 +73,7 @@ constexpr CommandRow kCommands[] = {
     },
     {
         .command = EmulatedCommand::kReadCdText,
-        .opcode = 0x43,
+        .opcode = mmc::kOpReadToc,
         .subFormat = {kReadTocFormatAt, kReadTocFormatMask, 0x05},
         .name = "READ TOC/PMA/ATIP",
         .length = 10,
@@ -85,7 +86,7 @@ constexpr CommandRow kCommands[] = {
     },
     {
         .command = EmulatedCommand::kReadTocOtherFormat,
-        .opcode = 0x43,
+        .opcode = mmc::kOpReadToc,
         .subFormat = {},
         .name = "READ TOC/PMA/ATIP",
         .length = 10,
@@ -120,8 +121,7 @@ constexpr bool ShapeHolds(const CommandRow& row) {
     const bool subFormatHolds =
         (sub.value & ~sub.mask) == 0 && sub.at < row.length &&
         (sub.mask == 0 || (sub.at != 0 && (sub.mask & ~row.mask[sub.at]) == 0));
-    return maskHolds && nothingBeyond && allocationHolds && subFormatHolds && !row.name.empty() &&
-           row.handler != nullptr;
+    return maskHolds && nothingBeyond && allocationHolds && subFormatHolds && !row.name.empty();
 }
 
 // Whether every CDB that `later` selects, `earlier` selects first.

@@ -38,7 +38,8 @@ struct SubFormat {
     std::uint8_t value = 0;
 };
 
-struct CommandRow {
+// The fields in the order a row is read; a few constant rows make the padding no matter.
+struct CommandRow {           // NOLINT(clang-analyzer-optin.performance.Padding)
     EmulatedCommand command;  // the row's own place in the table
     std::uint8_t opcode;
     SubFormat subFormat;
