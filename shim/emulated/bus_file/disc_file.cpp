@@ -11,6 +11,7 @@
 #include "shim/emulated/media/cd_text_encoder.h"
 #include "shim/emulated/media/cd_text_file.h"
 #include "shim/emulated/media/cue_sheet.h"
+#include "shim/emulated/media/disc_sessions.h"
 #include "shim/emulated/media/q_codes.h"
 #include "text/escape.h"
 
@@ -48,9 +49,9 @@ struct FlagKey {
 
 // As a CUE sheet's FLAGS writes them.
 constexpr FlagKey kFlags[] = {
-    {"DCP", kCopyPermittedControl},
-    {"PRE", kPreEmphasisControl},
-    {"4CH", kFourChannelControl},
+    {"DCP", mmc::kControlCopyPermitted},
+    {"PRE", mmc::kControlPreEmphasis},
+    {"4CH", mmc::kControlFourChannel},
 };
 
 std::uint8_t ReadFlags(ObjectReader& reader) {
@@ -81,23 +82,6 @@ std::string ReadCode(ObjectReader& reader, std::string_view key, bool (*valid)(s
         return {};
     }
     return code.value_or(std::string());
-}
-
-// Sessions count on from 1 in track order, a session at least one track.
-std::uint8_t ReadSession(ObjectReader& reader, std::uint8_t previous, bool first) {
-    const auto lowest = first ? std::int64_t{1} : std::int64_t{previous};
-    const auto highest = first ? std::int64_t{1} : std::int64_t{previous} + 1;
-    if (!reader.Has("session")) {
-        return first ? std::uint8_t{1} : previous;
-    }
-    const std::int64_t session = reader.Integer("session", 1, 99, lowest);
-    if (session < lowest || session > highest) {
-        reader.Fail("session", first ? std::string("must be 1 for the first track")
-                                     : "must be " + std::to_string(lowest) + " or " +
-                                           std::to_string(highest) + ", after the track before");
-        return previous;
-    }
-    return static_cast<std::uint8_t>(session);
 }
 
 template <std::size_t N>
@@ -198,8 +182,9 @@ DiscDescription ReadInlineDisc(ObjectReader& reader, bool textsFromFile) {
         const std::optional<Msf> start = ReadMsf(track, "start");
         const bool data = track.Bool("data", false);
         const std::uint8_t flags = ReadFlags(track);
-        const std::uint8_t session = ReadSession(
-            track, disc.tracks.empty() ? std::uint8_t{1} : disc.tracks.back().session, i == 0);
+        // A track is in the session of the track before unless it says otherwise.
+        const auto session = static_cast<std::uint8_t>(
+            track.Integer("session", 1, 99, disc.tracks.empty() ? 1 : disc.tracks.back().session));
         std::string isrc = ReadCode(track, "isrc", IsIsrc, "12 capital letters and digits");
         ReadTexts(track, kTrackTexts, i + 1, sheet);
         if (textsFromFile && sheet.HasText()) {
@@ -214,6 +199,9 @@ DiscDescription ReadInlineDisc(ObjectReader& reader, bool textsFromFile) {
         }
         disc.tracks.push_back(TocTrack{static_cast<std::uint8_t>(firstTrack + i), *start,
                                        TrackControl(data, flags), session, std::move(isrc)});
+    }
+    if (const auto fault = CheckSessions(disc.tracks); fault && !reader.Fault().Failed()) {
+        reader.Fail("tracks", *fault);
     }
     const std::optional<Msf> leadOut = ReadMsf(reader, "leadOut");
     if (leadOut) {
@@ -334,6 +322,9 @@ std::optional<DiscDescription> ReadDisc(const Json& value, const std::string& po
     if (cdTextFile) {
         cdTextPath = ResolveBeside(context.busFile, *cdTextFile);
     }
+    // Whether the disc was closed and can be erased: what the disc is, not what it holds.
+    const bool complete = reader.Bool("complete", true);
+    const bool erasable = reader.Bool("erasable", false);
     std::optional<DiscDescription> disc;
     if (cue) {
         disc = ReadCueDisc(reader, ResolveBeside(context.busFile, *cue), cdTextPath, context);
@@ -347,6 +338,10 @@ std::optional<DiscDescription> ReadDisc(const Json& value, const std::string& po
                 disc->cdTextReply = std::move(*reply);
             }
         }
+    }
+    if (disc) {
+        disc->complete = complete;
+        disc->erasable = erasable;
     }
     reader.RejectUnknownKeys();
     return disc;

@@ -10,6 +10,7 @@
 
 #include "shim/emulated/media/bounded_file.h"
 #include "shim/emulated/media/cue_sheet_check.h"
+#include "shim/emulated/media/disc_sessions.h"
 #include "shim/emulated/media/latin1.h"
 #include "shim/emulated/media/track_file_length.h"
 #include "text/escape.h"
@@ -259,9 +260,9 @@ std::variant<FileWalk, std::string> ReadTracks(const ParsedSheet& sheet,
             track_get_mode(track) != MODE_AUDIO || track_is_set_flag(track, FLAG_DATA);
         // libcue's flag values are the control bits they stand for.
         const auto flags = static_cast<std::uint8_t>(
-            (track_is_set_flag(track, FLAG_PRE_EMPHASIS) != 0 ? kPreEmphasisControl : 0) |
-            (track_is_set_flag(track, FLAG_COPY_PERMITTED) != 0 ? kCopyPermittedControl : 0) |
-            (track_is_set_flag(track, FLAG_FOUR_CHANNEL) != 0 ? kFourChannelControl : 0));
+            (track_is_set_flag(track, FLAG_PRE_EMPHASIS) != 0 ? mmc::kControlPreEmphasis : 0) |
+            (track_is_set_flag(track, FLAG_COPY_PERMITTED) != 0 ? mmc::kControlCopyPermitted : 0) |
+            (track_is_set_flag(track, FLAG_FOUR_CHANNEL) != 0 ? mmc::kControlFourChannel : 0));
         const auto line = static_cast<std::size_t>(number - 1);
         if (line >= sheet.lines.trackSessions.size()) {
             return Named(number) + " has no TRACK line of its own";
@@ -325,6 +326,9 @@ std::variant<CueDisc, std::string> ReadCueDisc(const std::filesystem::path& path
     disc.mcn = sheet.lines.catalog;
     auto walk = ReadTracks(sheet, path, disc);
     if (auto* fault = std::get_if<std::string>(&walk)) {
+        return std::move(*fault);
+    }
+    if (auto fault = CheckSessions(disc.tracks)) {
         return std::move(*fault);
     }
     if (auto fault = SetLeadOut(std::get<FileWalk>(walk), disc)) {

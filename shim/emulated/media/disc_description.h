@@ -8,21 +8,18 @@
 #include <vector>
 
 #include "shim/emulated/media/msf.h"
+#include "wire/mmc_session_layouts.h"
 
 namespace shim {
-
-// The control nibble of a track's Q sub-channel, as the TOC descriptors give it.
-inline constexpr std::uint8_t kPreEmphasisControl = 0x01;    // audio: recorded with pre-emphasis
-inline constexpr std::uint8_t kCopyPermittedControl = 0x02;  // digital copy permitted
-inline constexpr std::uint8_t kDataTrackControl = 0x04;      // a data track; an audio track's is 0
-inline constexpr std::uint8_t kFourChannelControl = 0x08;    // audio: four channels
 
 // The bits a sheet's FLAGS or a bus file's flags may set beside the data bit: on a data track
 // pre-emphasis and four channels mean nothing (its bit 0 is incremental recording instead).
 [[nodiscard]] constexpr std::uint8_t TrackControl(bool data, std::uint8_t flags) {
-    return data ? static_cast<std::uint8_t>(kDataTrackControl | (flags & kCopyPermittedControl))
-                : static_cast<std::uint8_t>(
-                      flags & (kPreEmphasisControl | kCopyPermittedControl | kFourChannelControl));
+    return data
+               ? static_cast<std::uint8_t>(mmc::kControlData | (flags & mmc::kControlCopyPermitted))
+               : static_cast<std::uint8_t>(flags &
+                                           (mmc::kControlPreEmphasis | mmc::kControlCopyPermitted |
+                                            mmc::kControlFourChannel));
 }
 
 struct TocTrack {
@@ -37,6 +34,10 @@ struct DiscDescription {
     std::vector<TocTrack> tracks;  // in order, numbers consecutive, sessions never decreasing
     Msf leadOut;
     std::string mcn;  // 13 digits of the Q sub-channel, or empty
+    // As READ DISC INFORMATION gives them: a pressed or closed disc is complete, a recordable
+    // one left open incomplete; a CD-RW is erasable.
+    bool complete = true;
+    bool erasable = false;
     // The whole READ TOC format 5 reply (header and packs); empty when the disc has no CD-TEXT.
     std::vector<std::uint8_t> cdTextReply;
 };
