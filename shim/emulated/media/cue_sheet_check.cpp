@@ -107,22 +107,26 @@ class LineReader {
 
     CueSheetLines m_lines;
     unsigned m_session = 1;
-    bool m_sessionSaid = false;
+    unsigned m_tracksInSession = 0;
 };
 
+// A session goes on, or the next starts once the one before has a track; tracks before any
+// REM SESSION are in session 1.
 std::optional<std::string> LineReader::Session(std::string_view word) {
     const unsigned session = IsDigits(word) && word.size() <= 2
                                  ? static_cast<unsigned>(std::stoi(std::string(word)))
                                  : 0;
-    const unsigned lowest = m_sessionSaid ? m_session : 1;
-    if (session < lowest || session > m_session + 1) {
+    const unsigned highest = m_session + (m_tracksInSession > 0 ? 1 : 0);
+    if (session < m_session || session > highest) {
         return ": REM SESSION \"" + text::Quotable(word) + "\" is not session " +
-               std::to_string(lowest) +
-               (m_sessionSaid ? " or " + std::to_string(m_session + 1) : std::string()) +
+               std::to_string(m_session) +
+               (highest > m_session ? " or " + std::to_string(highest) : std::string()) +
                ", as sessions count on from 1";
     }
-    m_session = session;
-    m_sessionSaid = true;
+    if (session != m_session) {
+        m_session = session;
+        m_tracksInSession = 0;
+    }
     return std::nullopt;
 }
 
@@ -151,6 +155,7 @@ std::optional<std::string> LineReader::Read(std::string_view line) {
     }
     if (words[0] == "TRACK") {
         m_lines.trackSessions.push_back(static_cast<std::uint8_t>(m_session));
+        ++m_tracksInSession;
     } else if (words[0] == "FILE" && words.size() >= 3) {
         const auto* known =
             std::find_if(std::begin(kFileTypes), std::end(kFileTypes),

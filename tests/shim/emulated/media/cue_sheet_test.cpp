@@ -298,6 +298,109 @@ TEST(CueSheet, WhatLibcueKeepsWholeIsTaken) {
     EXPECT_EQ(texts[1], "ab\"c") << "a quote inside a word is part of it";
 }
 
+// FLAGS, the track's mode and REM SESSION give the TOC's control bits and sessions; CATALOG
+// and ISRC the Q sub-channel's codes.
+TEST(CueSheet, FlagsSessionsAndCodes) {
+    ScratchDir dir;
+    MakeDataFile(dir, {"audio.bin", 20000 * kAudioFrame, false});
+    MakeDataFile(dir, {"data.bin", 3000 * 2352, false});
+    const auto loaded = shim::LoadCueSheet(dir.Write("enhanced.cue", R"(CATALOG 0724384260026
+REM SESSION 01
+FILE "audio.bin" BINARY
+  TRACK 01 AUDIO
+    FLAGS DCP
+    ISRC GBAYE6900001
+    INDEX 01 00:00:00
+  TRACK 02 AUDIO
+    FLAGS PRE 4CH DCP
+    ISRC "GBAYE6900002"
+    INDEX 01 02:00:00
+REM SESSION 02
+FILE "data.bin" BINARY
+  TRACK 03 MODE1/2352
+    FLAGS DCP PRE
+    PREGAP 02:32:00
+    INDEX 01 00:00:00
+)"));
+    ASSERT_TRUE(std::holds_alternative<shim::CueDisc>(loaded)) << std::get<std::string>(loaded);
+    const auto& disc = std::get<shim::CueDisc>(loaded);
+    EXPECT_EQ(Controls(disc), (std::vector<std::uint8_t>{0x02, 0x0B, 0x06}));
+    EXPECT_EQ(Frames(disc), (std::vector<std::uint32_t>{150, 9150, 31550, 34550}));
+    std::vector<int> sessions;
+    std::vector<std::string> isrcs;
+    for (const shim::TocTrack& track : disc.tracks) {
+        sessions.push_back(track.session);
+        isrcs.push_back(track.isrc);
+    }
+    EXPECT_EQ(sessions, (std::vector<int>{1, 1, 2}));
+    EXPECT_EQ(isrcs, (std::vector<std::string>{"GBAYE6900001", "GBAYE6900002", ""}));
+    EXPECT_EQ(disc.mcn, "0724384260026");
+    EXPECT_FALSE(disc.texts.HasText()) << "codes are no CD-TEXT";
+}
+
+TEST(CueSheet, WhatLibcueDropsIsCheckedWithItsLine) {
+    struct Case {
+        const char* name;
+        std::string before;   // the FILE
+        std::string inTrack;  // track 1, before its INDEX 01
+        std::string after;    // track 1
+        std::string fault;
+    };
+    const Case cases[] = {
+        {"a short catalogue number", "CATALOG 12345\n", "", "",
+         "line 1: CATALOG \"12345\" is not 13 digits"},
+        {"an ISRC in small letters", "", "    ISRC gbaye6900001\n", "",
+         "line 3: ISRC \"gbaye6900001\" is not 12 capital letters and digits"},
+        {"a session that does not start at 1", "REM SESSION 02\n", "", "",
+         "line 1: REM SESSION \"02\" is not session 1, as sessions count on from 1"},
+        {"a session skipped", "REM SESSION 01\n", "", "REM SESSION 03\n",
+         "line 5: REM SESSION \"03\" is not session 1 or 2, as sessions count on from 1"},
+        {"a session too close", "", "",
+         "REM SESSION 02\n  TRACK 02 MODE1/2352\n    INDEX 01 01:00:00\n",
+         "track 2 starts session 2 less than 11400 frames (a lead-out, a lead-in and a pregap) "
+         "after the start of track 1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchDir dir;
+        MakeDataFile(dir, {"a.bin", 10000 * kAudioFrame, false});
+        const auto loaded = shim::LoadCueSheet(
+            dir.Write("a.cue", c.before + "FILE \"a.bin\" BINARY\n  TRACK 01 AUDIO\n" + c.inTrack +
+                                   "    INDEX 01 00:00:00\n" + c.after));
+        ASSERT_TRUE(std::holds_alternative<std::string>(loaded));
+        EXPECT_EQ(std::get<std::string>(loaded), c.fault);
+    }
+}
+
+// Texts that the disc's character code cannot hold cost the disc its CD-TEXT only.
+TEST(CueSheet, TextsOutsideTheCharacterCodeKeepTheToc) {
+    std::ostringstream notices;
+    ScratchDir dir;
+    auto bus = shim::LoadEmulatedBus(
+        dir.Write("bus.json",
+                  R"({"adapters": [{"devices": [{"target": 3, "type": 5, "drive":
+            {"disc": {"cue": ")" +
+                      (kFixtures / "cdtext_both_levels.cue").string() +
+                      R"(", "leadOut": "05:00:00", "cdTextCharacterCode": "ascii"}}}]}]})")
+            .string(),
+        notices);
+    ASSERT_NE(bus, nullptr) << notices.str();
+    EXPECT_EQ(notices.str(), "ASPIshim: adapter 0 target 3 LUN 0: CUE sheet " +
+                                 (kFixtures / "cdtext_both_levels.cue").string() +
+                                 ": the title of track 2 has a character outside ASCII (U+00E9); "
+                                 "the disc is served without CD-TEXT\n");
+    shimtest::ExecCommand toc(shimtest::kReadTocFormat0, 804);
+    toc.Send(*bus);
+    ASSERT_TRUE(toc.WaitDone());
+    EXPECT_EQ(toc.Status(), aspi::SS_COMP);
+    EXPECT_EQ(toc.Reply()[3], 2) << "both tracks";
+    shimtest::ExecCommand cdText(shimtest::kReadTocFormat5, 4612);
+    cdText.Send(*bus);
+    ASSERT_TRUE(cdText.WaitDone());
+    EXPECT_EQ(cdText.Status(), aspi::SS_ERR);
+    EXPECT_EQ(cdText.Asc(), 0x24);
+}
+
 TEST(CueSheet, BusDiscFromASheet) {
     ScratchDir dir;
     CopyFixture(dir, "cdtext_both_levels.cue");
