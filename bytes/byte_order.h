@@ -44,8 +44,23 @@ struct Be16 {
     }
 };
 
+struct Be32 {
+    std::array<std::uint8_t, 4> bytes;
+
+    [[nodiscard]] constexpr std::uint32_t Get() const {
+        return static_cast<std::uint32_t>(bytes[0]) << 24 |
+               static_cast<std::uint32_t>(bytes[1]) << 16 |
+               static_cast<std::uint32_t>(bytes[2]) << 8 | static_cast<std::uint32_t>(bytes[3]);
+    }
+    constexpr void Set(std::uint32_t value) {
+        bytes = {static_cast<std::uint8_t>(value >> 24), static_cast<std::uint8_t>(value >> 16),
+                 static_cast<std::uint8_t>(value >> 8), static_cast<std::uint8_t>(value)};
+    }
+};
+
 static_assert(sizeof(Le16) == 2 && alignof(Le16) == 1);
 static_assert(sizeof(Le32) == 4 && alignof(Le32) == 1);
 static_assert(sizeof(Be16) == 2 && alignof(Be16) == 1);
+static_assert(sizeof(Be32) == 4 && alignof(Be32) == 1);
 
 }  // namespace bytes

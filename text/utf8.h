@@ -6,6 +6,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace text {
@@ -63,6 +64,20 @@ struct Utf8Character {
         text.remove_prefix(length);
     }
     return true;
+}
+
+// `code` (at most U+10FFFF, no surrogate) appended in UTF-8.
+inline void AppendUtf8(std::string& utf8, std::uint32_t code) {
+    if (code < 0x80) {
+        utf8 += static_cast<char>(code);
+        return;
+    }
+    const std::size_t length = code < 0x800 ? 2 : code < 0x10000 ? 3 : 4;
+    constexpr std::array<std::uint8_t, 5> kLead = {0, 0, 0xC0, 0xE0, 0xF0};
+    utf8 += static_cast<char>(kLead[length] | code >> (6 * (length - 1)));
+    for (std::size_t k = length - 1; k > 0; --k) {
+        utf8 += static_cast<char>(0x80 | ((code >> (6 * (k - 1))) & 0x3F));
+    }
 }
 
 static_assert(DecodeUtf8("\xc3\xa9").code == 0xE9);

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 
+#include "wire/opcodes.h"
 #include "wire/srb.h"
 
 namespace shim {
@@ -11,18 +12,15 @@ namespace {
 
 // Read-only to every kind of device (SPC).
 constexpr std::array<std::uint8_t, 5> kAnyDevice = {
-    0x00,  // TEST UNIT READY
-    0x03,  // REQUEST SENSE
-    0x12,  // INQUIRY
-    0x1A,  // MODE SENSE(6)
-    0x5A,  // MODE SENSE(10)
+    mmc::kOpTestUnitReady, mmc::kOpRequestSense, mmc::kOpInquiry,
+    mmc::kOpModeSense6,    mmc::kOpModeSense10,
 };
 
 // Read-only to devices of blocks: disks, write-once and optical devices, CD/DVD (SBC, MMC).
 constexpr std::array<std::uint8_t, 3> kBlockDevice = {
-    0x25,  // READ CAPACITY
-    0x28,  // READ(10)
-    0xA8,  // READ(12)
+    mmc::kOpReadCapacity,
+    mmc::kOpRead10,
+    mmc::kOpRead12,
 };
 constexpr std::array<std::uint8_t, 5> kBlockDeviceTypes = {
     0x00,  // direct access
@@ -34,15 +32,15 @@ constexpr std::array<std::uint8_t, 5> kBlockDeviceTypes = {
 
 // Read-only to CD/DVD devices (MMC); several mean writing commands to a disk.
 constexpr std::array<std::uint8_t, 9> kCdDevice = {
-    0x42,  // READ SUB-CHANNEL (UNMAP to a disk)
-    0x43,  // READ TOC/PMA/ATIP
-    0x46,  // GET CONFIGURATION
-    0x4A,  // GET EVENT STATUS NOTIFICATION
-    0x51,  // READ DISC INFORMATION (XPWRITE to a disk)
-    0x52,  // READ TRACK INFORMATION
-    0xB9,  // READ CD MSF
-    0xBD,  // MECHANISM STATUS
-    0xBE,  // READ CD
+    mmc::kOpReadSubChannel,  // UNMAP to a disk
+    mmc::kOpReadToc,
+    mmc::kOpGetConfiguration,
+    mmc::kOpGetEventStatusNotification,
+    mmc::kOpReadDiscInformation,  // XPWRITE to a disk
+    mmc::kOpReadTrackInformation,
+    mmc::kOpReadCdMsf,
+    mmc::kOpMechanismStatus,
+    mmc::kOpReadCd,
 };
 
 template <std::size_t N>

@@ -182,6 +182,19 @@ std::vector<Case> Cases(const testing_support::TempDirectory& dir) {
          Boxes(kAt03, "TOC:  150 16595 35627 51811 67690 84536 104255", kLumentek, "yes",
                Listing("夜明けの港", "紙の提灯楽団",
                        {"朝の渡し船", "窓に塩", "灯籠通り", "灯籠通り", "", "潮が引く前に帰る"}))},
+        // A sheet's ASCII and half-width katakana go out in MS-JIS full-width and come back so.
+        {"Japanese rip sheet", kSamples + "japanese-sheet.json", "",
+         Boxes(kAt03, "TOC:  150 18310 41400", kLumentek, "yes",
+               Listing("夜明けの港　Ｂｅｓｔ　２０２４", "紙の提灯楽団",
+                       {"朝の渡し船　（Ｉｎｔｒｏ）", "ガラスの窓"}))},
+        // CATALOG and ISRC are the Q sub-channel's, so a sheet with no other text has no CD-TEXT.
+        {"sheet with ISRCs only", kSamples + "isrc-mcn.json", "",
+         Boxes(kAt03, "TOC:  150 14590 31740 52502", kOrbital, "yes", kNoCdText)},
+        {"Enhanced CD", kSamples + "enhanced-cd.json", "",
+         Boxes(kAt03, "TOC:  150 22460 50197 80614 100828 133318 144712 176300 206300", kLumentek,
+               "yes",
+               Listing("Seven Rooms", "The Paper Lanterns",
+                       {"Hall", "Stair", "Attic", "Cellar", "Kitchen", "Study", "Garden", ""}))},
         // Text9 holds the listing byte for byte, though the box itself shows a space for the
         // no-break space and a line break for the lone CR; control characters are escaped by
         // their code, C1 ones too.

@@ -11,6 +11,8 @@
 #include "shim/emulated/media/cd_text_encoder.h"
 #include "shim/emulated/media/cd_text_file.h"
 #include "shim/emulated/media/cue_sheet.h"
+#include "shim/emulated/media/disc_sessions.h"
+#include "shim/emulated/media/q_codes.h"
 #include "text/escape.h"
 
 namespace shim {
@@ -37,8 +39,50 @@ constexpr TextKey kTrackTexts[] = {
     {"title", CdTextKind::kTitle},           {"performer", CdTextKind::kPerformer},
     {"songwriter", CdTextKind::kSongwriter}, {"composer", CdTextKind::kComposer},
     {"arranger", CdTextKind::kArranger},     {"message", CdTextKind::kMessage},
-    {"isrc", CdTextKind::kUpcIsrc},
+    {"cdTextIsrc", CdTextKind::kUpcIsrc},
 };
+
+struct FlagKey {
+    const char* word;
+    std::uint8_t control;
+};
+
+// As a CUE sheet's FLAGS writes them.
+constexpr FlagKey kFlags[] = {
+    {"DCP", mmc::kControlCopyPermitted},
+    {"PRE", mmc::kControlPreEmphasis},
+    {"4CH", mmc::kControlFourChannel},
+};
+
+std::uint8_t ReadFlags(ObjectReader& reader) {
+    const Json* flags = reader.Array("flags");
+    std::uint8_t control = 0;
+    if (flags == nullptr) {
+        return control;
+    }
+    for (const Json& flag : *flags) {
+        const auto* known = std::find_if(
+            std::begin(kFlags), std::end(kFlags),
+            [&flag](const FlagKey& key) { return flag.is_string() && flag == key.word; });
+        if (known == std::end(kFlags)) {
+            reader.Fail("flags", R"(must hold only "DCP", "PRE" and "4CH")");
+            return 0;
+        }
+        control |= known->control;
+    }
+    return control;
+}
+
+// A code of the Q sub-channel, checked by `valid`.
+std::string ReadCode(ObjectReader& reader, std::string_view key, bool (*valid)(std::string_view),
+                     const char* form) {
+    std::optional<std::string> code = reader.Text(key, 64);
+    if (code && !valid(*code)) {
+        reader.Fail(key, std::string("must be ") + form);
+        return {};
+    }
+    return code.value_or(std::string());
+}
 
 template <std::size_t N>
 void ReadTexts(ObjectReader& reader, const TextKey (&keys)[N], std::size_t index,
@@ -128,6 +172,7 @@ DiscDescription ReadInlineDisc(ObjectReader& reader, bool textsFromFile) {
     }
     ReadTextForm(reader, sheet);
     ReadTexts(reader, kAlbumTexts, 0, sheet);
+    disc.mcn = ReadCode(reader, "catalog", IsMediaCatalogNumber, "13 digits");
     if (textsFromFile && sheet.HasText()) {
         reader.Fail("cdTextFile", "cannot be given together with texts of the disc");
     }
@@ -136,6 +181,11 @@ DiscDescription ReadInlineDisc(ObjectReader& reader, bool textsFromFile) {
                            reader.Fault());
         const std::optional<Msf> start = ReadMsf(track, "start");
         const bool data = track.Bool("data", false);
+        const std::uint8_t flags = ReadFlags(track);
+        // A track is in the session of the track before unless it says otherwise.
+        const auto session = static_cast<std::uint8_t>(
+            track.Integer("session", 1, 99, disc.tracks.empty() ? 1 : disc.tracks.back().session));
+        std::string isrc = ReadCode(track, "isrc", IsIsrc, "12 capital letters and digits");
         ReadTexts(track, kTrackTexts, i + 1, sheet);
         if (textsFromFile && sheet.HasText()) {
             track.Fail("title", "cannot be given together with a cdTextFile of the disc");
@@ -148,7 +198,10 @@ DiscDescription ReadInlineDisc(ObjectReader& reader, bool textsFromFile) {
             track.Fail("start", "must come after the start of the track before");
         }
         disc.tracks.push_back(TocTrack{static_cast<std::uint8_t>(firstTrack + i), *start,
-                                       data ? kDataTrackControl : std::uint8_t{0}});
+                                       TrackControl(data, flags), session, std::move(isrc)});
+    }
+    if (const auto fault = CheckSessions(disc.tracks); fault && !reader.Fault().Failed()) {
+        reader.Fail("tracks", *fault);
     }
     const std::optional<Msf> leadOut = ReadMsf(reader, "leadOut");
     if (leadOut) {
@@ -165,10 +218,10 @@ DiscDescription ReadInlineDisc(ObjectReader& reader, bool textsFromFile) {
 
 // `oneLineTail` is already one line (a sheet's fault is): escaped again, a backslash of the
 // sheet would show doubled.
-void Notice(const DriveContext& context, const std::string& what,
-            std::string_view oneLineTail = {}) {
+void Notice(const DriveContext& context, const std::string& what, std::string_view oneLineTail = {},
+            std::string_view outcome = "the tray is empty") {
     context.notices << "ASPIshim: " << text::EscapedForOutput(context.where + ": " + what)
-                    << oneLineTail << "; the tray is empty\n";
+                    << oneLineTail << "; " << outcome << "\n";
 }
 
 // The reply of a raw CD-TEXT file, or nothing after a notice: the file is the disc's, not the
@@ -188,7 +241,7 @@ std::optional<std::vector<std::uint8_t>> CdTextFileReply(const std::filesystem::
 std::optional<DiscDescription> ReadCueDisc(ObjectReader& reader, const std::filesystem::path& cue,
                                            const std::optional<std::filesystem::path>& cdTextFile,
                                            const DriveContext& context) {
-    for (const char* key : {"tracks", "firstTrack"}) {
+    for (const char* key : {"tracks", "firstTrack", "catalog"}) {
         if (reader.Has(key)) {
             reader.Fail(key, "cannot be given together with cue");
         }
@@ -217,6 +270,7 @@ std::optional<DiscDescription> ReadCueDisc(ObjectReader& reader, const std::file
     CueDisc& sheet = std::get<CueDisc>(loaded);
     DiscDescription disc;
     disc.tracks = sheet.tracks;
+    disc.mcn = sheet.mcn;
     if (sheet.leadOut) {
         disc.leadOut = *sheet.leadOut;
     } else if (busLeadOut) {
@@ -245,12 +299,14 @@ std::optional<DiscDescription> ReadCueDisc(ObjectReader& reader, const std::file
     if (sheet.texts.HasText()) {
         sheet.texts.characterCode = form.characterCode;
         sheet.texts.tabRepeats = form.tabRepeats;
+        // Texts that the disc's character code cannot hold cost the disc its CD-TEXT, not its
+        // table of contents: a real disc of such a sheet would be burnt without them.
         auto packs = EncodeCdText(sheet.texts);
         if (const auto* reason = std::get_if<std::string>(&packs)) {
-            Notice(context, sheetName + *reason);
-            return std::nullopt;
+            Notice(context, sheetName + *reason, {}, "the disc is served without CD-TEXT");
+        } else {
+            disc.cdTextReply = CdTextReplyOf(std::get<std::vector<mmc::CdTextPack>>(packs));
         }
-        disc.cdTextReply = CdTextReplyOf(std::get<std::vector<mmc::CdTextPack>>(packs));
     }
     return disc;
 }
@@ -266,6 +322,9 @@ std::optional<DiscDescription> ReadDisc(const Json& value, const std::string& po
     if (cdTextFile) {
         cdTextPath = ResolveBeside(context.busFile, *cdTextFile);
     }
+    // Whether the disc was closed and can be erased: what the disc is, not what it holds.
+    const bool complete = reader.Bool("complete", true);
+    const bool erasable = reader.Bool("erasable", false);
     std::optional<DiscDescription> disc;
     if (cue) {
         disc = ReadCueDisc(reader, ResolveBeside(context.busFile, *cue), cdTextPath, context);
@@ -279,6 +338,10 @@ std::optional<DiscDescription> ReadDisc(const Json& value, const std::string& po
                 disc->cdTextReply = std::move(*reply);
             }
         }
+    }
+    if (disc) {
+        disc->complete = complete;
+        disc->erasable = erasable;
     }
     reader.RejectUnknownKeys();
     return disc;

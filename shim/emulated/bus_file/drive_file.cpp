@@ -141,6 +141,9 @@ DriveDescription ReadDrive(const Json* value, std::uint8_t deviceType, const std
     drive.unitAttentionOnLoad = reader.Bool("unitAttentionOnLoad", false);
     drive.becomingReady =
         std::chrono::milliseconds(reader.Integer("becomingReadyMs", 0, kMaxLatencyMs, 0));
+    if (deviceType == aspi::DTYPE_CDROM) {
+        drive.abilities = ReadDriveAbilities(reader);
+    }
     if (const Json* commands = reader.Take("commands"); commands != nullptr) {
         ReadCommands(*commands, reader.PointerOf("commands"), fault, context, drive);
     }

@@ -28,6 +28,10 @@ struct DriveContext {
                                          const std::string& pointer, LoadFault& fault,
                                          const DriveContext& context);
 
+// The drive's profiles, what it reads and writes, its speed and buffer; a plain CD-ROM drive's
+// where the object does not say.
+[[nodiscard]] DriveAbilities ReadDriveAbilities(ObjectReader& reader);
+
 // The disc in the tray, or none when the object says so or a disc file fails (after one
 // notice).
 [[nodiscard]] std::optional<DiscDescription> ReadDisc(const nlohmann::json& value,

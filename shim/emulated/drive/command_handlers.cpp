@@ -7,41 +7,18 @@
 #include <string>
 #include <vector>
 
-#include "shim/emulated/drive/sense.h"
+#include "shim/emulated/drive/reply_building.h"
 #include "wire/mmc_layouts.h"
+#include "wire/opcodes.h"
 #include "wire/srb.h"
 
 namespace shim::handlers {
 namespace {
 
-constexpr std::uint8_t kLeadOutTrack = 0xAA;
-constexpr std::uint8_t kAdrPosition = 0x10;  // ADR 1: the Q channel gives the position
-
-template <typename Wire>
-void Append(std::vector<std::uint8_t>& data, const Wire& wire) {
-    const auto* bytes = reinterpret_cast<const std::uint8_t*>(&wire);
-    data.insert(data.end(), bytes, bytes + sizeof(wire));
-}
-
 template <std::size_t N>
 void CopyField(std::array<std::uint8_t, N>& field, const std::string& text) {
     field.fill(' ');
     std::memcpy(field.data(), text.data(), std::min(N, text.size()));
-}
-
-CommandReply Refuse(SenseCode code) {
-    return CommandReply{CheckCondition(code), {}};
-}
-
-std::array<std::uint8_t, 4> AddressOf(Msf msf, bool inMsf) {
-    if (inMsf) {
-        return {0, msf.minute, msf.second, msf.frame};
-    }
-    // Block addresses count from the end of the lead-in, and may be negative before it.
-    const auto lba = static_cast<std::uint32_t>(static_cast<std::int32_t>(msf.Frames()) -
-                                                static_cast<std::int32_t>(kLeadInFrames));
-    return {static_cast<std::uint8_t>(lba >> 24), static_cast<std::uint8_t>(lba >> 16),
-            static_cast<std::uint8_t>(lba >> 8), static_cast<std::uint8_t>(lba)};
 }
 
 }  // namespace
@@ -74,26 +51,26 @@ CommandReply Inquiry(const DriveDescription& drive, Cdb cdb) {
 }
 
 CommandReply ReadTocFormatToc(const DriveDescription& drive, Cdb cdb) {
-    const bool msf = (cdb[1] & 0x02) != 0;
+    const bool msf = (cdb[1] & mmc::kReadTocMsfBit) != 0;
     const std::uint8_t startTrack = cdb[6];
     const DiscDescription& disc = *drive.disc;
     std::vector<mmc::TocTrackDescriptor> descriptors;
     for (const TocTrack& track : disc.tracks) {
-        if (startTrack == kLeadOutTrack || track.number < startTrack) {
+        if (startTrack == mmc::kLeadOutTrackNumber || track.number < startTrack) {
             continue;
         }
         mmc::TocTrackDescriptor descriptor{};
-        descriptor.adrControl = static_cast<std::uint8_t>(kAdrPosition | track.control);
+        descriptor.adrControl = AdrControl(mmc::kAdrPosition, track.control);
         descriptor.trackNumber = track.number;
         descriptor.address = AddressOf(track.start, msf);
         descriptors.push_back(descriptor);
     }
-    if (descriptors.empty() && startTrack != kLeadOutTrack) {
+    if (descriptors.empty() && startTrack != mmc::kLeadOutTrackNumber) {
         return Refuse(kInvalidField);
     }
     mmc::TocTrackDescriptor leadOut{};
-    leadOut.adrControl = static_cast<std::uint8_t>(kAdrPosition | disc.tracks.back().control);
-    leadOut.trackNumber = kLeadOutTrack;
+    leadOut.adrControl = AdrControl(mmc::kAdrPosition, disc.tracks.back().control);
+    leadOut.trackNumber = mmc::kLeadOutTrackNumber;
     leadOut.address = AddressOf(disc.leadOut, msf);
     descriptors.push_back(leadOut);
 
@@ -117,7 +94,7 @@ CommandReply ReadTocFormatCdText(const DriveDescription& drive, Cdb /*cdb*/) {
     return CommandReply{Good(), drive.disc->cdTextReply};
 }
 
-CommandReply ReadTocOtherFormat(const DriveDescription& /*drive*/, Cdb /*cdb*/) {
+CommandReply OtherFormat(const DriveDescription& /*drive*/, Cdb /*cdb*/) {
     return Refuse(kInvalidField);
 }
 

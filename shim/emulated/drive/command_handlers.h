@@ -17,7 +17,14 @@ using Cdb = std::span<const std::uint8_t, 16>;
 [[nodiscard]] CommandReply Inquiry(const DriveDescription& drive, Cdb cdb);
 [[nodiscard]] CommandReply ReadTocFormatToc(const DriveDescription& drive, Cdb cdb);
 [[nodiscard]] CommandReply ReadTocFormatCdText(const DriveDescription& drive, Cdb cdb);
-// The formats not emulated.
-[[nodiscard]] CommandReply ReadTocOtherFormat(const DriveDescription& drive, Cdb cdb);
+[[nodiscard]] CommandReply ReadTocSessionInfo(const DriveDescription& drive, Cdb cdb);
+[[nodiscard]] CommandReply ReadTocFullToc(const DriveDescription& drive, Cdb cdb);
+[[nodiscard]] CommandReply ReadSubChannelMcn(const DriveDescription& drive, Cdb cdb);
+[[nodiscard]] CommandReply ReadSubChannelIsrc(const DriveDescription& drive, Cdb cdb);
+[[nodiscard]] CommandReply GetConfiguration(const DriveDescription& drive, Cdb cdb);
+[[nodiscard]] CommandReply ModeSense10(const DriveDescription& drive, Cdb cdb);
+[[nodiscard]] CommandReply ReadDiscInformation(const DriveDescription& drive, Cdb cdb);
+// The formats not emulated (of READ TOC and of READ SUB-CHANNEL).
+[[nodiscard]] CommandReply OtherFormat(const DriveDescription& drive, Cdb cdb);
 
 }  // namespace shim::handlers

@@ -3,6 +3,7 @@
 
 #include "shim/emulated/drive/command_handlers.h"
 #include "text/hex_byte.h"
+#include "wire/opcodes.h"
 
 namespace shim {
 namespace {
@@ -20,12 +21,61 @@ constexpr std::array<std::uint8_t, 16> kReadTocMask = {
 constexpr std::size_t kReadTocFormatAt = 2;
 constexpr std::uint8_t kReadTocFormatMask = 0x0F;
 
+constexpr std::array<std::uint8_t, 16> kReadSubChannelMask = {
+    0xFF,        // operation code
+    0x02,        // MSF
+    0x40,        // SubQ
+    0xFF,        // format
+    0x00, 0x00,  // reserved
+    0xFF,        // track number
+    0xFF,        // allocation length, high byte
+    0xFF,        // allocation length, low byte
+    0x00,        // control
+};
+constexpr std::size_t kReadSubChannelFormatAt = 3;
+constexpr std::uint8_t kReadSubChannelFormatMask = 0xFF;
+
+// The rows of one command with sub-formats share all but their format, key and handler.
+constexpr CommandRow ReadTocRow(EmulatedCommand command, SubFormat subFormat, std::string_view key,
+                                CommandHandler handler) {
+    return {
+        .command = command,
+        .opcode = mmc::kOpReadToc,
+        .subFormat = subFormat,
+        .name = "READ TOC/PMA/ATIP",
+        .length = 10,
+        .allocationLengthAt = 7,
+        .mask = kReadTocMask,
+        .behaviourKey = key,
+        .answersWhileStartingUp = false,
+        .needsDisc = true,
+        .handler = handler,
+    };
+}
+
+constexpr CommandRow ReadSubChannelRow(EmulatedCommand command, SubFormat subFormat,
+                                       std::string_view key, CommandHandler handler) {
+    return {
+        .command = command,
+        .opcode = mmc::kOpReadSubChannel,
+        .subFormat = subFormat,
+        .name = "READ SUB-CHANNEL",
+        .length = 10,
+        .allocationLengthAt = 7,
+        .mask = kReadSubChannelMask,
+        .behaviourKey = key,
+        .answersWhileStartingUp = false,
+        .needsDisc = true,
+        .handler = handler,
+    };
+}
+
 // In the order of EmulatedCommand. The control byte's vendor, NACA and link bits are not
 // supported, so no command may set them.
 constexpr CommandRow kCommands[] = {
     {
         .command = EmulatedCommand::kTestUnitReady,
-        .opcode = 0x00,
+        .opcode = mmc::kOpTestUnitReady,
         .subFormat = {},
         .name = "TEST UNIT READY",
         .length = 6,
@@ -38,7 +88,7 @@ constexpr CommandRow kCommands[] = {
     },
     {
         .command = EmulatedCommand::kInquiry,
-        .opcode = 0x12,
+        .opcode = mmc::kOpInquiry,
         .subFormat = {},
         .name = "INQUIRY",
         .length = 6,
@@ -57,44 +107,92 @@ constexpr CommandRow kCommands[] = {
         .needsDisc = false,
         .handler = handlers::Inquiry,
     },
+    ReadTocRow(EmulatedCommand::kReadToc,
+               {kReadTocFormatAt, kReadTocFormatMask, mmc::kTocFormatToc}, "readToc",
+               handlers::ReadTocFormatToc),
+    ReadTocRow(EmulatedCommand::kReadCdText,
+               {kReadTocFormatAt, kReadTocFormatMask, mmc::kTocFormatCdText}, "readCdText",
+               handlers::ReadTocFormatCdText),
+    ReadTocRow(EmulatedCommand::kReadTocSessionInfo,
+               {kReadTocFormatAt, kReadTocFormatMask, mmc::kTocFormatSessionInfo},
+               "readTocSessions", handlers::ReadTocSessionInfo),
+    ReadTocRow(EmulatedCommand::kReadTocFullToc,
+               {kReadTocFormatAt, kReadTocFormatMask, mmc::kTocFormatFullToc}, "readFullToc",
+               handlers::ReadTocFullToc),
+    ReadTocRow(EmulatedCommand::kReadTocOtherFormat, {}, "", handlers::OtherFormat),
+    ReadSubChannelRow(EmulatedCommand::kReadSubChannelMcn,
+                      {kReadSubChannelFormatAt, kReadSubChannelFormatMask, mmc::kSubChannelMcn},
+                      "readSubChannelMcn", handlers::ReadSubChannelMcn),
+    ReadSubChannelRow(EmulatedCommand::kReadSubChannelIsrc,
+                      {kReadSubChannelFormatAt, kReadSubChannelFormatMask, mmc::kSubChannelIsrc},
+                      "readSubChannelIsrc", handlers::ReadSubChannelIsrc),
+    ReadSubChannelRow(EmulatedCommand::kReadSubChannelOtherFormat, {}, "", handlers::OtherFormat),
     {
-        .command = EmulatedCommand::kReadToc,
-        .opcode = 0x43,
-        .subFormat = {kReadTocFormatAt, kReadTocFormatMask, 0x00},
-        .name = "READ TOC/PMA/ATIP",
-        .length = 10,
-        .allocationLengthAt = 7,
-        .mask = kReadTocMask,
-        .behaviourKey = "readToc",
-        .answersWhileStartingUp = false,
-        .needsDisc = true,
-        .handler = handlers::ReadTocFormatToc,
-    },
-    {
-        .command = EmulatedCommand::kReadCdText,
-        .opcode = 0x43,
-        .subFormat = {kReadTocFormatAt, kReadTocFormatMask, 0x05},
-        .name = "READ TOC/PMA/ATIP",
-        .length = 10,
-        .allocationLengthAt = 7,
-        .mask = kReadTocMask,
-        .behaviourKey = "readCdText",
-        .answersWhileStartingUp = false,
-        .needsDisc = true,
-        .handler = handlers::ReadTocFormatCdText,
-    },
-    {
-        .command = EmulatedCommand::kReadTocOtherFormat,
-        .opcode = 0x43,
+        .command = EmulatedCommand::kGetConfiguration,
+        .opcode = mmc::kOpGetConfiguration,
         .subFormat = {},
-        .name = "READ TOC/PMA/ATIP",
+        .name = "GET CONFIGURATION",
         .length = 10,
         .allocationLengthAt = 7,
-        .mask = kReadTocMask,
-        .behaviourKey = "",
+        .mask =
+            {
+                0xFF,              // operation code
+                0x03,              // RT
+                0xFF, 0xFF,        // starting feature number
+                0x00, 0x00, 0x00,  // reserved
+                0xFF,              // allocation length, high byte
+                0xFF,              // allocation length, low byte
+                0x00,              // control
+            },
+        .behaviourKey = "getConfiguration",
+        .answersWhileStartingUp = false,
+        .needsDisc = false,
+        .handler = handlers::GetConfiguration,
+    },
+    {
+        .command = EmulatedCommand::kModeSense10,
+        .opcode = mmc::kOpModeSense10,
+        .subFormat = {},
+        .name = "MODE SENSE(10)",
+        .length = 10,
+        .allocationLengthAt = 7,
+        .mask =
+            {
+                0xFF,              // operation code
+                0x18,              // LLBAA, DBD
+                0xFF,              // page control, page code
+                0xFF,              // subpage code
+                0x00, 0x00, 0x00,  // reserved
+                0xFF,              // allocation length, high byte
+                0xFF,              // allocation length, low byte
+                0x00,              // control
+            },
+        .behaviourKey = "modeSense",
+        .answersWhileStartingUp = false,
+        .needsDisc = false,
+        .handler = handlers::ModeSense10,
+    },
+    {
+        .command = EmulatedCommand::kReadDiscInformation,
+        .opcode = mmc::kOpReadDiscInformation,
+        .subFormat = {},
+        .name = "READ DISC INFORMATION",
+        .length = 10,
+        .allocationLengthAt = 7,
+        .mask =
+            {
+                0xFF,                    // operation code
+                0x07,                    // data type
+                0x00, 0x00, 0x00, 0x00,  // reserved
+                0x00,                    // reserved
+                0xFF,                    // allocation length, high byte
+                0xFF,                    // allocation length, low byte
+                0x00,                    // control
+            },
+        .behaviourKey = "readDiscInformation",
         .answersWhileStartingUp = false,
         .needsDisc = true,
-        .handler = handlers::ReadTocOtherFormat,
+        .handler = handlers::ReadDiscInformation,
     },
 };
 

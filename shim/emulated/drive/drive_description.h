@@ -12,6 +12,7 @@
 #include "shim/emulated/drive/emulated_command.h"
 #include "shim/emulated/drive/sense.h"
 #include "shim/emulated/media/disc_description.h"
+#include "wire/mmc_drive_layouts.h"
 
 namespace shim {
 
@@ -31,6 +32,17 @@ struct CommandBehaviour {
     std::optional<CommandFailure> failure;
 };
 
+// What GET CONFIGURATION and MODE SENSE page 2Ah say of the drive; the defaults are those of a
+// plain CD-ROM drive.
+struct DriveAbilities {
+    std::uint16_t profile = mmc::kProfileCdRom;  // current while a disc is in, else none
+    std::vector<std::uint16_t> profiles = {mmc::kProfileCdRom};
+    std::uint8_t reads = 0;   // mmc::kReads* beside CD-ROM, which every such drive reads
+    std::uint8_t writes = 0;  // mmc::kWrites*
+    std::uint16_t maxReadSpeedKBps = 7056;  // 40x
+    std::uint16_t bufferKiB = 128;
+};
+
 struct DriveDescription {
     std::uint8_t deviceType = 5;
     std::string vendor;    // 8 bytes, space-padded
@@ -43,6 +55,7 @@ struct DriveDescription {
     // the bus loads, NOT READY (becoming ready) to every command during its first milliseconds.
     bool unitAttentionOnLoad = false;
     std::chrono::milliseconds becomingReady{0};
+    DriveAbilities abilities;
     std::optional<DiscDescription> disc;  // none: the tray is empty
     // By command; only a command with a bus-file key in the command table has one set.
     std::array<CommandBehaviour, kEmulatedCommandCount> behaviour;

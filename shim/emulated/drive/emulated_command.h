@@ -12,9 +12,17 @@ enum class EmulatedCommand {
     kInquiry,
     kReadToc,
     kReadCdText,
+    kReadTocSessionInfo,
+    kReadTocFullToc,
     kReadTocOtherFormat,
+    kReadSubChannelMcn,
+    kReadSubChannelIsrc,
+    kReadSubChannelOtherFormat,
+    kGetConfiguration,
+    kModeSense10,
+    kReadDiscInformation,
 };
 inline constexpr std::size_t kEmulatedCommandCount =
-    static_cast<std::size_t>(EmulatedCommand::kReadTocOtherFormat) + 1;
+    static_cast<std::size_t>(EmulatedCommand::kReadDiscInformation) + 1;
 
 }  // namespace shim

@@ -23,8 +23,9 @@ class CdTextCharacters {
   public:
     explicit CdTextCharacters(CdTextCharacterCode code);
 
-    // `utf8` must be valid UTF-8. In MS-JIS every character must take two bytes: the text is
-    // read in byte pairs, so a character of one byte (ASCII, half-width kana) does not fit.
+    // `utf8` must be valid UTF-8. In MS-JIS every character must take two bytes, as the text is
+    // read in byte pairs: a character of one byte (ASCII, half-width kana) is written in its
+    // full-width form.
     [[nodiscard]] EncodedText Encode(std::string_view utf8);
 
   private:

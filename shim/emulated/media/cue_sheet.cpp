@@ -10,6 +10,7 @@
 
 #include "shim/emulated/media/bounded_file.h"
 #include "shim/emulated/media/cue_sheet_check.h"
+#include "shim/emulated/media/disc_sessions.h"
 #include "shim/emulated/media/latin1.h"
 #include "shim/emulated/media/track_file_length.h"
 #include "text/escape.h"
@@ -123,7 +124,9 @@ void AddTexts(const Cdtext* cdtext, std::size_t index, bool album, const TextDec
     }
     for (const TextPti& text : kTexts) {
         const char* value = cdtext_get(text.pti, cdtext);
-        if (value == nullptr || *value == '\0' || (IsAlbumOnly(text.kind) && !album)) {
+        // A track's code is its ISRC, quoted or not: Q sub-channel data, which the track takes.
+        const bool trackCode = !album && text.kind == CdTextKind::kUpcIsrc;
+        if (value == nullptr || *value == '\0' || (IsAlbumOnly(text.kind) && !album) || trackCode) {
             continue;
         }
         sheet.Set(text.kind, index, decoder.Decode(value));
@@ -143,6 +146,7 @@ struct ParsedSheet {
     CdHandle cd;
     TextDecoder decoder;
     int trackCount = 0;
+    CueSheetLines lines;
 };
 
 // The sheet read, made fit for libcue and parsed by it, with 1 to 99 tracks; or the fault.
@@ -164,8 +168,9 @@ std::variant<ParsedSheet, std::string> ParseCueSheet(const std::filesystem::path
     if (!text.empty() && text.back() != '\n') {
         text += '\n';
     }
-    if (auto fault = CheckCueSheetLines(text)) {
-        return *fault;
+    auto lines = ReadCueSheetLines(text);
+    if (auto* fault = std::get_if<std::string>(&lines)) {
+        return std::move(*fault);
     }
     Parsed parsed = ParseWithLibcue(text);
     if (!parsed.messages.empty()) {
@@ -178,7 +183,8 @@ std::variant<ParsedSheet, std::string> ParseCueSheet(const std::filesystem::path
     if (count < 1 || count > kMaxTracks) {
         return "it has " + std::to_string(count) + " tracks; a disc has 1 to 99";
     }
-    return ParsedSheet{std::move(parsed.cd), TextDecoder(text), count};
+    return ParsedSheet{std::move(parsed.cd), TextDecoder(text), count,
+                       std::get<CueSheetLines>(std::move(lines))};
 }
 
 // Positions are per FILE in a sheet: a new file starts where the previous one ends, and PREGAP
@@ -188,8 +194,19 @@ struct FileWalk {
     std::uint64_t generated = 0;  // frames of PREGAP and POSTGAP so far
     std::string file;             // the current FILE as the sheet names it
     std::filesystem::path path;   // and where it is
+    TrackFileType type = TrackFileType::kBytes;
     std::uint32_t sectorBytes = 2352;
 };
+
+// The FILE line of a name that libcue gives: every one has its line, since libcue takes the
+// name from it as it stands between the quotes.
+std::optional<TrackFileType> FileTypeOf(const CueSheetLines& lines, const char* filename) {
+    const auto found = lines.fileTypes.find(std::string_view(filename));
+    if (found == lines.fileTypes.end()) {
+        return std::nullopt;
+    }
+    return found->second;
+}
 
 // Each track's start, control, texts and ISRC into `disc`; where the last track's file
 // stands, for the lead-out, or the fault.
@@ -205,15 +222,21 @@ std::variant<FileWalk, std::string> ReadTracks(const ParsedSheet& sheet,
         }
         const std::uint32_t sectorBytes = SectorBytes(track_get_mode(track));
         if (number > 1 && walk.file != filename) {
-            auto frames = TrackFileFrames(walk.path, walk.sectorBytes);
+            auto frames = TrackFileFrames(walk.path, walk.type, walk.sectorBytes);
             if (const auto* reason = std::get_if<std::string>(&frames)) {
                 return Named(number) + " starts a new FILE, so the length of " +
                        FileNamed(walk.file) + " is needed, but it " + *reason;
             }
             walk.fileStart += std::get<std::uint32_t>(frames);
         }
+        const std::optional<TrackFileType> type = FileTypeOf(sheet.lines, filename);
+        if (!type) {
+            return Named(number) + "'s " + FileNamed(filename) +
+                   " has no FILE line of a known type";
+        }
         walk.file = filename;
         walk.path = ResolveBeside(path, filename);
+        walk.type = *type;
         walk.sectorBytes = sectorBytes;
 
         const long index1 = track_get_index(track, 1);
@@ -235,22 +258,32 @@ std::variant<FileWalk, std::string> ReadTracks(const ParsedSheet& sheet,
         }
         const bool data =
             track_get_mode(track) != MODE_AUDIO || track_is_set_flag(track, FLAG_DATA);
-        disc.tracks.push_back(TocTrack{static_cast<std::uint8_t>(number),
-                                       Msf::FromFrames(static_cast<std::uint32_t>(start)),
-                                       data ? kDataTrackControl : std::uint8_t{0}});
+        // libcue's flag values are the control bits they stand for.
+        const auto flags = static_cast<std::uint8_t>(
+            (track_is_set_flag(track, FLAG_PRE_EMPHASIS) != 0 ? mmc::kControlPreEmphasis : 0) |
+            (track_is_set_flag(track, FLAG_COPY_PERMITTED) != 0 ? mmc::kControlCopyPermitted : 0) |
+            (track_is_set_flag(track, FLAG_FOUR_CHANNEL) != 0 ? mmc::kControlFourChannel : 0));
+        const auto line = static_cast<std::size_t>(number - 1);
+        if (line >= sheet.lines.trackSessions.size()) {
+            return Named(number) + " has no TRACK line of its own";
+        }
+        disc.tracks.push_back(TocTrack{
+            static_cast<std::uint8_t>(number), Msf::FromFrames(static_cast<std::uint32_t>(start)),
+            TrackControl(data, flags), sheet.lines.trackSessions[line], std::string()});
         const long postgap = track_get_zero_post(track);
         if (postgap > 0) {
             walk.generated += static_cast<std::uint64_t>(postgap);
         }
         AddTexts(track_get_cdtext(track), static_cast<std::size_t>(number), false, sheet.decoder,
                  disc.texts);
-        // The ISRC command, unless the track's CD-TEXT already gives its code.
+        // libcue keeps ISRC without quotes as the track's code, and with quotes as CD-TEXT;
+        // both are the sheet's one ISRC command.
         const char* isrc = track_get_isrc(track);
-        const auto codes = disc.texts.texts.find(CdTextKind::kUpcIsrc);
-        const bool hasCode = codes != disc.texts.texts.end() &&
-                             !codes->second[static_cast<std::size_t>(number)].empty();
-        if (isrc != nullptr && *isrc != '\0' && !hasCode) {
-            disc.texts.Set(CdTextKind::kUpcIsrc, static_cast<std::size_t>(number), isrc);
+        const char* quoted = cdtext_get(PTI_UPC_ISRC, track_get_cdtext(track));
+        for (const char* code : {isrc, quoted}) {
+            if (code != nullptr && *code != '\0') {
+                disc.tracks.back().isrc = code;
+            }
         }
     }
     return walk;
@@ -259,7 +292,7 @@ std::variant<FileWalk, std::string> ReadTracks(const ParsedSheet& sheet,
 // The lead-out where the last track's file ends. A file that cannot be had is no fault of the
 // sheet: the bus file may still give the lead-out, as for a sheet without its audio.
 std::optional<std::string> SetLeadOut(const FileWalk& walk, CueDisc& disc) {
-    auto frames = TrackFileFrames(walk.path, walk.sectorBytes);
+    auto frames = TrackFileFrames(walk.path, walk.type, walk.sectorBytes);
     if (const auto* reason = std::get_if<std::string>(&frames)) {
         disc.leadOutFault = "the last track's " + FileNamed(walk.file) + " " + *reason;
         return std::nullopt;
@@ -290,8 +323,12 @@ std::variant<CueDisc, std::string> ReadCueDisc(const std::filesystem::path& path
     if (const char* cdTextFile = cd_get_cdtextfile(sheet.cd.get()); cdTextFile != nullptr) {
         disc.cdTextFile = ResolveBeside(path, cdTextFile);
     }
+    disc.mcn = sheet.lines.catalog;
     auto walk = ReadTracks(sheet, path, disc);
     if (auto* fault = std::get_if<std::string>(&walk)) {
+        return std::move(*fault);
+    }
+    if (auto fault = CheckSessions(disc.tracks)) {
         return std::move(*fault);
     }
     if (auto fault = SetLeadOut(std::get<FileWalk>(walk), disc)) {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// A disc from a CUE sheet, read with libcue: the TOC from the tracks' INDEX 01 positions, the
-// CD-TEXT from the sheet's texts (or from the CD-TEXT file it names).
+// A disc from a CUE sheet, read with libcue: the TOC from the tracks' INDEX 01 positions, FLAGS,
+// modes and REM SESSION lines, the Q sub-channel's codes from CATALOG and ISRC, the CD-TEXT from
+// the sheet's texts (or from the CD-TEXT file it names).
 #pragma once
 
 #include <cstddef>
@@ -22,6 +23,7 @@ struct CueDisc {
     // From the length of the last track's file; when that file cannot be had, why not.
     std::optional<Msf> leadOut;
     std::string leadOutFault;
+    std::string mcn;  // CATALOG
     CdTextSheet texts;
     std::optional<std::filesystem::path> cdTextFile;  // CDTEXTFILE, beside the sheet
 };

@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shim/emulated/media/cue_sheet_check.h"
 
+#include <algorithm>
+#include <optional>
 #include <vector>
 
 #include "shim/emulated/media/msf.h"
+#include "shim/emulated/media/q_codes.h"
 #include "text/fault_quote.h"
 
 namespace shim {
@@ -64,7 +67,70 @@ std::optional<std::size_t> TimeWord(const std::vector<std::string_view>& words) 
     return std::nullopt;
 }
 
-std::optional<std::string> CheckLine(std::string_view line) {
+bool IsDigits(std::string_view word) {
+    return !word.empty() &&
+           std::all_of(word.begin(), word.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// A name or text as libcue gives it: a quoted word without its quotes.
+std::string_view Unquoted(std::string_view word) {
+    if (word.size() >= 2 && word.front() == '"' && word.back() == '"') {
+        return word.substr(1, word.size() - 2);
+    }
+    return word;
+}
+
+// "line 4" and what is wrong with it.
+std::string AtLine(std::size_t number, const std::string& fault) {
+    return "line " + std::to_string(number) + fault;
+}
+
+struct TypeWord {
+    std::string_view word;
+    TrackFileType type;
+};
+
+constexpr TypeWord kFileTypes[] = {
+    {"BINARY", TrackFileType::kBytes}, {"MOTOROLA", TrackFileType::kBytes},
+    {"WAVE", TrackFileType::kAudio},   {"AIFF", TrackFileType::kAudio},
+    {"FLAC", TrackFileType::kAudio},   {"MP3", TrackFileType::kAudio},
+};
+
+// The lines read so far: what libcue will drop, and the session of the tracks to come.
+class LineReader {
+  public:
+    std::optional<std::string> Read(std::string_view line);
+    CueSheetLines Take() { return std::move(m_lines); }
+
+  private:
+    std::optional<std::string> Session(std::string_view word);
+
+    CueSheetLines m_lines;
+    unsigned m_session = 1;
+    unsigned m_tracksInSession = 0;
+};
+
+// A session goes on, or the next starts once the one before has a track; tracks before any
+// REM SESSION are in session 1.
+std::optional<std::string> LineReader::Session(std::string_view word) {
+    const unsigned session = IsDigits(word) && word.size() <= 2
+                                 ? static_cast<unsigned>(std::stoi(std::string(word)))
+                                 : 0;
+    const unsigned highest = m_session + (m_tracksInSession > 0 ? 1 : 0);
+    if (session < m_session || session > highest) {
+        return ": REM SESSION \"" + text::Quotable(word) + "\" is not session " +
+               std::to_string(m_session) +
+               (highest > m_session ? " or " + std::to_string(highest) : std::string()) +
+               ", as sessions count on from 1";
+    }
+    if (session != m_session) {
+        m_session = session;
+        m_tracksInSession = 0;
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> LineReader::Read(std::string_view line) {
     if (line.size() > kMaxCueLineBytes) {
         return " is " + std::to_string(line.size()) + " bytes long; libcue keeps at most " +
                std::to_string(kMaxCueLineBytes) + " and would cut it";
@@ -73,22 +139,51 @@ std::optional<std::string> CheckLine(std::string_view line) {
     if (split.unclosedQuote) {
         return std::string(" has a quote that is not closed on it");
     }
-    const std::optional<std::size_t> time = TimeWord(split.words);
-    if (time && *time < split.words.size() && !ParseMsf(split.words[*time])) {
-        std::string command(split.words[0]);
+    const std::vector<std::string_view>& words = split.words;
+    const std::optional<std::size_t> time = TimeWord(words);
+    if (time && *time < words.size() && !ParseMsf(words[*time])) {
+        std::string command(words[0]);
         for (std::size_t k = 1; k < *time; ++k) {
             command += ' ';
-            command += text::Quotable(split.words[k]);
+            command += text::Quotable(words[k]);
         }
-        return ": " + command + " time \"" + text::Quotable(split.words[*time]) +
+        return ": " + command + " time \"" + text::Quotable(words[*time]) +
                "\" is not MM:SS:FF with seconds below 60 and frames below 75";
+    }
+    if (words.empty()) {
+        return std::nullopt;
+    }
+    if (words[0] == "TRACK") {
+        m_lines.trackSessions.push_back(static_cast<std::uint8_t>(m_session));
+        ++m_tracksInSession;
+    } else if (words[0] == "FILE" && words.size() >= 3) {
+        const auto* known =
+            std::find_if(std::begin(kFileTypes), std::end(kFileTypes),
+                         [&](const TypeWord& type) { return type.word == words[2]; });
+        if (known != std::end(kFileTypes)) {
+            m_lines.fileTypes.insert_or_assign(std::string(Unquoted(words[1])), known->type);
+        }
+    } else if (words[0] == "CATALOG" && words.size() >= 2) {
+        const std::string_view number = Unquoted(words[1]);
+        if (!IsMediaCatalogNumber(number)) {
+            return ": CATALOG \"" + text::Quotable(number) + "\" is not 13 digits";
+        }
+        m_lines.catalog = number;
+    } else if (words[0] == "ISRC" && words.size() >= 2) {
+        const std::string_view code = Unquoted(words[1]);
+        if (!IsIsrc(code)) {
+            return ": ISRC \"" + text::Quotable(code) + "\" is not 12 capital letters and digits";
+        }
+    } else if (words[0] == "REM" && words.size() >= 3 && words[1] == "SESSION") {
+        return Session(words[2]);
     }
     return std::nullopt;
 }
 
 }  // namespace
 
-std::optional<std::string> CheckCueSheetLines(std::string_view sheet) {
+std::variant<CueSheetLines, std::string> ReadCueSheetLines(std::string_view sheet) {
+    LineReader reader;
     std::size_t number = 1;
     for (std::size_t start = 0; start < sheet.size(); ++number) {
         std::size_t end = sheet.find('\n', start);
@@ -97,12 +192,12 @@ std::optional<std::string> CheckCueSheetLines(std::string_view sheet) {
         if (line.ends_with('\r')) {
             line.remove_suffix(1);
         }
-        if (auto fault = CheckLine(line)) {
-            return "line " + std::to_string(number) + *fault;
+        if (auto fault = reader.Read(line)) {
+            return AtLine(number, *fault);
         }
         start = end + 1;
     }
-    return std::nullopt;
+    return reader.Take();
 }
 
 }  // namespace shim

@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shim/emulated/media/track_file_length.h"
 
+#include <sndfile.h>
+
 #include <algorithm>
-#include <array>
-#include <cstring>
+#include <cstdio>
+#include <memory>
 #include <span>
 #include <utility>
 
@@ -13,91 +15,114 @@
 namespace shim {
 namespace {
 
-constexpr int kMaxChunks = 64;  // a WAVE file whose data chunk is further on is not worth it
-constexpr std::uint32_t kCdAudioRate = 44100;
+constexpr int kCdAudioRate = 44100;
+constexpr int kCdAudioChannels = 2;
+constexpr std::uint64_t kSoundFramesPerSector = 2352 / 4;  // 16-bit stereo frames of 4 bytes
 
-std::uint32_t Le32At(const std::uint8_t* bytes) {
-    return static_cast<std::uint32_t>(bytes[0]) | static_cast<std::uint32_t>(bytes[1]) << 8 |
-           static_cast<std::uint32_t>(bytes[2]) << 16 | static_cast<std::uint32_t>(bytes[3]) << 24;
+// libsndfile reads the file through the one opened here, so that it gets a regular file and
+// nothing else (a FIFO or a device could block it forever), at most what the file held when
+// it was opened.
+struct SoundSource {
+    const RegularFile& file;
+    sf_count_t position = 0;
+
+    [[nodiscard]] sf_count_t Length() const { return static_cast<sf_count_t>(file.SizeBytes()); }
+};
+
+SoundSource& SourceOf(void* userData) {
+    return *static_cast<SoundSource*>(userData);
 }
 
-std::uint16_t Le16At(const std::uint8_t* bytes) {
-    return static_cast<std::uint16_t>(bytes[0] | bytes[1] << 8);
+sf_count_t SourceLength(void* userData) {
+    return SourceOf(userData).Length();
 }
 
-// "fmt ", "data" and other chunk ids as they stand when they are printable, else by place.
-std::string ChunkName(const std::uint8_t* id, std::uint64_t offset) {
-    const bool printable =
-        std::all_of(id, id + 4, [](std::uint8_t c) { return c >= 0x20 && c < 0x7F; });
-    if (!printable) {
-        return "chunk at byte " + std::to_string(offset);
+sf_count_t SourceSeek(sf_count_t offset, int whence, void* userData) {
+    SoundSource& source = SourceOf(userData);
+    const sf_count_t base = whence == SEEK_CUR   ? source.position
+                            : whence == SEEK_END ? source.Length()
+                                                 : 0;
+    if (offset < -base) {
+        return -1;
     }
-    std::string name(id, id + 4);
-    name.erase(name.find_last_not_of(' ') + 1);
-    return name + " chunk";
+    source.position = base + offset;
+    return source.position;
 }
 
-// The bytes of the data chunk of a WAVE file holding CD audio. A chunk that says it holds more
-// than the rest of the file is a file cut short: its count would be a guess.
-std::variant<std::uint64_t, std::string> WaveDataBytes(const RegularFile& file) {
-    const std::uint64_t fileBytes = file.SizeBytes();
-    std::uint64_t offset = 12;
-    bool cdAudio = false;
-    for (int chunk = 0; chunk < kMaxChunks && offset + 8 <= fileBytes; ++chunk) {
-        std::array<std::uint8_t, 24> header{};
-        if (!file.ReadAt(offset, std::span(header).first(8))) {
-            return std::string("cannot be read");
-        }
-        const std::uint32_t size = Le32At(header.data() + 4);
-        if (const std::uint64_t held = fileBytes - offset - 8; size > held) {
-            return "is cut short: its WAVE " + ChunkName(header.data(), offset) + " says " +
-                   std::to_string(size) + " bytes, the file holds " + std::to_string(held);
-        }
-        if (std::memcmp(header.data(), "fmt ", 4) == 0 && size >= 16) {
-            if (!file.ReadAt(offset + 8, std::span(header).subspan(8, 16))) {
-                return std::string("cannot be read");
-            }
-            cdAudio = Le16At(header.data() + 8) == 1 && Le16At(header.data() + 10) == 2 &&
-                      Le32At(header.data() + 12) == kCdAudioRate &&
-                      Le16At(header.data() + 22) == 16;
-        } else if (std::memcmp(header.data(), "data", 4) == 0) {
-            if (!cdAudio) {
-                return std::string(
-                    "is a WAVE file but not CD audio (PCM, 2 channels, 44100 Hz, "
-                    "16 bits)");
-            }
-            return size;
-        }
-        offset += 8 + std::uint64_t{size} + (size & 1u);
+sf_count_t SourceRead(void* bytes, sf_count_t count, void* userData) {
+    SoundSource& source = SourceOf(userData);
+    const sf_count_t available = std::max<sf_count_t>(source.Length() - source.position, 0);
+    const sf_count_t length = std::min(std::max<sf_count_t>(count, 0), available);
+    if (length == 0 || !source.file.ReadAt(static_cast<std::uint64_t>(source.position),
+                                           std::span(static_cast<std::uint8_t*>(bytes),
+                                                     static_cast<std::size_t>(length)))) {
+        return 0;
     }
-    return std::string("is a WAVE file without a data chunk among its first chunks");
+    source.position += length;
+    return length;
+}
+
+sf_count_t SourceTell(void* userData) {
+    return SourceOf(userData).position;
+}
+
+struct SoundFileCloser {
+    void operator()(SNDFILE* sound) const { sf_close(sound); }
+};
+
+// "FLAC (Free Lossless Audio Codec)", as libsndfile names the container.
+std::string FormatName(int format) {
+    SF_FORMAT_INFO info{};
+    info.format = format & SF_FORMAT_TYPEMASK;
+    if (sf_command(nullptr, SFC_GET_FORMAT_INFO, &info, sizeof(info)) != 0 ||
+        info.name == nullptr) {
+        return "a sound file of format " + std::to_string(info.format);
+    }
+    return info.name;
+}
+
+std::variant<std::uint64_t, std::string> SoundSectors(const RegularFile& file) {
+    SF_VIRTUAL_IO io{SourceLength, SourceSeek, SourceRead, nullptr, SourceTell};
+    SoundSource source{file};
+    SF_INFO info{};
+    const std::unique_ptr<SNDFILE, SoundFileCloser> sound(
+        sf_open_virtual(&io, SFM_READ, &info, &source));
+    if (!sound) {
+        return std::string("is no sound file that libsndfile can read (") + sf_strerror(nullptr) +
+               ")";
+    }
+    if (info.samplerate != kCdAudioRate || info.channels != kCdAudioChannels) {
+        return "is " + FormatName(info.format) + " at " + std::to_string(info.samplerate) +
+               " Hz with " + std::to_string(info.channels) +
+               (info.channels == 1 ? " channel" : " channels") +
+               ", where a CD holds 44100 Hz with 2 channels";
+    }
+    const auto frames = static_cast<std::uint64_t>(std::max<sf_count_t>(info.frames, 0));
+    return (frames + kSoundFramesPerSector - 1) / kSoundFramesPerSector;
 }
 
 }  // namespace
 
 std::variant<std::uint32_t, std::string> TrackFileFrames(const std::filesystem::path& path,
+                                                         TrackFileType type,
                                                          std::uint32_t sectorBytes) {
     auto opened = RegularFile::Open(path);
     if (auto* reason = std::get_if<std::string>(&opened)) {
         return std::move(*reason);
     }
     const RegularFile& file = std::get<RegularFile>(opened);
-    const std::uint64_t fileBytes = file.SizeBytes();
-    std::uint64_t dataBytes = fileBytes;
-    std::array<std::uint8_t, 12> riff{};
-    if (fileBytes >= riff.size() && file.ReadAt(0, riff) &&
-        std::memcmp(riff.data(), "RIFF", 4) == 0 && std::memcmp(riff.data() + 8, "WAVE", 4) == 0) {
-        auto wave = WaveDataBytes(file);
-        if (const auto* reason = std::get_if<std::string>(&wave)) {
-            return *reason;
+    std::uint64_t sectors = (file.SizeBytes() + sectorBytes - 1) / sectorBytes;
+    if (type == TrackFileType::kAudio) {
+        auto sound = SoundSectors(file);
+        if (auto* reason = std::get_if<std::string>(&sound)) {
+            return std::move(*reason);
         }
-        dataBytes = std::get<std::uint64_t>(wave);
+        sectors = std::get<std::uint64_t>(sound);
     }
-    const std::uint64_t frames = (dataBytes + sectorBytes - 1) / sectorBytes;
-    if (frames > kMaxFrames) {
-        return "holds " + std::to_string(frames) + " frames, more than a disc can";
+    if (sectors > kMaxFrames) {
+        return "holds " + std::to_string(sectors) + " frames, more than a disc can";
     }
-    return static_cast<std::uint32_t>(frames);
+    return static_cast<std::uint32_t>(sectors);
 }
 
 }  // namespace shim

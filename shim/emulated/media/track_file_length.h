@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // How many frames the data file of a CUE sheet's tracks holds, for the place of the next file's
-// tracks and of the lead-out. The file is only examined, never taken as anything but bytes.
+// tracks and of the lead-out.
 #pragma once
 
 #include <cstdint>
@@ -10,10 +10,17 @@
 
 namespace shim {
 
-// A RIFF/WAVE file counts the bytes of its data chunk (it must be CD audio: PCM, 2 channels,
-// 44100 Hz, 16 bits); any other file all its bytes. The count is divided by the bytes a sector
-// of the track's mode takes, a last partial sector counting as a whole one, as a burner pads it.
+// What the sheet's FILE line says the file is. Rippers write WAVE for FLAC and Ogg files too,
+// so the audio types say only "decode me"; which container it is, libsndfile finds out.
+enum class TrackFileType : std::uint8_t {
+    kBytes,  // BINARY, MOTOROLA: sectors as they stand
+    kAudio,  // WAVE, AIFF, FLAC, MP3: sound that libsndfile decodes
+};
+
+// A file of sound counts its frames of sound, which must be 44.1 kHz stereo as a CD's are, in
+// sectors of 588; any other file its bytes, in sectors of `sectorBytes`, the bytes a sector of
+// the track's mode takes. A last partial sector counts as a whole one, as a burner pads it.
 [[nodiscard]] std::variant<std::uint32_t, std::string> TrackFileFrames(
-    const std::filesystem::path& path, std::uint32_t sectorBytes);
+    const std::filesystem::path& path, TrackFileType type, std::uint32_t sectorBytes);
 
 }  // namespace shim

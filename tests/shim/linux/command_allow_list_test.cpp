@@ -30,6 +30,9 @@ TEST(CommandAllowList, LetsThroughOnlyWhatReadsForThatKindOfDevice) {
         {"READ TOC to a CD", kCd, 0x43, true},
         {"READ CD to a CD", kCd, 0xBE, true},
         {"READ DISC INFORMATION to a CD", kCd, 0x51, true},
+        {"READ SUB-CHANNEL to a CD", kCd, 0x42, true},
+        {"GET CONFIGURATION to a CD", kCd, 0x46, true},
+        {"GET CONFIGURATION to a disk", kDisk, 0x46, false},
         {"51h to a disk is XPWRITE", kDisk, 0x51, false},
         {"42h to a disk is UNMAP", kDisk, 0x42, false},
         {"WRITE(10)", kCd, 0x2A, false},
@@ -48,6 +51,11 @@ TEST(CommandAllowList, LetsThroughOnlyWhatReadsForThatKindOfDevice) {
         EXPECT_EQ(shim::IsReadOnlyCommand(c.deviceType, cdb), c.allowed);
     }
     EXPECT_FALSE(shim::IsReadOnlyCommand(kCd, std::vector<std::uint8_t>{})) << "no CDB";
+    // Every format of READ TOC reads: the TOC, sessions, the full TOC, PMA, ATIP, CD-TEXT.
+    for (std::uint8_t format = 0; format <= 5; ++format) {
+        const std::array<std::uint8_t, 10> cdb = {0x43, 0x02, format};
+        EXPECT_TRUE(shim::IsReadOnlyCommand(kCd, cdb)) << "READ TOC format " << int{format};
+    }
 }
 
 }  // namespace

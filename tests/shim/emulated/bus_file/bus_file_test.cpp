@@ -214,6 +214,21 @@ TEST(BusFile, MalformedFileIsOneLineAndNoBus) {
          "line 1, column 15: a NUL byte, which no bus file holds"},
         {"a NUL in a string on line 2", std::string("{\n \"comment\": \"a\0b\"}", 21),
          "line 2, column 15: a NUL byte, which no bus file holds"},
+        {"an unknown profile", R"({"adapters": [{"devices": [{"target": 1, "type": 5,
+            "drive": {"profile": "cd-i"}}]}]})",
+         R"(/adapters/0/devices/0/drive/profile: must be one of "cd-rom", "cd-r", "cd-rw", )"
+         R"("dvd-rom", "dvd-r", "dvd-ram", "dvd-rw", "dvd+rw", "dvd+r", "bd-rom", "bd-r", )"
+         R"("bd-re")"},
+        {"profiles without the profile", R"({"adapters": [{"devices": [{"target": 1,
+            "type": 5, "drive": {"profile": "cd-rw", "profiles": ["cd-rom"]}}]}]})",
+         "/adapters/0/devices/0/drive/profiles: must hold the drive's profile"},
+        {"an unknown ability", R"({"adapters": [{"devices": [{"target": 1, "type": 5,
+            "drive": {"writes": ["dvd-rom"]}}]}]})",
+         R"(/adapters/0/devices/0/drive/writes: must hold only "cd-r", "cd-rw", "dvd-r", )"
+         R"("dvd-ram")"},
+        {"a speed of nothing", R"({"adapters": [{"devices": [{"target": 1, "type": 5,
+            "drive": {"maxReadSpeedKBps": 0}}]}]})",
+         "/adapters/0/devices/0/drive/maxReadSpeedKBps: 0 is outside 1 to 65535"},
         {"multi-byte characters are not split", "{\"" + std::string(70, 'k') + "\u00e9\": 1}",
          "/" + std::string(64, 'k') + "\u2026: is not a known key"},
     };

@@ -289,16 +289,11 @@ TEST(CdTextEncoder, TextsOutsideTheCharacterCodeAreFaults) {
          Code::kMsJis,
          {{0x80, {"\u00e9", ""}}},
          "the album's title has a character outside MS-JIS (U+00E9)"},
-        {"a one-byte character in MS-JIS",
+        {"a control character in MS-JIS",
          Code::kMsJis,
-         {{0x80, {"夜A", ""}}},
-         "the album's title has a character that MS-JIS writes in one byte (U+0041); "
-         "double-byte text needs its full-width form"},
-        {"half-width kana in MS-JIS",
-         Code::kMsJis,
-         {{0x85, {"", "\uff71"}}},
-         "the message of track 1 has a character that MS-JIS writes in one byte (U+FF71); "
-         "double-byte text needs its full-width form"},
+         {{0x85, {"", "\u591c\a"}}},
+         "the message of track 1 has a character that MS-JIS writes in one byte and has no "
+         "full-width form of (U+0007)"},
         {"a code beyond ASCII in MS-JIS",
          Code::kMsJis,
          {{0x8E, {"", "\u00c5"}}},

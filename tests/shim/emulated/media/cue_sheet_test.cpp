@@ -99,7 +99,7 @@ TEST(CueSheet, RealWorldShapesGiveTheToc) {
          "file_per_track.cue",
          {{"01.wav", 1000 * kAudioFrame, true},
           {"02.wav", 2000 * kAudioFrame, true},
-          {"03.wav", 500 * kAudioFrame + 1, true}},
+          {"03.wav", 500 * kAudioFrame + 4, true}},
          {150, 150 + 1000 + 150, 150 + 3000, 150 + 3501},
          {0, 0, 0}},
         {"generated pregap and postgap",
@@ -134,6 +134,7 @@ TEST(CueSheet, RealWorldShapesGiveTheToc) {
     }
 }
 
+// The codes of the Q sub-channel are the tracks' and the disc's, never CD-TEXT.
 TEST(CueSheet, TextsAtBothLevelsBecomeCdText) {
     const auto loaded = shim::LoadCueSheet(kFixtures / "cdtext_both_levels.cue");
     ASSERT_TRUE(std::holds_alternative<shim::CueDisc>(loaded)) << std::get<std::string>(loaded);
@@ -147,9 +148,11 @@ TEST(CueSheet, TextsAtBothLevelsBecomeCdText) {
         {Kind::kArranger, {"", "", "R. Two"}},
         {Kind::kMessage, {"", "", "Thanks"}},
         {Kind::kGenre, {"Ambient", "", ""}},
-        {Kind::kUpcIsrc, {"", "USXYZ0100001", ""}},
     };
     EXPECT_EQ(disc.texts.texts, expected);
+    EXPECT_EQ(disc.mcn, "0123456789012");
+    EXPECT_EQ(disc.tracks[0].isrc, "USXYZ0100001");
+    EXPECT_EQ(disc.tracks[1].isrc, "");
     EXPECT_EQ(disc.texts.trackCount, 2);
     EXPECT_FALSE(disc.leadOut.has_value());
     EXPECT_EQ(disc.leadOutFault,
@@ -295,30 +298,107 @@ TEST(CueSheet, WhatLibcueKeepsWholeIsTaken) {
     EXPECT_EQ(texts[1], "ab\"c") << "a quote inside a word is part of it";
 }
 
-// A WAVE file whose chunks say more than it holds is named as cut short, with both counts.
-TEST(CueSheet, AWaveFileCutShortSaysByHowMuch) {
+// FLAGS, the track's mode and REM SESSION give the TOC's control bits and sessions; CATALOG
+// and ISRC the Q sub-channel's codes.
+TEST(CueSheet, FlagsSessionsAndCodes) {
+    TempDirectory dir;
+    MakeDataFile(dir, {"audio.bin", 20000 * kAudioFrame, false});
+    MakeDataFile(dir, {"data.bin", 3000 * 2352, false});
+    const auto loaded = shim::LoadCueSheet(dir.Write("enhanced.cue", R"(CATALOG 0724384260026
+REM SESSION 01
+FILE "audio.bin" BINARY
+  TRACK 01 AUDIO
+    FLAGS DCP
+    ISRC GBAYE6900001
+    INDEX 01 00:00:00
+  TRACK 02 AUDIO
+    FLAGS PRE 4CH DCP
+    ISRC "GBAYE6900002"
+    INDEX 01 02:00:00
+REM SESSION 02
+FILE "data.bin" BINARY
+  TRACK 03 MODE1/2352
+    FLAGS DCP PRE
+    PREGAP 02:32:00
+    INDEX 01 00:00:00
+)"));
+    ASSERT_TRUE(std::holds_alternative<shim::CueDisc>(loaded)) << std::get<std::string>(loaded);
+    const auto& disc = std::get<shim::CueDisc>(loaded);
+    EXPECT_EQ(Controls(disc), (std::vector<std::uint8_t>{0x02, 0x0B, 0x06}));
+    EXPECT_EQ(Frames(disc), (std::vector<std::uint32_t>{150, 9150, 31550, 34550}));
+    std::vector<int> sessions;
+    std::vector<std::string> isrcs;
+    for (const shim::TocTrack& track : disc.tracks) {
+        sessions.push_back(track.session);
+        isrcs.push_back(track.isrc);
+    }
+    EXPECT_EQ(sessions, (std::vector<int>{1, 1, 2}));
+    EXPECT_EQ(isrcs, (std::vector<std::string>{"GBAYE6900001", "GBAYE6900002", ""}));
+    EXPECT_EQ(disc.mcn, "0724384260026");
+    EXPECT_FALSE(disc.texts.HasText()) << "codes are no CD-TEXT";
+}
+
+TEST(CueSheet, WhatLibcueDropsIsCheckedWithItsLine) {
     struct Case {
         const char* name;
-        std::uint64_t fileBytes;
+        std::string before;   // the FILE
+        std::string inTrack;  // track 1, before its INDEX 01
+        std::string after;    // track 1
         std::string fault;
     };
     const Case cases[] = {
-        {"in its data", 44 + 500,
-         "is cut short: its WAVE data chunk says 2352000 bytes, the file holds 500"},
-        {"in its format", 30, "is cut short: its WAVE fmt chunk says 16 bytes, the file holds 10"},
+        {"a short catalogue number", "CATALOG 12345\n", "", "",
+         "line 1: CATALOG \"12345\" is not 13 digits"},
+        {"an ISRC in small letters", "", "    ISRC gbaye6900001\n", "",
+         "line 3: ISRC \"gbaye6900001\" is not 12 capital letters and digits"},
+        {"a session that does not start at 1", "REM SESSION 02\n", "", "",
+         "line 1: REM SESSION \"02\" is not session 1, as sessions count on from 1"},
+        {"a session skipped", "REM SESSION 01\n", "", "REM SESSION 03\n",
+         "line 5: REM SESSION \"03\" is not session 1 or 2, as sessions count on from 1"},
+        {"a session too close", "", "",
+         "REM SESSION 02\n  TRACK 02 MODE1/2352\n    INDEX 01 01:00:00\n",
+         "track 2 starts session 2 less than 11400 frames (a lead-out, a lead-in and a pregap) "
+         "after the start of track 1"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TempDirectory dir;
-        const auto sheet = CopyFixture(dir, "file_per_track.cue");
-        MakeDataFile(dir, {"01.wav", 1000 * kAudioFrame, true});
-        std::filesystem::resize_file(dir.Path() / "01.wav", c.fileBytes);
-        const auto loaded = shim::LoadCueSheet(sheet);
+        MakeDataFile(dir, {"a.bin", 10000 * kAudioFrame, false});
+        const auto loaded = shim::LoadCueSheet(
+            dir.Write("a.cue", c.before + "FILE \"a.bin\" BINARY\n  TRACK 01 AUDIO\n" + c.inTrack +
+                                   "    INDEX 01 00:00:00\n" + c.after));
         ASSERT_TRUE(std::holds_alternative<std::string>(loaded));
-        EXPECT_EQ(std::get<std::string>(loaded),
-                  "track 2 starts a new FILE, so the length of FILE \"01.wav\" is needed, but it " +
-                      c.fault);
+        EXPECT_EQ(std::get<std::string>(loaded), c.fault);
     }
+}
+
+// Texts that the disc's character code cannot hold cost the disc its CD-TEXT only.
+TEST(CueSheet, TextsOutsideTheCharacterCodeKeepTheToc) {
+    std::ostringstream notices;
+    TempDirectory dir;
+    auto bus = shim::LoadEmulatedBus(
+        dir.Write("bus.json",
+                  R"({"adapters": [{"devices": [{"target": 3, "type": 5, "drive":
+            {"disc": {"cue": ")" +
+                      (kFixtures / "cdtext_both_levels.cue").string() +
+                      R"(", "leadOut": "05:00:00", "cdTextCharacterCode": "ascii"}}}]}]})")
+            .string(),
+        notices);
+    ASSERT_NE(bus, nullptr) << notices.str();
+    EXPECT_EQ(notices.str(), "ASPIshim: adapter 0 target 3 LUN 0: CUE sheet " +
+                                 (kFixtures / "cdtext_both_levels.cue").string() +
+                                 ": the title of track 2 has a character outside ASCII (U+00E9); "
+                                 "the disc is served without CD-TEXT\n");
+    testing_support::ExecCommand toc(testing_support::kReadTocFormat0, 804);
+    toc.Send(*bus);
+    ASSERT_TRUE(toc.WaitDone());
+    EXPECT_EQ(toc.Status(), aspi::SS_COMP);
+    EXPECT_EQ(toc.Reply()[3], 2) << "both tracks";
+    testing_support::ExecCommand cdText(testing_support::kReadTocFormat5, 4612);
+    cdText.Send(*bus);
+    ASSERT_TRUE(cdText.WaitDone());
+    EXPECT_EQ(cdText.Status(), aspi::SS_ERR);
+    EXPECT_EQ(cdText.Asc(), 0x24);
 }
 
 TEST(CueSheet, BusDiscFromASheet) {
@@ -398,12 +478,6 @@ TEST(CueSheet, BadSheetEmptiesTheTray) {
          "CUE sheet " + fixtures +
              "/one_file.cue: the leadOut of the bus file comes before the "
              "start of the last track"},
-        {"a sheet text outside the bus file's character code",
-         R"({"cue": ")" + fixtures +
-             R"(/cdtext_both_levels.cue", "leadOut": "05:00:00", "cdTextCharacterCode": "ascii"})",
-         "CUE sheet " + fixtures +
-             "/cdtext_both_levels.cue: the title of track 2 has a character outside ASCII "
-             "(U+00E9)"},
         // The sheet's fault is escaped once, like every other part of the line.
         {"a sheet naming a missing earlier FILE with backslashes",
          R"({"cue": ")" +

@@ -1,0 +1,154 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include <sndfile.h>
+
+#include <cmath>
+#include <filesystem>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "shim/emulated/media/cue_sheet.h"
+#include "shim/emulated/media/track_file_length.h"
+#include "tests/support/shim_bus.h"
+
+namespace {
+
+using shim::TrackFileType;
+using testing_support::TempDirectory;
+
+constexpr int kWave = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+constexpr int kFlac = SF_FORMAT_FLAC | SF_FORMAT_PCM_16;
+constexpr int kAiff = SF_FORMAT_AIFF | SF_FORMAT_PCM_16;
+constexpr int kOgg = SF_FORMAT_OGG | SF_FORMAT_VORBIS;
+constexpr sf_count_t kSector = 588;  // sound frames of one CD sector
+
+// A sound file written by libsndfile itself: a quiet tone, so that lossy coders have something
+// to code.
+void WriteSound(const std::filesystem::path& path, int format, int rate, int channels,
+                sf_count_t frames) {
+    SF_INFO info{};
+    info.samplerate = rate;
+    info.channels = channels;
+    info.format = format;
+    SNDFILE* sound = sf_open(path.c_str(), SFM_WRITE, &info);
+    ASSERT_NE(sound, nullptr) << sf_strerror(nullptr);
+    std::vector<short> samples(static_cast<std::size_t>(frames * channels));
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        samples[i] = static_cast<short>(1000 * std::sin(static_cast<double>(i) / 20));
+    }
+    EXPECT_EQ(sf_writef_short(sound, samples.data(), frames), frames);
+    sf_close(sound);
+}
+
+TEST(TrackFileLength, SoundCountsItsFramesAndBytesTheirSectors) {
+    struct Case {
+        const char* name;
+        int format;  // 0: a file of bytes
+        sf_count_t frames;
+        TrackFileType type;
+        std::uint32_t sectorBytes;
+        std::uint32_t sectors;
+    };
+    const Case cases[] = {
+        {"WAVE, a partial last sector", kWave, 3 * kSector + 1, TrackFileType::kAudio, 2352, 4},
+        {"FLAC", kFlac, 10 * kSector, TrackFileType::kAudio, 2352, 10},
+        {"AIFF", kAiff, 2 * kSector, TrackFileType::kAudio, 2352, 2},
+        {"Ogg Vorbis", kOgg, 5 * kSector, TrackFileType::kAudio, 2352, 5},
+        {"raw audio sectors", 0, 3 * 2352 + 1, TrackFileType::kBytes, 2352, 4},
+        {"data sectors of 2048 bytes", 0, 2 * 2048, TrackFileType::kBytes, 2048, 2},
+        // A WAVE file named BINARY is taken at its word: header and all.
+        {"WAVE as bytes", kWave, 2 * kSector, TrackFileType::kBytes, 2352, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDirectory dir;
+        const std::filesystem::path path = dir.Path() / "track";
+        if (c.format == 0) {
+            dir.Write("track", std::vector<std::uint8_t>(static_cast<std::size_t>(c.frames)));
+        } else {
+            WriteSound(path, c.format, 44100, 2, c.frames);
+        }
+        const auto frames = shim::TrackFileFrames(path, c.type, c.sectorBytes);
+        ASSERT_TRUE(std::holds_alternative<std::uint32_t>(frames)) << std::get<std::string>(frames);
+        EXPECT_EQ(std::get<std::uint32_t>(frames), c.sectors);
+    }
+}
+
+TEST(TrackFileLength, SoundThatIsNoCdAudioIsAFault) {
+    struct Case {
+        const char* name;
+        int format;  // 0: the bytes of `bytes`
+        int rate;
+        int channels;
+        std::string fault;
+    };
+    const Case cases[] = {
+        {"48 kHz WAVE", kWave, 48000, 2,
+         "is WAV (Microsoft) at 48000 Hz with 2 channels, where a CD holds 44100 Hz with 2 "
+         "channels"},
+        {"mono FLAC", kFlac, 44100, 1,
+         "is FLAC (Free Lossless Audio Codec) at 44100 Hz with 1 channel, where a CD holds "
+         "44100 Hz with 2 channels"},
+        {"raw bytes named WAVE", 0, 0, 0,
+         "is no sound file that libsndfile can read (Format not recognised.)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDirectory dir;
+        const std::filesystem::path path = dir.Path() / "track";
+        if (c.format == 0) {
+            dir.Write("track", std::vector<std::uint8_t>(3 * 2352, 0x11));
+        } else {
+            WriteSound(path, c.format, c.rate, c.channels, kSector);
+        }
+        const auto frames = shim::TrackFileFrames(path, TrackFileType::kAudio, 2352);
+        ASSERT_TRUE(std::holds_alternative<std::string>(frames));
+        EXPECT_EQ(std::get<std::string>(frames), c.fault);
+    }
+}
+
+// Rippers name a FLAC file WAVE; its tracks lie where those of the WAVE file it was made from
+// lie.
+TEST(TrackFileLength, AFlacSheetGivesTheTocOfItsWave) {
+    TempDirectory dir;
+    WriteSound(dir.Path() / "disc.wav", kWave, 44100, 2, 4650 * kSector);
+    WriteSound(dir.Path() / "disc.flac", kFlac, 44100, 2, 4650 * kSector);
+    WriteSound(dir.Path() / "bonus.flac", kFlac, 44100, 2, 700 * kSector + 5);
+    const std::string tracks =
+        "  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n  TRACK 02 AUDIO\n    INDEX 01 00:30:00\n"
+        "FILE \"bonus.flac\" WAVE\n  TRACK 03 AUDIO\n    INDEX 01 00:00:00\n";
+    std::vector<std::vector<std::uint32_t>> tocs;
+    for (const char* file : {"disc.wav", "disc.flac"}) {
+        SCOPED_TRACE(file);
+        const auto loaded = shim::LoadCueSheet(
+            dir.Write("disc.cue", "FILE \"" + std::string(file) + "\" WAVE\n" + tracks));
+        ASSERT_TRUE(std::holds_alternative<shim::CueDisc>(loaded)) << std::get<std::string>(loaded);
+        const auto& disc = std::get<shim::CueDisc>(loaded);
+        std::vector<std::uint32_t> toc;
+        for (const shim::TocTrack& track : disc.tracks) {
+            toc.push_back(track.start.Frames());
+        }
+        toc.push_back(disc.leadOut ? disc.leadOut->Frames() : 0);
+        tocs.push_back(toc);
+    }
+    EXPECT_EQ(tocs[0], (std::vector<std::uint32_t>{150, 150 + 2250, 150 + 4650, 150 + 4650 + 701}));
+    EXPECT_EQ(tocs[1], tocs[0]);
+}
+
+// The fault names the file as the sheet does.
+TEST(TrackFileLength, ASheetNamesTheFileThatIsNoSound) {
+    TempDirectory dir;
+    dir.Write("01.flac", std::string("not a sound"));
+    const auto loaded = shim::LoadCueSheet(
+        dir.Write("disc.cue",
+                  "FILE \"01.flac\" WAVE\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n"
+                  "FILE \"02.bin\" BINARY\n  TRACK 02 AUDIO\n    INDEX 01 00:00:00\n"));
+    ASSERT_TRUE(std::holds_alternative<std::string>(loaded));
+    EXPECT_EQ(std::get<std::string>(loaded),
+              "track 2 starts a new FILE, so the length of FILE \"01.flac\" is needed, but it is "
+              "no sound file that libsndfile can read (Format not recognised.)");
+}
+
+}  // namespace
