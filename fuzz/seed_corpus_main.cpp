@@ -74,13 +74,13 @@ const std::array<Target, 7> kTargets = {{
         case Conversion::ReplyHex: {
             std::vector<std::uint8_t> bytes(fuzz::kOutcomeBytes, 0);
             bytes[0] = aspi::SS_COMP;
-            const std::vector<std::uint8_t> reply = LoadHexFixture(path.string());
+            const std::vector<std::uint8_t> reply = testing_support::LoadHexFixture(path.string());
             bytes.insert(bytes.end(), reply.begin(), reply.end());
             return bytes;
         }
         case Conversion::Hex:
         case Conversion::InputHex:
-            return LoadHexFixture(path.string());
+            return testing_support::LoadHexFixture(path.string());
         case Conversion::Raw:
             return ReadRaw(path);
     }

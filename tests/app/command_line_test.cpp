@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/run_command.h"
+#include "tests/support/temp_directory.h"
 
 namespace {
 
@@ -84,7 +85,8 @@ TEST(CommandLine, FollowsTheConventions) {
         {"the window takes no argument", "tocinfo", "extra", 2, "",
          Fault(window, "unexpected argument 'extra'")},
     };
-    const std::string errorsFile = testing::TempDir() + "command_line_errors";
+    const testing_support::TempDirectory dir;
+    const std::string errorsFile = (dir.Path() / "command_line_errors").string();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const auto result = testing_support::RunCommand(

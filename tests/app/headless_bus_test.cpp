@@ -97,7 +97,7 @@ Case FixtureReplies(const std::string& busFile) {
                           {"Aurora", "Polar Night", "Midnight Sun Suite"}))};
 }
 
-std::vector<Case> Cases(const shimtest::ScratchDir& dir) {
+std::vector<Case> Cases(const testing_support::TempDirectory& dir) {
     const auto written = [&dir](const char* name, const std::string& json) {
         return dir.Write(name, json).string();
     };
@@ -207,7 +207,7 @@ std::string Quoted(const std::string& text) {
 }
 
 TEST(EndToEnd, BusFilesGiveTheirNineBoxes) {
-    const shimtest::ScratchDir dir;
+    const testing_support::TempDirectory dir;
     // libcue's leak on a bad sheet is not the program's; sanitizer builds must not fail on it.
     const std::string suppressions = dir.Write("lsan.supp", "leak:libcue.so\n").string();
     for (const Case& c : Cases(dir)) {
@@ -228,7 +228,7 @@ TEST(EndToEnd, BusFilesGiveTheirNineBoxes) {
 // Disc texts reach the trace as they reach standard output: a title that would clear or
 // retitle the terminal shows as escapes, and no control byte but the line ends gets through.
 TEST(EndToEnd, TraceEscapesDiscTexts) {
-    const shimtest::ScratchDir dir;
+    const testing_support::TempDirectory dir;
     const std::string bus = dir.Write("hostile.json", R"({"adapters": [{"devices": [{"target": 0,
         "type": 5, "drive": {"disc": {"title": "\u001b[2J\u0007\b\rGone", "performer": "A\\B",
             "tracks": [{"start": "00:02:00", "title": "T\u001b]0;owned\u0007"}],

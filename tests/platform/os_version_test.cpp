@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include <cstdio>
+
 #include <gtest/gtest.h>
 
 #include "platform/os_version.h"
+#include "tests/support/run_command.h"
 
 namespace {
 
@@ -27,13 +30,19 @@ TEST(OsVersion, ReleaseTextGivesMajorAndMinor) {
     }
 }
 
-TEST(OsVersion, FillsTheRecordWithOurOwnPlatformId) {
+TEST(OsVersion, FillsTheRecordFromTheRunningKernelWithOurOwnPlatformId) {
     platform::OSVERSIONINFOA info{};
     info.dwOSVersionInfoSize.Set(sizeof info);
     ASSERT_TRUE(platform::GetVersionExA(info));
     EXPECT_EQ(info.dwPlatformId.Get(), platform::VER_PLATFORM_LINUX);
-    EXPECT_NE(info.dwPlatformId.Get(), platform::VER_PLATFORM_WIN32_NT);
-    EXPECT_NE(info.dwPlatformId.Get(), platform::VER_PLATFORM_WIN32_WINDOWS);
+    // The running kernel's release as the uname program prints it, read apart from the parser.
+    const auto release = testing_support::RunCommand("uname -r");
+    ASSERT_EQ(release.exitCode, 0);
+    unsigned major = 0;
+    unsigned minor = 0;
+    ASSERT_EQ(std::sscanf(release.output.c_str(), "%u.%u", &major, &minor), 2) << release.output;
+    EXPECT_EQ(info.dwMajorVersion.Get(), major);
+    EXPECT_EQ(info.dwMinorVersion.Get(), minor);
 }
 
 }  // namespace

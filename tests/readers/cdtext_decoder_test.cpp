@@ -345,7 +345,7 @@ TEST(DecodeCdText, FailedCommandGivesTheNoCdTextText) {
 
 TEST(DecodeCdText, ListsBlockZeroOfATwoLanguageDisc) {
     const std::vector<std::uint8_t> bytes =
-        LoadHexFixture(TOCINFO_SOURCE_DIR "/tests/fixtures/cdtext_two_blocks.hex");
+        testing_support::LoadHexFixture(TOCINFO_SOURCE_DIR "/tests/fixtures/cdtext_two_blocks.hex");
     ASSERT_EQ(bytes.size(), sizeof(CdTextReply));
     CdTextReply reply{};
     std::memcpy(&reply, bytes.data(), sizeof reply);

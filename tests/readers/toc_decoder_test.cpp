@@ -70,7 +70,7 @@ TEST(DecodeTocLine, TurnsEachDescriptorIntoAnAbsoluteFrame) {
 
 TEST(DecodeTocLine, NinetyNineTracksReadTheWholeReply) {
     const std::vector<std::uint8_t> bytes =
-        LoadHexFixture(TOCINFO_SOURCE_DIR "/tests/fixtures/toc_99_tracks.hex");
+        testing_support::LoadHexFixture(TOCINFO_SOURCE_DIR "/tests/fixtures/toc_99_tracks.hex");
     ASSERT_EQ(bytes.size(), sizeof(TocReply));
     TocReply reply{};
     std::memcpy(&reply, bytes.data(), sizeof reply);

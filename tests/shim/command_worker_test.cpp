@@ -14,9 +14,9 @@
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
-using shimtest::ExecCommand;
-using shimtest::ManualBus;
-using shimtest::ScratchDir;
+using testing_support::ExecCommand;
+using testing_support::ManualBus;
+using testing_support::TempDirectory;
 using namespace std::chrono_literals;
 
 // Long enough for the worker to have run whatever was due; a command that shows up as still
@@ -47,7 +47,7 @@ struct NotifiedCommand {
 
 TEST(DriveTiming, LatencyHoldsTheCompletionBack) {
     ManualBus timed(Bus(R"({"readToc": {"latencyMs": 500}})"));
-    NotifiedCommand toc(shimtest::kReadTocFormat0, 804);
+    NotifiedCommand toc(testing_support::kReadTocFormat0, 804);
     EXPECT_EQ(toc.command.Send(*timed.bus), aspi::SS_PENDING);
     timed.clock.Advance(499ms);
     std::this_thread::sleep_for(kWorkerSettle);
@@ -63,7 +63,7 @@ TEST(DriveTiming, LatencyHoldsTheCompletionBack) {
 
 TEST(DriveTiming, DefaultLatencyIsShortButNotZero) {
     ManualBus timed(Bus("{}"));
-    ExecCommand inquiry(shimtest::kInquiry, 86);
+    ExecCommand inquiry(testing_support::kInquiry, 86);
     EXPECT_EQ(inquiry.Send(*timed.bus), aspi::SS_PENDING);
     std::this_thread::sleep_for(kWorkerSettle);
     EXPECT_EQ(inquiry.Status(), aspi::SS_PENDING);
@@ -74,7 +74,7 @@ TEST(DriveTiming, DefaultLatencyIsShortButNotZero) {
 
 TEST(DriveTiming, CompletesAfterTheCallersWaitHasEnded) {
     ManualBus timed(Bus(R"({"readToc": {"latencyMs": 12000}})"));
-    NotifiedCommand toc(shimtest::kReadTocFormat0, 804);
+    NotifiedCommand toc(testing_support::kReadTocFormat0, 804);
     EXPECT_EQ(toc.command.Send(*timed.bus), aspi::SS_PENDING);
     timed.clock.Advance(10s);
     std::this_thread::sleep_for(kWorkerSettle);
@@ -88,7 +88,7 @@ TEST(DriveTiming, CompletesAfterTheCallersWaitHasEnded) {
 
 TEST(DriveTiming, CompletesWithoutSignallingTheEvent) {
     ManualBus timed(Bus(R"({"readToc": {"signalEvent": false}})"));
-    NotifiedCommand toc(shimtest::kReadTocFormat0, 804);
+    NotifiedCommand toc(testing_support::kReadTocFormat0, 804);
     toc.command.Send(*timed.bus);
     timed.clock.Advance(1s);
     ASSERT_TRUE(toc.command.WaitDone());
@@ -99,8 +99,8 @@ TEST(DriveTiming, CompletesWithoutSignallingTheEvent) {
 
 TEST(DriveTiming, NeverCompletesAndTouchesNothing) {
     auto timed = std::make_unique<ManualBus>(Bus(R"({"readCdText": {"neverComplete": true}})"));
-    NotifiedCommand cdText(shimtest::kReadTocFormat5, 4612);
-    ExecCommand toc(shimtest::kReadTocFormat0, 804);
+    NotifiedCommand cdText(testing_support::kReadTocFormat5, 4612);
+    ExecCommand toc(testing_support::kReadTocFormat0, 804);
     EXPECT_EQ(cdText.command.Send(*timed->bus), aspi::SS_PENDING);
     toc.Send(*timed->bus);
     timed->clock.Advance(24h);
@@ -117,7 +117,7 @@ TEST(DriveTiming, NeverCompletesAndTouchesNothing) {
 // A bus going away with commands still waiting for their time drops them unrun.
 TEST(DriveTiming, ABusThatGoesAwayDropsWhatIsNotDue) {
     auto timed = std::make_unique<ManualBus>(Bus(R"({"inquiry": {"latencyMs": 60000}})"));
-    ExecCommand inquiry(shimtest::kInquiry, 86);
+    ExecCommand inquiry(testing_support::kInquiry, 86);
     inquiry.Send(*timed->bus);
     timed.reset();
     EXPECT_EQ(inquiry.Status(), aspi::SS_PENDING);
@@ -153,7 +153,7 @@ TEST(DriveTiming, FailuresAndShortRepliesAsTheFileSays) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ManualBus timed(Bus(c.commands));
-        ExecCommand inquiry(shimtest::kInquiry, 86);
+        ExecCommand inquiry(testing_support::kInquiry, 86);
         inquiry.Send(*timed.bus);
         timed.clock.Advance(1s);
         ASSERT_TRUE(inquiry.WaitDone());
@@ -170,7 +170,7 @@ TEST(DriveTiming, FailuresAndShortRepliesAsTheFileSays) {
 }
 
 TEST(DriveTiming, AReplyFromAHexFileIsServedAsItStands) {
-    ScratchDir dir;
+    TempDirectory dir;
     dir.Write("toc.hex",
               "# a TOC whose last track lies before its first\n"
               "00 0A 05 02 00 10 05 00 00 00 02 00\n"
@@ -181,7 +181,7 @@ TEST(DriveTiming, AReplyFromAHexFileIsServedAsItStands) {
         dir.Write("bus.json", Bus(R"({"readToc": {"replyHex": "toc.hex"}})")).string(), notices,
         clock);
     ASSERT_NE(bus, nullptr) << notices.str();
-    auto cdb = shimtest::kReadTocFormat0;
+    auto cdb = testing_support::kReadTocFormat0;
     cdb[7] = 0;
     cdb[8] = 20;  // the allocation length still limits it
     ExecCommand toc(cdb, 804);
@@ -216,7 +216,7 @@ TEST(DriveTiming, BehaviourFaultsFailTheBusFile) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ScratchDir dir;
+        TempDirectory dir;
         const auto path = dir.Write("bus.json", Bus(c.commands));
         const std::string fault =
             c.fault.empty() ? at + "/readToc/replyHex: " + (dir.Path() / "none.hex").string() +
@@ -250,7 +250,7 @@ TEST(DriveTiming, AReplyHexFaultNamesTheFileTheLineAndTheTokenOnly) {
     const std::string at = "/adapters/0/devices/0/drive/commands/readToc/replyHex: ";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ScratchDir dir;
+        TempDirectory dir;
         const auto hex = dir.Write("reply.hex", c.hex);
         const auto path = dir.Write("bus.json", Bus(R"({"readToc": {"replyHex": "reply.hex"}})"));
         std::ostringstream errors;

@@ -220,7 +220,7 @@ class StartingDrive : public ::testing::Test {
     }
 
     // Sends the command and moves the clock on until it is done.
-    void Run(shim::Backend& bus, shimtest::ExecCommand& command) {
+    void Run(shim::Backend& bus, testing_support::ExecCommand& command) {
         command.Send(bus);
         for (int step = 0; step < 1000 && command.Status() == aspi::SS_PENDING; ++step) {
             m_clock.Advance(10ms);
@@ -229,7 +229,7 @@ class StartingDrive : public ::testing::Test {
         ASSERT_TRUE(command.WaitDone());
     }
 
-    shimtest::ScratchDir m_dir;
+    testing_support::TempDirectory m_dir;
     shim::ManualClock m_clock;
     const std::string m_disc =
         R"("disc": {"tracks": [{"start": "00:02:00"}], "leadOut": "00:12:00"})";
@@ -238,16 +238,16 @@ class StartingDrive : public ::testing::Test {
 TEST_F(StartingDrive, AnswersUnitAttentionToTheFirstCommandButInquiry) {
     auto bus = Load(R"({"unitAttentionOnLoad": true, )" + m_disc + "}", false);
     ASSERT_NE(bus, nullptr);
-    shimtest::ExecCommand inquiry(shimtest::kInquiry, 0x56);
+    testing_support::ExecCommand inquiry(testing_support::kInquiry, 0x56);
     Run(*bus, inquiry);
     EXPECT_EQ(inquiry.Status(), aspi::SS_COMP) << "INQUIRY leaves the unit attention pending";
-    shimtest::ExecCommand first(shimtest::kReadTocFormat0, 804);
+    testing_support::ExecCommand first(testing_support::kReadTocFormat0, 804);
     Run(*bus, first);
     EXPECT_EQ(first.Status(), aspi::SS_ERR);
     EXPECT_EQ(first.Block().SRB_TargStat, aspi::STATUS_CHKCOND);
     EXPECT_EQ(std::tuple(first.SenseKey(), first.Asc(), first.Block().SenseArea[13]),
               std::tuple(0x06, 0x28, 0x00));
-    shimtest::ExecCommand second(shimtest::kReadTocFormat0, 804);
+    testing_support::ExecCommand second(testing_support::kReadTocFormat0, 804);
     Run(*bus, second);
     EXPECT_EQ(second.Status(), aspi::SS_COMP);
 }
@@ -255,13 +255,13 @@ TEST_F(StartingDrive, AnswersUnitAttentionToTheFirstCommandButInquiry) {
 TEST_F(StartingDrive, AnswersBecomingReadyDuringItsFirstMilliseconds) {
     auto bus = Load(R"({"becomingReadyMs": 3000, )" + m_disc + "}", false);
     ASSERT_NE(bus, nullptr);
-    shimtest::ExecCommand early(shimtest::kReadTocFormat0, 804);
+    testing_support::ExecCommand early(testing_support::kReadTocFormat0, 804);
     Run(*bus, early);
     EXPECT_EQ(
         std::tuple(early.Status(), early.SenseKey(), early.Asc(), early.Block().SenseArea[13]),
         std::tuple(aspi::SS_ERR, 0x02, 0x04, 0x01));
     m_clock.Advance(3000ms);
-    shimtest::ExecCommand ready(shimtest::kReadTocFormat0, 804);
+    testing_support::ExecCommand ready(testing_support::kReadTocFormat0, 804);
     Run(*bus, ready);
     EXPECT_EQ(ready.Status(), aspi::SS_COMP);
 }
@@ -273,7 +273,7 @@ TEST_F(StartingDrive, ReadsTheTocOnTheFirstCommandThroughTheRetries) {
         auto bus = Load("{" + std::string(keys) + ", " + m_disc + "}", true);
         ASSERT_NE(bus, nullptr);
         const Milliseconds loaded = m_clock.Now();
-        shimtest::ExecCommand toc(shimtest::kReadTocFormat0, 804);
+        testing_support::ExecCommand toc(testing_support::kReadTocFormat0, 804);
         Run(*bus, toc);
         EXPECT_EQ(toc.Status(), aspi::SS_COMP);
         EXPECT_GT(toc.Block().SRB_Attempts, 1);

@@ -7,24 +7,13 @@
 #include <fstream>
 #include <string>
 
-#include <gtest/gtest.h>
+#include "tests/support/temp_directory.h"
 
-namespace sgtest {
+namespace testing_support {
 
 class FakeSysfs {
   public:
-    FakeSysfs() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "sg_sysfs_XXXXXX").string();
-        m_root = mkdtemp(pattern.data());
-        EXPECT_FALSE(m_root.empty());
-        std::filesystem::create_directories(m_root / "class" / "scsi_device");
-    }
-    FakeSysfs(const FakeSysfs&) = delete;
-    FakeSysfs& operator=(const FakeSysfs&) = delete;
-    ~FakeSysfs() {
-        std::error_code ignored;
-        std::filesystem::remove_all(m_root, ignored);
-    }
+    FakeSysfs() { std::filesystem::create_directories(m_root / "class" / "scsi_device"); }
 
     [[nodiscard]] const std::filesystem::path& Root() const { return m_root; }
 
@@ -63,7 +52,8 @@ class FakeSysfs {
     }
 
   private:
-    std::filesystem::path m_root;
+    TempDirectory m_directory;
+    const std::filesystem::path m_root = m_directory.Path();
 };
 
-}  // namespace sgtest
+}  // namespace testing_support

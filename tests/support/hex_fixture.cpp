@@ -8,6 +8,8 @@
 
 #include "text/hex_text.h"
 
+namespace testing_support {
+
 std::vector<std::uint8_t> LoadHexFixture(const std::string& path) {
     std::ifstream file(path, std::ios::binary);
     if (!file) {
@@ -26,3 +28,5 @@ std::vector<std::uint8_t> LoadHexFixture(const std::string& path) {
     }
     return std::get<std::vector<std::uint8_t>>(std::move(parsed));
 }
+
+}  // namespace testing_support

@@ -7,6 +7,10 @@
 #include <string>
 #include <vector>
 
+namespace testing_support {
+
 // Throws std::runtime_error naming the file and line when the file cannot be read or holds a
 // token that is not one byte, so a broken fixture fails its test with a clear message.
 [[nodiscard]] std::vector<std::uint8_t> LoadHexFixture(const std::string& path);
+
+}  // namespace testing_support

@@ -1,9 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include <unistd.h>
-
 #include <cstdint>
-#include <filesystem>
-#include <fstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -12,24 +8,21 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/hex_fixture.h"
+#include "tests/support/temp_directory.h"
 
 namespace {
 
 using ::testing::HasSubstr;
+using testing_support::LoadHexFixture;
 
 class HexFixture : public ::testing::Test {
   protected:
     [[nodiscard]] std::string Write(const std::string& text) {
-        std::ofstream(m_path) << text;
-        return m_path.string();
+        return m_directory.Write("fixture.hex", text).string();
     }
-    void TearDown() override { std::filesystem::remove(m_path); }
 
   private:
-    std::filesystem::path m_path =
-        std::filesystem::temp_directory_path() /
-        ("hex_fixture_" + std::to_string(getpid()) + "_" +
-         ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".hex");
+    testing_support::TempDirectory m_directory;
 };
 
 TEST_F(HexFixture, ReadsBytesAndSkipsComments) {

@@ -2,8 +2,6 @@
 #include "tests/support/shim_bus.h"
 
 #include <cstring>
-#include <fstream>
-#include <random>
 #include <sstream>
 #include <thread>
 
@@ -13,37 +11,9 @@
 #include "shim/srb_dispatch.h"
 #include "wire/block_fields.h"
 
-namespace shimtest {
+namespace testing_support {
 
-ScratchDir::ScratchDir() {
-    std::random_device random;
-    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    const std::string name = std::string("shim-") + (test != nullptr ? test->name() : "test") +
-                             "-" + std::to_string(random());
-    m_path = std::filesystem::temp_directory_path() / name;
-    std::filesystem::create_directories(m_path);
-}
-
-ScratchDir::~ScratchDir() {
-    std::error_code ignored;
-    std::filesystem::remove_all(m_path, ignored);
-}
-
-std::filesystem::path ScratchDir::Write(const std::string& name, const std::string& content) const {
-    return Write(name, std::vector<std::uint8_t>(content.begin(), content.end()));
-}
-
-std::filesystem::path ScratchDir::Write(const std::string& name,
-                                        const std::vector<std::uint8_t>& content) const {
-    const std::filesystem::path path = m_path / name;
-    std::filesystem::create_directories(path.parent_path());
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(content.data()),
-              static_cast<std::streamsize>(content.size()));
-    return path;
-}
-
-std::unique_ptr<shim::Backend> LoadBus(const ScratchDir& dir, const std::string& busJson) {
+std::unique_ptr<shim::Backend> LoadBus(const TempDirectory& dir, const std::string& busJson) {
     std::ostringstream errors;
     auto bus = shim::LoadEmulatedBus(dir.Write("bus.json", busJson).string(), errors);
     EXPECT_NE(bus, nullptr) << errors.str();
@@ -139,7 +109,7 @@ bool ExecCommand::CanaryIntact() const {
     return true;
 }
 
-}  // namespace shimtest
+}  // namespace testing_support
 
 // libcue loses its half-built sheet when it meets a syntax error; the tests of bad sheets would
 // otherwise fail the leak check for a fault that is not ours. Only sanitizer builds call this.

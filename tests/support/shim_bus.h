@@ -16,29 +16,13 @@
 #include "platform/low_memory.h"
 #include "shim/backend.h"
 #include "shim/clock.h"
+#include "tests/support/temp_directory.h"
 #include "wire/srb.h"
 
-namespace shimtest {
-
-// A directory of its own per test, removed afterwards.
-class ScratchDir {
-  public:
-    ScratchDir();
-    ScratchDir(const ScratchDir&) = delete;
-    ScratchDir& operator=(const ScratchDir&) = delete;
-    ~ScratchDir();
-
-    std::filesystem::path Write(const std::string& name, const std::string& content) const;
-    std::filesystem::path Write(const std::string& name,
-                                const std::vector<std::uint8_t>& content) const;
-    [[nodiscard]] const std::filesystem::path& Path() const { return m_path; }
-
-  private:
-    std::filesystem::path m_path;
-};
+namespace testing_support {
 
 // The bus of `busJson`, failing the test (and giving null) when it does not load.
-std::unique_ptr<shim::Backend> LoadBus(const ScratchDir& dir, const std::string& busJson);
+std::unique_ptr<shim::Backend> LoadBus(const TempDirectory& dir, const std::string& busJson);
 
 aspi::SRB_HAInquiry InquireAdapter(shim::Backend& bus, std::uint8_t adapter);
 aspi::SRB_GDEVBlock GetDeviceType(shim::Backend& bus, std::uint8_t adapter, std::uint8_t target,
@@ -76,7 +60,7 @@ class ExecCommand {
 
 // A bus on a manual clock: every command stays pending until the test moves time on.
 struct ManualBus {
-    ScratchDir dir;
+    TempDirectory dir;
     shim::ManualClock clock;
     std::ostringstream notices;
     std::unique_ptr<shim::Backend> bus;  // last, so that it goes before the clock it runs on
@@ -94,4 +78,4 @@ inline constexpr std::array<std::uint8_t, 10> kReadTocFormat0 = {0x43, 0x02, 0x0
 inline constexpr std::array<std::uint8_t, 10> kReadTocFormat5 = {0x43, 0x02, 0x05, 0,    0,
                                                                  0,    0,    0x12, 0x04, 0};
 
-}  // namespace shimtest
+}  // namespace testing_support

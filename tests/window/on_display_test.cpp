@@ -33,6 +33,7 @@
 #include "platform/event.h"
 #include "tests/support/fake_layer.h"
 #include "tests/support/run_command.h"
+#include "tests/support/temp_directory.h"
 #include "wire/block_fields.h"
 
 extern char** environ;
@@ -284,10 +285,9 @@ TEST(OnWayland, TheProgramOpensNativelyOnAHeadlessCompositorAndReadsOnce) {
     if (!Installed("weston")) {
         std::exit(77);
     }
-    const std::filesystem::path runtime =
-        std::filesystem::temp_directory_path() / ("tocinfo-wayland-" + std::to_string(getpid()));
-    std::filesystem::create_directories(runtime);
-    std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
+    // mkdtemp makes it the owner's alone, as a runtime directory must be.
+    const testing_support::TempDirectory runtimeDirectory;
+    const std::filesystem::path& runtime = runtimeDirectory.Path();
     const std::string socket = "tocinfo-test";
     setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
     {
@@ -316,7 +316,6 @@ TEST(OnWayland, TheProgramOpensNativelyOnAHeadlessCompositorAndReadsOnce) {
         EXPECT_THAT(result.output, testing::HasSubstr("Text4: yes\n"));
         EXPECT_THAT(result.output, testing::HasSubstr("Text5: LUMENTEK\n"));
     }
-    std::filesystem::remove_all(runtime);
 }
 
 }  // namespace

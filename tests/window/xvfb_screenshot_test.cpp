@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/run_command.h"
+#include "tests/support/temp_directory.h"
 
 namespace {
 
@@ -16,8 +17,8 @@ TEST(WindowOnXvfb, OpensCentredAndRenders) {
     if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) {
         std::exit(77);  // no X server to show it on
     }
-    const std::filesystem::path picture = std::filesystem::temp_directory_path() /
-                                          ("tocinfo-xvfb-" + std::to_string(getpid()) + ".png");
+    const testing_support::TempDirectory dir;
+    const std::filesystem::path picture = dir.Path() / "screen.png";
     const auto result = testing_support::RunCommand(
         "ASPISHIM_BUS=" TOCINFO_SOURCE_DIR
         "/samples/demo-bus.json "
@@ -28,7 +29,6 @@ TEST(WindowOnXvfb, OpensCentredAndRenders) {
     EXPECT_THAT(result.output, testing::HasSubstr("Text4: yes\n"));
 
     const QImage screen(QString::fromStdString(picture.string()));
-    std::filesystem::remove(picture);
     ASSERT_EQ(screen.size(), QSize(1024, 768));
     // 650 x 585 centred on 1024 x 768 starts at (187, 91); outside it the bare root is black.
     const QRgb black = qRgb(0, 0, 0);

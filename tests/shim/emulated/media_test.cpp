@@ -11,8 +11,8 @@
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
-using shimtest::ExecCommand;
-using shimtest::ScratchDir;
+using testing_support::ExecCommand;
+using testing_support::TempDirectory;
 
 constexpr std::array<std::uint8_t, 6> kTestUnitReady = {0x00, 0, 0, 0, 0, 0};
 
@@ -51,14 +51,14 @@ TEST(Media, TrayStatesAnswerAsADriveWould) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ScratchDir dir;
-        auto bus = shimtest::LoadBus(dir, Bus(c.drive));
+        TempDirectory dir;
+        auto bus = testing_support::LoadBus(dir, Bus(c.drive));
         ASSERT_NE(bus, nullptr);
         const std::pair<Outcome, Outcome> pairs[] = {
             {RunCommand(*bus, kTestUnitReady, 0), c.ready},
-            {RunCommand(*bus, shimtest::kReadTocFormat0, 804), c.toc},
-            {RunCommand(*bus, shimtest::kReadTocFormat5, 4612), c.cdText},
-            {RunCommand(*bus, shimtest::kInquiry, 86), ok},
+            {RunCommand(*bus, testing_support::kReadTocFormat0, 804), c.toc},
+            {RunCommand(*bus, testing_support::kReadTocFormat5, 4612), c.cdText},
+            {RunCommand(*bus, testing_support::kInquiry, 86), ok},
         };
         for (const auto& [got, want] : pairs) {
             EXPECT_EQ(got.status, want.status);
@@ -102,13 +102,13 @@ TEST(Media, RawCdTextFilesAreServedByteForByte) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ScratchDir dir;
+        TempDirectory dir;
         dir.Write("disc.cdt", c.file);
-        auto bus = shimtest::LoadBus(
+        auto bus = testing_support::LoadBus(
             dir, Bus(R"({"disc": {"cdTextFile": "disc.cdt", "tracks": [{"start": "00:02:00"}],
                         "leadOut": "00:12:00"}})"));
         ASSERT_NE(bus, nullptr);
-        ExecCommand cdText(shimtest::kReadTocFormat5, 4612);
+        ExecCommand cdText(testing_support::kReadTocFormat5, 4612);
         cdText.Send(*bus);
         ASSERT_TRUE(cdText.WaitDone());
         EXPECT_EQ(cdText.Status(), aspi::SS_COMP);
@@ -142,7 +142,7 @@ TEST(Media, MalformedCdTextFileEmptiesTheTray) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ScratchDir dir;
+        TempDirectory dir;
         const auto path = dir.Write("disc.cdt", c.file);
         std::ostringstream notices;
         {
@@ -152,7 +152,7 @@ TEST(Media, MalformedCdTextFileEmptiesTheTray) {
                     .string(),
                 notices);
             ASSERT_NE(bus, nullptr);
-            const Outcome toc = RunCommand(*bus, shimtest::kReadTocFormat0, 804);
+            const Outcome toc = RunCommand(*bus, testing_support::kReadTocFormat0, 804);
             EXPECT_EQ(toc.senseKey, 0x02);
             EXPECT_EQ(toc.asc, 0x3A);
         }
@@ -212,7 +212,7 @@ TEST(Media, InlineDiscFaultsFailTheBusFile) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ScratchDir dir;
+        TempDirectory dir;
         const auto path =
             dir.Write("bus.json",
                       R"({"adapters": [{"devices": [{"target": 3, "type": 5, "drive": {"disc": )" +

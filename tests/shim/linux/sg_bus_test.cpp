@@ -46,7 +46,9 @@ class SgBusTest : public ::testing::Test {
         std::filesystem::create_directories(m_devRoot);
     }
 
-    void AddNode(const std::string& name) { sgtest::FakeSysfs::Write(m_devRoot / name, ""); }
+    void AddNode(const std::string& name) {
+        testing_support::FakeSysfs::Write(m_devRoot / name, "");
+    }
 
     std::unique_ptr<Backend> MakeBus() {
         shim::SgBusSettings settings;
@@ -92,7 +94,7 @@ class SgBusTest : public ::testing::Test {
         return m_reached;
     }
 
-    sgtest::FakeSysfs m_sysfs;
+    testing_support::FakeSysfs m_sysfs;
     std::filesystem::path m_devRoot;
     std::ostringstream m_errors;
     std::array<std::uint8_t, 86> m_reply{};

@@ -29,7 +29,7 @@ std::vector<std::string> Describe(const std::vector<ScannedAdapter>& adapters) {
 }
 
 TEST(SysfsScan, NumbersHostsWithGapsAndChannelsInNumericOrder) {
-    sgtest::FakeSysfs sysfs;
+    testing_support::FakeSysfs sysfs;
     sysfs.AddDevice("10:0:0:0", "5\n", "sg4", "sr1");
     sysfs.AddDevice("2:0:3:0", "5\n", "sg3", "sr0");
     sysfs.AddDevice("2:0:0:0", "0\n", "sg0", "sda");
@@ -70,7 +70,7 @@ TEST(SysfsScan, LeavesOutWhatItCannotReportHonestly) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        sgtest::FakeSysfs sysfs;
+        testing_support::FakeSysfs sysfs;
         sysfs.AddDevice("0:0:0:0", "5\n", "sg0");
         sysfs.AddDevice(c.address, c.typeText, "sg1");
         EXPECT_EQ(Describe(ScanScsiDevices(sysfs.Root())),
@@ -79,7 +79,7 @@ TEST(SysfsScan, LeavesOutWhatItCannotReportHonestly) {
 }
 
 TEST(SysfsScan, DropsAVanishedDeviceAndTheAdapterItLeavesEmpty) {
-    sgtest::FakeSysfs sysfs;
+    testing_support::FakeSysfs sysfs;
     sysfs.AddDevice("0:0:0:0", "5\n", "sg0");
     sysfs.AddDevice("1:0:0:0", "0\n", "sg1");
     sysfs.AddDevice("1:0:2:0", "0\n", "sg2");
@@ -104,7 +104,7 @@ TEST(SysfsScan, ReadsProcNameOnlyUpToItsFirstLineAndALimit) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        sgtest::FakeSysfs sysfs;
+        testing_support::FakeSysfs sysfs;
         sysfs.AddDevice("0:0:0:0", "5\n", "sg0");
         sysfs.SetProcName(0, c.procName);
         const std::vector<ScannedAdapter> adapters = ScanScsiDevices(sysfs.Root());
@@ -114,7 +114,7 @@ TEST(SysfsScan, ReadsProcNameOnlyUpToItsFirstLineAndALimit) {
 }
 
 TEST(SysfsScan, FindsNothingWithoutTheScsiClass) {
-    sgtest::FakeSysfs sysfs;
+    testing_support::FakeSysfs sysfs;
     std::filesystem::remove_all(sysfs.Root() / "class");
     EXPECT_TRUE(ScanScsiDevices(sysfs.Root()).empty());
     EXPECT_TRUE(ScanScsiDevices(sysfs.Root() / "missing").empty());

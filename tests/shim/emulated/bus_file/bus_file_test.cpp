@@ -12,7 +12,7 @@
 
 namespace {
 
-using shimtest::ScratchDir;
+using testing_support::TempDirectory;
 
 std::string Text(const std::array<std::uint8_t, 16>& field) {
     return std::string(reinterpret_cast<const char*>(field.data()),
@@ -29,20 +29,20 @@ constexpr const char* kTwoAdapters = R"({
 })";
 
 TEST(BusFile, AdaptersAndDevicesAnswerAsDescribed) {
-    ScratchDir dir;
-    auto bus = shimtest::LoadBus(dir, kTwoAdapters);
+    TempDirectory dir;
+    auto bus = testing_support::LoadBus(dir, kTwoAdapters);
     ASSERT_NE(bus, nullptr);
     EXPECT_TRUE(bus->Present());
     EXPECT_EQ(bus->SupportInfo(), 0x0102u);
 
-    const auto first = shimtest::InquireAdapter(*bus, 0);
+    const auto first = testing_support::InquireAdapter(*bus, 0);
     EXPECT_EQ(first.SRB_Status, aspi::SS_COMP);
     EXPECT_EQ(first.HA_Count, 2);
     EXPECT_EQ(first.HA_SCSI_ID, 6);
     EXPECT_EQ(Text(first.HA_ManagerId), "MANAGER");
     EXPECT_EQ(Text(first.HA_Identifier), "HOST A");
-    EXPECT_EQ(shimtest::InquireAdapter(*bus, 1).SRB_Status, aspi::SS_INVALID_HA);
-    EXPECT_EQ(shimtest::InquireAdapter(*bus, 2).SRB_Status, aspi::SS_INVALID_HA);
+    EXPECT_EQ(testing_support::InquireAdapter(*bus, 1).SRB_Status, aspi::SS_INVALID_HA);
+    EXPECT_EQ(testing_support::InquireAdapter(*bus, 2).SRB_Status, aspi::SS_INVALID_HA);
 
     struct Case {
         const char* name;
@@ -60,7 +60,7 @@ TEST(BusFile, AdaptersAndDevicesAnswerAsDescribed) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const auto block = shimtest::GetDeviceType(*bus, c.adapter, c.target, c.lun);
+        const auto block = testing_support::GetDeviceType(*bus, c.adapter, c.target, c.lun);
         EXPECT_EQ(block.SRB_Status, c.status);
         EXPECT_EQ(block.SRB_DeviceType, c.type);
     }
@@ -82,12 +82,12 @@ TEST(BusFile, SupportWordFollowsTheFile) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ScratchDir dir;
-        auto bus = shimtest::LoadBus(dir, c.json);
+        TempDirectory dir;
+        auto bus = testing_support::LoadBus(dir, c.json);
         ASSERT_NE(bus, nullptr);
         EXPECT_EQ(bus->SupportInfo(), c.supportWord);
         if (c.haCount != 0) {
-            EXPECT_EQ(shimtest::InquireAdapter(*bus, 0).HA_Count, c.haCount);
+            EXPECT_EQ(testing_support::InquireAdapter(*bus, 0).HA_Count, c.haCount);
         }
     }
 }
@@ -98,11 +98,11 @@ TEST(BusFile, AtMost255Adapters) {
     for (int i = 1; i < 255; ++i) {
         adapters += ", {}";
     }
-    ScratchDir dir;
-    auto bus = shimtest::LoadBus(dir, R"({"adapters": [)" + adapters + "]}");
+    TempDirectory dir;
+    auto bus = testing_support::LoadBus(dir, R"({"adapters": [)" + adapters + "]}");
     ASSERT_NE(bus, nullptr);
     EXPECT_EQ(bus->SupportInfo(), 0x01FFU);
-    EXPECT_EQ(shimtest::InquireAdapter(*bus, 254).SRB_Status, aspi::SS_COMP);
+    EXPECT_EQ(testing_support::InquireAdapter(*bus, 254).SRB_Status, aspi::SS_COMP);
 
     const auto path = dir.Write("256.json", R"({"adapters": [)" + adapters + ", {}]}");
     std::ostringstream errors;
@@ -112,8 +112,8 @@ TEST(BusFile, AtMost255Adapters) {
 }
 
 TEST(BusFile, AbsentLayer) {
-    ScratchDir dir;
-    auto bus = shimtest::LoadBus(dir, R"({"present": false, "adapters": [{}]})");
+    TempDirectory dir;
+    auto bus = testing_support::LoadBus(dir, R"({"present": false, "adapters": [{}]})");
     ASSERT_NE(bus, nullptr);
     EXPECT_FALSE(bus->Present());
 }
@@ -219,7 +219,7 @@ TEST(BusFile, MalformedFileIsOneLineAndNoBus) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ScratchDir dir;
+        TempDirectory dir;
         const auto path = dir.Write("bus.json", c.json);
         std::ostringstream errors;
         EXPECT_EQ(shim::LoadEmulatedBus(path.string(), errors), nullptr);
@@ -236,7 +236,7 @@ TEST(BusFile, FuzzFindingsGiveOneLine) {
 }
 
 TEST(BusFile, UnreadableFileIsOneLineAndNoBus) {
-    ScratchDir dir;
+    TempDirectory dir;
     const auto large = dir.Write("large.json", std::string(shim::kMaxBusFileBytes + 1, ' '));
     struct Case {
         const char* name;

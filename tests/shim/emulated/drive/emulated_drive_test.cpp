@@ -11,8 +11,8 @@
 
 namespace {
 
-using shimtest::ExecCommand;
-using shimtest::ManualBus;
+using testing_support::ExecCommand;
+using testing_support::ManualBus;
 using Bytes = std::vector<std::uint8_t>;
 
 std::string BusWithDrive(const std::string& drive) {
@@ -37,7 +37,7 @@ Bytes PaddedTo(Bytes bytes, std::size_t size) {
 
 TEST(EmulatedDrive, InquiryGivesStandardDataAndLeavesTheRest) {
     ManualBus bus(BusWithDrive(kSmallDisc));
-    ExecCommand inquiry(shimtest::kInquiry, 86);
+    ExecCommand inquiry(testing_support::kInquiry, 86);
     bus.Run(inquiry);
     EXPECT_EQ(inquiry.Status(), aspi::SS_COMP);
     const Bytes expected = {
@@ -53,7 +53,7 @@ TEST(EmulatedDrive, InquiryGivesStandardDataAndLeavesTheRest) {
 
 TEST(EmulatedDrive, InquiryOfOtherDevicesGivesTheirType) {
     ManualBus bus(BusWithDrive(kSmallDisc));
-    ExecCommand inquiry(shimtest::kInquiry, 86, aspi::SRB_DIR_IN, 0);
+    ExecCommand inquiry(testing_support::kInquiry, 86, aspi::SRB_DIR_IN, 0);
     bus.Run(inquiry);
     EXPECT_EQ(inquiry.Status(), aspi::SS_COMP);
     const Bytes reply = inquiry.Reply();
@@ -64,7 +64,8 @@ TEST(EmulatedDrive, InquiryOfOtherDevicesGivesTheirType) {
 
 TEST(EmulatedDrive, TocFormat0InMsf) {
     ManualBus bus(BusWithDrive(kSmallDisc));
-    ExecCommand toc(shimtest::kReadTocFormat0, 804, aspi::SRB_DIR_IN | aspi::SRB_EVENT_NOTIFY);
+    ExecCommand toc(testing_support::kReadTocFormat0, 804,
+                    aspi::SRB_DIR_IN | aspi::SRB_EVENT_NOTIFY);
     bus.Run(toc);
     EXPECT_EQ(toc.Status(), aspi::SS_COMP);
     const Bytes expected = {
@@ -102,7 +103,7 @@ TEST(EmulatedDrive, TocStartingTrackAndBlockAddresses) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ManualBus bus(BusWithDrive(kSmallDisc));
-        auto cdb = shimtest::kReadTocFormat0;
+        auto cdb = testing_support::kReadTocFormat0;
         cdb[1] = c.msfByte;
         cdb[6] = c.startTrack;
         ExecCommand toc(cdb, 804);
@@ -114,7 +115,7 @@ TEST(EmulatedDrive, TocStartingTrackAndBlockAddresses) {
 
 TEST(EmulatedDrive, CdTextFormat5ServesThePacks) {
     ManualBus bus(BusWithDrive(kSmallDisc));
-    ExecCommand cdText(shimtest::kReadTocFormat5, 4612);
+    ExecCommand cdText(testing_support::kReadTocFormat5, 4612);
     bus.Run(cdText);
     EXPECT_EQ(cdText.Status(), aspi::SS_COMP);
     const Bytes reply = cdText.Reply();
@@ -208,7 +209,7 @@ TEST(EmulatedDrive, StrictModeRefusesStrayBitsAndSaysSoOnce) {
 TEST(EmulatedDrive, WithoutStrictModeStrayBitsPass) {
     ManualBus bus(BusWithDrive(R"({"strict": false, "disc": {"tracks": [{"start": "00:02:00"}],
                                    "leadOut": "00:12:00"}})"));
-    auto cdb = shimtest::kReadTocFormat0;
+    auto cdb = testing_support::kReadTocFormat0;
     cdb[9] = 0x40;
     ExecCommand toc(cdb, 804);
     bus.Run(toc);
@@ -223,9 +224,10 @@ TEST(EmulatedDrive, NeverWritesPastSrbBufLen) {
         Bytes cdb;
     };
     const Case cases[] = {
-        {"INQUIRY", {shimtest::kInquiry.begin(), shimtest::kInquiry.end()}},
-        {"TOC", {shimtest::kReadTocFormat0.begin(), shimtest::kReadTocFormat0.end()}},
-        {"CD-TEXT", {shimtest::kReadTocFormat5.begin(), shimtest::kReadTocFormat5.end()}},
+        {"INQUIRY", {testing_support::kInquiry.begin(), testing_support::kInquiry.end()}},
+        {"TOC", {testing_support::kReadTocFormat0.begin(), testing_support::kReadTocFormat0.end()}},
+        {"CD-TEXT",
+         {testing_support::kReadTocFormat5.begin(), testing_support::kReadTocFormat5.end()}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -240,7 +242,7 @@ TEST(EmulatedDrive, NeverWritesPastSrbBufLen) {
 
 TEST(EmulatedDrive, AllocationLengthLimitsTheReply) {
     ManualBus bus(BusWithDrive(kSmallDisc));
-    auto cdb = shimtest::kReadTocFormat0;
+    auto cdb = testing_support::kReadTocFormat0;
     cdb[7] = 0;
     cdb[8] = 4;
     ExecCommand toc(cdb, 804);
@@ -251,7 +253,7 @@ TEST(EmulatedDrive, AllocationLengthLimitsTheReply) {
 
 TEST(EmulatedDrive, NobodyAtTheTargetIsASelectionTimeout) {
     ManualBus bus(BusWithDrive(kSmallDisc));
-    ExecCommand command(shimtest::kInquiry, 86, aspi::SRB_DIR_IN, 5);
+    ExecCommand command(testing_support::kInquiry, 86, aspi::SRB_DIR_IN, 5);
     bus.Run(command);
     EXPECT_EQ(command.Status(), aspi::SS_ERR);
     EXPECT_EQ(command.Block().SRB_HaStat, aspi::HASTAT_SEL_TO);
@@ -262,7 +264,8 @@ TEST(EmulatedDrive, CompletesOnItsOwnThreadAndSignalsTheEvent) {
     ManualBus bus(BusWithDrive(kSmallDisc));
     ASSERT_NE(bus.bus, nullptr);
     const platform::EventHandle event = platform::CreateEventA();
-    ExecCommand toc(shimtest::kReadTocFormat0, 804, aspi::SRB_DIR_IN | aspi::SRB_EVENT_NOTIFY);
+    ExecCommand toc(testing_support::kReadTocFormat0, 804,
+                    aspi::SRB_DIR_IN | aspi::SRB_EVENT_NOTIFY);
     toc.Block().SRB_PostProc.Set(static_cast<std::uint32_t>(event));
     EXPECT_EQ(toc.Send(*bus.bus), aspi::SS_PENDING);
     EXPECT_EQ(platform::WaitForSingleObject(event, 0), platform::WAIT_TIMEOUT);

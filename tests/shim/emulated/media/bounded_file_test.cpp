@@ -1,6 +1,4 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <variant>
 #include <vector>
@@ -8,19 +6,15 @@
 #include <gtest/gtest.h>
 
 #include "shim/emulated/media/bounded_file.h"
+#include "tests/support/temp_directory.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
 // Whole files up to the cap, whatever size the file claimed when it was opened.
 TEST(BoundedFile, ReadsTheWholeFileUpToTheCapAndNoFurther) {
-    const fs::path dir =
-        fs::temp_directory_path() / ("tocinfo-bounded-" + std::to_string(getpid()));
-    fs::create_directories(dir);
+    const testing_support::TempDirectory dir;
     auto write = [&](const char* name, std::size_t bytes) {
-        std::ofstream(dir / name, std::ios::binary) << std::string(bytes, 'x');
-        return (dir / name).string();
+        return dir.Write(name, std::string(bytes, 'x')).string();
     };
     struct Case {
         const char* name;
@@ -57,7 +51,6 @@ TEST(BoundedFile, ReadsTheWholeFileUpToTheCapAndNoFurther) {
             EXPECT_EQ(bytes, std::vector<std::uint8_t>(std::get<std::size_t>(c.expected), 'x'));
         }
     }
-    fs::remove_all(dir);
 }
 
 }  // namespace

@@ -14,7 +14,7 @@
 
 namespace {
 
-using shimtest::ScratchDir;
+using testing_support::TempDirectory;
 
 const std::filesystem::path kFixtures =
     std::filesystem::path(TOCINFO_SOURCE_DIR) / "tests" / "fixtures" / "cue";
@@ -26,7 +26,7 @@ struct DataFile {
 };
 
 // A data file of the given size: sparse, since only its length matters.
-void MakeDataFile(const ScratchDir& dir, const DataFile& file) {
+void MakeDataFile(const TempDirectory& dir, const DataFile& file) {
     const std::filesystem::path path = dir.Path() / file.name;
     std::vector<std::uint8_t> header;
     if (file.wave) {
@@ -56,7 +56,7 @@ void MakeDataFile(const ScratchDir& dir, const DataFile& file) {
     std::filesystem::resize_file(path, header.size() + file.bytes);
 }
 
-std::filesystem::path CopyFixture(const ScratchDir& dir, const std::string& name) {
+std::filesystem::path CopyFixture(const TempDirectory& dir, const std::string& name) {
     const std::filesystem::path target = dir.Path() / name;
     std::filesystem::copy_file(kFixtures / name, target);
     return target;
@@ -121,7 +121,7 @@ TEST(CueSheet, RealWorldShapesGiveTheToc) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ScratchDir dir;
+        TempDirectory dir;
         for (const DataFile& file : c.files) {
             MakeDataFile(dir, file);
         }
@@ -178,7 +178,7 @@ TEST(CueSheet, ASheetThatIsNotUtf8IsLatin1) {
 }
 
 TEST(CueSheet, FaultsOfTheSheet) {
-    ScratchDir dir;
+    TempDirectory dir;
     struct Case {
         const char* name;
         std::filesystem::path path;
@@ -210,7 +210,7 @@ TEST(CueSheet, FaultsOfTheSheet) {
 // Sheets that libcue reads without a word, but not as they are written (found by hand and by
 // fuzzing): each is refused with the line that says why.
 TEST(CueSheet, WhatLibcueWouldTakeWronglyIsRefusedWithItsLine) {
-    ScratchDir dir;
+    TempDirectory dir;
     const std::string track = "FILE \"a.bin\" BINARY\n  TRACK 01 AUDIO\n";
     const std::string longTitle = "TITLE \"" + std::string(1020, 't') + "\"\n";
     struct Case {
@@ -282,7 +282,7 @@ TEST(CueSheet, WhatLibcueWouldTakeWronglyIsRefusedWithItsLine) {
 }
 
 TEST(CueSheet, WhatLibcueKeepsWholeIsTaken) {
-    ScratchDir dir;
+    TempDirectory dir;
     MakeDataFile(dir, {"a.bin", 1000 * kAudioFrame, false});
     // A first line of 1022 bytes; an escaped quote does not close the title.
     const std::string title = "a\\\"b" + std::string(1010, 't');
@@ -309,7 +309,7 @@ TEST(CueSheet, AWaveFileCutShortSaysByHowMuch) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ScratchDir dir;
+        TempDirectory dir;
         const auto sheet = CopyFixture(dir, "file_per_track.cue");
         MakeDataFile(dir, {"01.wav", 1000 * kAudioFrame, true});
         std::filesystem::resize_file(dir.Path() / "01.wav", c.fileBytes);
@@ -322,7 +322,7 @@ TEST(CueSheet, AWaveFileCutShortSaysByHowMuch) {
 }
 
 TEST(CueSheet, BusDiscFromASheet) {
-    ScratchDir dir;
+    TempDirectory dir;
     CopyFixture(dir, "cdtext_both_levels.cue");
     std::ostringstream notices;
     auto bus = shim::LoadEmulatedBus(
@@ -332,7 +332,7 @@ TEST(CueSheet, BusDiscFromASheet) {
         notices);
     ASSERT_NE(bus, nullptr) << notices.str();
     EXPECT_EQ(notices.str(), "");
-    shimtest::ExecCommand toc(shimtest::kReadTocFormat0, 804);
+    testing_support::ExecCommand toc(testing_support::kReadTocFormat0, 804);
     toc.Send(*bus);
     ASSERT_TRUE(toc.WaitDone());
     EXPECT_EQ(toc.Status(), aspi::SS_COMP);
@@ -342,7 +342,7 @@ TEST(CueSheet, BusDiscFromASheet) {
                                          0x00, 0x10, 0x01, 0x00, 0x00, 0x00, 0x02, 0x00,  //
                                          0x00, 0x10, 0x02, 0x00, 0x00, 0x02, 0x20, 0x00,  //
                                          0x00, 0x10, 0xAA, 0x00, 0x00, 0x05, 0x00, 0x00}));
-    shimtest::ExecCommand cdText(shimtest::kReadTocFormat5, 4612);
+    testing_support::ExecCommand cdText(testing_support::kReadTocFormat5, 4612);
     cdText.Send(*bus);
     ASSERT_TRUE(cdText.WaitDone());
     EXPECT_EQ(cdText.Status(), aspi::SS_COMP);
@@ -351,7 +351,7 @@ TEST(CueSheet, BusDiscFromASheet) {
 }
 
 TEST(CueSheet, ASheetsTextsInMsJis) {
-    ScratchDir dir;
+    TempDirectory dir;
     dir.Write("jis.cue",
               "TITLE \"\u591c\"\nFILE \"a.bin\" BINARY\n  TRACK 01 AUDIO\n"
               "    TITLE \"\u6e2f\"\n    INDEX 01 00:00:00\n");
@@ -364,7 +364,7 @@ TEST(CueSheet, ASheetsTextsInMsJis) {
         notices);
     ASSERT_NE(bus, nullptr) << notices.str();
     EXPECT_EQ(notices.str(), "");
-    shimtest::ExecCommand cdText(shimtest::kReadTocFormat5, 4612);
+    testing_support::ExecCommand cdText(testing_support::kReadTocFormat5, 4612);
     cdText.Send(*bus);
     ASSERT_TRUE(cdText.WaitDone());
     ASSERT_EQ(cdText.Status(), aspi::SS_COMP);
@@ -384,7 +384,7 @@ TEST(CueSheet, BadSheetEmptiesTheTray) {
         std::string disc;
         std::string notice;  // after "ASPIshim: adapter 0 target 3 LUN 0: "
     };
-    ScratchDir dir;
+    TempDirectory dir;
     const std::string fixtures = kFixtures.string();
     const Case cases[] = {
         {"syntax error", R"({"cue": ")" + fixtures + R"(/syntax_error.cue"})",
@@ -433,7 +433,7 @@ TEST(CueSheet, BadSheetEmptiesTheTray) {
                     .string(),
                 notices);
             ASSERT_NE(bus, nullptr) << notices.str();
-            shimtest::ExecCommand toc(shimtest::kReadTocFormat0, 804);
+            testing_support::ExecCommand toc(testing_support::kReadTocFormat0, 804);
             toc.Send(*bus);
             ASSERT_TRUE(toc.WaitDone());
             EXPECT_EQ(toc.SenseKey(), 0x02);
@@ -461,7 +461,7 @@ TEST(CueSheet, BusFileFaultsAroundASheet) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ScratchDir dir;
+        TempDirectory dir;
         const auto path =
             dir.Write("bus.json", std::string(R"({"adapters": [{"devices": [{"target": 3,
             "type": 5, "drive": {"disc": )") +
