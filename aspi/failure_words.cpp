@@ -19,12 +19,11 @@ constexpr int kWordsCapacity = 160;
 // libsgutils2 starts the words of a known ASC/ASCQ with this; the sense key already says as much.
 constexpr std::string_view kAscPrefix = "Additional sense: ";
 
+// Only the key, ASC and ASCQ are read, and they lie inside the area whatever byte 7 claims:
+// drives report additional lengths beyond the bytes an area holds.
 bool Readable(const SenseBytes& sense) {
     const std::uint8_t code = sense[scsi::kSenseResponseCodeOffset];
     const std::size_t additional = sense[scsi::kSenseAdditionalLengthOffset];
-    if (additional > SENSE_LEN) {
-        return false;
-    }
     if (scsi::IsFixedFormatSense(code)) {
         return kHeaderBytesBeforeAdditional + additional >= kFixedBytesForAscq;
     }
