@@ -48,8 +48,12 @@ until ready || [ "$tries" -ge 600 ]; do
 done
 
 if [ "$nosg" = 1 ]; then
+    generic=0
+    for node in /sys/class/scsi_generic/*; do
+        [ -e "$node" ] && generic=$((generic + 1))
+    done
     echo
-    echo "==== generic nodes $(ls /sys/class/scsi_generic 2> /dev/null | grep -c .)"
+    echo "==== generic nodes $generic"
 fi
 
 # As udev would set them up: the drives' nodes belong to group cdrom.

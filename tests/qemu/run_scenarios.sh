@@ -327,14 +327,13 @@ for scenario in $scenarios; do
                     problems="$problems no trace line \"$line\" in run $run;"
             done < "$work/trace"
         fi
-        if [ "$nosg" -eq 1 ]; then
-            grep -qx '==== generic nodes 0' "$log.txt" ||
-                problems="$problems the sg driver made nodes;"
-        fi
         ! grep -q 'ASPIshim: refused' "$work/stderr" ||
             problems="$problems run $run was refused;"
         run=$((run + 1))
     done
+    if [ "$nosg" -eq 1 ]; then
+        grep -qx '==== generic nodes 0' "$log.txt" || problems="$problems the sg driver made nodes;"
+    fi
     # ---- destructive-command probe
     if [ -n "$probe" ]; then
         sed -n '/^==== probe stdout$/,/^==== probe stderr$/p' "$log.txt" | sed '1d;$d' \
