@@ -24,12 +24,11 @@ bool AllZero(const SenseBytes& sense) {
     return std::all_of(sense.begin(), sense.end(), [](std::uint8_t b) { return b == 0; });
 }
 
+// Only the key, ASC and ASCQ are read, and they lie inside the area whatever byte 7 claims:
+// drives report additional lengths beyond the bytes an area holds.
 bool Readable(const SenseBytes& sense) {
     const std::uint8_t code = sense[scsi::kSenseResponseCodeOffset];
     const std::size_t additional = sense[scsi::kSenseAdditionalLengthOffset];
-    if (additional > SENSE_LEN) {
-        return false;
-    }
     if (scsi::IsFixedFormatSense(code)) {
         return kHeaderBytesBeforeAdditional + additional >= kFixedBytesForAscq;
     }

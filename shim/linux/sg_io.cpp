@@ -15,7 +15,19 @@
 
 namespace shim {
 
+namespace {
+
+int KernelSgIo(int fd, sg_io_hdr* header) {
+    return ioctl(fd, SG_IO, header);
+}
+
+}  // namespace
+
 int IssueSgIo(int fd, const SgIoRequest& request, SgIoReply& reply) {
+    return IssueSgIoThrough(fd, request, reply, KernelSgIo);
+}
+
+int IssueSgIoThrough(int fd, const SgIoRequest& request, SgIoReply& reply, SgIoctl issue) {
     // The kernel only reads the CDB, but its header wants a pointer to modifiable bytes.
     std::array<unsigned char, aspi::kCdbCapacity> cdb{};
     const std::size_t cdbBytes = std::min(request.cdb.size(), cdb.size());
@@ -31,7 +43,7 @@ int IssueSgIo(int fd, const SgIoRequest& request, SgIoReply& reply) {
     header.cmdp = cdb.data();
     header.sbp = request.sense.data();
     header.timeout = request.timeoutMs;
-    while (ioctl(fd, SG_IO, &header) < 0) {
+    while (issue(fd, &header) < 0) {
         if (errno != EINTR) {
             return errno;
         }

@@ -10,6 +10,9 @@
 
 #include "shim/backend.h"
 
+// The kernel's request header (<scsi/sg.h>), which only sg_io.cpp and its tests include.
+struct sg_io_hdr;
+
 namespace shim {
 
 // What goes to the kernel: the CDB, a data-in area (empty for no data phase), the sense area
@@ -41,8 +44,16 @@ inline constexpr std::uint32_t kSgTimeoutMs = 30'000;
 // memory is taken for it.
 inline constexpr std::size_t kMaxTransferBytes = std::size_t{16} * 1024 * 1024;
 
+// The ioctl itself, as ioctl(fd, SG_IO, header) answers: 0, or -1 with errno set. A parameter
+// of IssueSgIoThrough, so that tests see the header the kernel would get and answer it.
+using SgIoctl = int (*)(int fd, sg_io_hdr* header);
+
 // The kernel's SG_IO on the open device `fd`: the only place that speaks it.
 [[nodiscard]] int IssueSgIo(int fd, const SgIoRequest& request, SgIoReply& reply);
+// The same through `issue`: builds the header, retries an interrupted call and copies the
+// kernel's answer into `reply`.
+[[nodiscard]] int IssueSgIoThrough(int fd, const SgIoRequest& request, SgIoReply& reply,
+                                   SgIoctl issue);
 
 // Runs `command` (data-in or no data) and gives its result bytes. Only the bytes the device
 // transferred are copied into command.reply; the rest of it keeps what it held.

@@ -34,15 +34,9 @@ TEST(SenseWords, WordsFromTheLibraryOrUnreadable) {
          {0x70, 0, 0x03, 0, 0, 0, 0, 0x0A, 0, 0, 0, 0, 0x99, 0x42},
          "Medium Error: vendor specific ASC=99, ASCQ=42 (hex)"},
         {"no sense data at all", {}, ""},
-        {"additional length beyond SENSE_LEN",
-         {0x70, 0, 0x02, 0, 0, 0, 0, 0x0F, 0, 0, 0, 0, 0x3A, 0x00},
-         "sense data unreadable"},
-        {"shorter than fixed format needs for its ASCQ",
-         {0x70, 0, 0x02, 0, 0, 0, 0, 0x05, 0, 0, 0, 0, 0x3A, 0x00},
-         "sense data unreadable"},
         {"descriptor with an additional length beyond SENSE_LEN",
          {0x72, 0x05, 0x24, 0x00, 0, 0, 0, 0x20},
-         "sense data unreadable"},
+         "Illegal Request: Invalid field in cdb"},
         {"neither fixed nor descriptor",
          {0x7F, 0, 0x02, 0, 0, 0, 0, 0x0A, 0, 0, 0, 0, 0x3A, 0x00},
          "sense data unreadable"},
@@ -64,6 +58,25 @@ TEST(SenseWords, AfterCheckConditionNoSenseDataIsUnreadable) {
     EXPECT_EQ(aspi::SenseWords(aspi::STATUS_GOOD, none), "");
     EXPECT_EQ(aspi::SenseWords(aspi::STATUS_BUSY, none), "");
     EXPECT_EQ(aspi::SenseWords(aspi::STATUS_CHKCOND, noMedium), "Not Ready: Medium not present");
+}
+
+// Fixed format holds the ASCQ at byte 13: an additional length from 6 on reaches it, and one
+// beyond what the 14 bytes of the area hold (drives send 10 and more) still leaves the key, ASC
+// and ASCQ inside them.
+TEST(SenseWords, FixedFormatIsReadableOnceItsAdditionalLengthReachesTheAscq) {
+    struct Case {
+        std::uint8_t additionalLength;
+        bool readable;
+    };
+    const Case cases[] = {{0, false}, {5, false}, {6, true},  {10, true},
+                          {13, true}, {14, true}, {15, true}, {0xFF, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.additionalLength));
+        const SenseBytes sense = {0x70, 0, 0x02, 0, 0,    0,   0, c.additionalLength,
+                                  0,    0, 0,    0, 0x3A, 0x00};
+        EXPECT_EQ(aspi::SenseWords(sense),
+                  c.readable ? "Not Ready: Medium not present" : "sense data unreadable");
+    }
 }
 
 TEST(HostStatusWords, NamesTheHostStatusesOfTheLayer) {

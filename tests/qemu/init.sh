@@ -6,20 +6,23 @@
 # who is in group cdrom, guest, who is not, or root), tocinfo.probe=A:T,... (devices for the
 # destructive-command probe, run first), tocinfo.runs=N (runs of the runner, each after the
 # kernel has let go of the drive the one before read; default 1), tocinfo.insert=1 (before the
-# first run, ask the host to put a disc in and wait on the second serial port until it has).
+# first run, ask the host to put a disc in and wait on the second serial port until it has),
+# tocinfo.nosg=1 (the sg driver is not loaded: the drives have only their sr nodes).
 export PATH=/bin
 mount -t proc proc /proc
 mount -t sysfs sysfs /sys
 mount -t devtmpfs devtmpfs /dev
 mount -t tmpfs tmpfs /tmp
 
-for module in $(cat /etc/modules.order); do
-    insmod "/lib/modules/$module" || echo "init: insmod $module failed"
-done
-
 option() {
     sed -n "s/.*tocinfo\.$1=\([^ ]*\).*/\1/p" /proc/cmdline
 }
+nosg=$(option nosg)
+
+for module in $(cat /etc/modules.order); do
+    [ "$nosg" = 1 ] && [ "$module" = sg.ko ] && continue
+    insmod "/lib/modules/$module" || echo "init: insmod $module failed"
+done
 devices=$(option devices)
 user=$(option user)
 runs=$(option runs)
@@ -30,7 +33,7 @@ ready() {
     count=0
     for entry in /sys/class/scsi_device/*; do
         [ -e "$entry/device/type" ] || continue
-        ls "$entry/device/scsi_generic" > /dev/null 2>&1 || return 1
+        [ "$nosg" = 1 ] || ls "$entry/device/scsi_generic" > /dev/null 2>&1 || return 1
         if [ "$(cat "$entry/device/type")" = 5 ]; then
             ls "$entry/device/block" > /dev/null 2>&1 || return 1
         fi
@@ -43,6 +46,15 @@ until ready || [ "$tries" -ge 600 ]; do
     sleep 0.1
     tries=$((tries + 1))
 done
+
+if [ "$nosg" = 1 ]; then
+    generic=0
+    for node in /sys/class/scsi_generic/*; do
+        [ -e "$node" ] && generic=$((generic + 1))
+    done
+    echo
+    echo "==== generic nodes $generic"
+fi
 
 # As udev would set them up: the drives' nodes belong to group cdrom.
 for node in /dev/sg* /dev/sr*; do

@@ -5,7 +5,7 @@
 # the nine boxes it prints on the serial port, and what it says on standard error. A scenario
 # may run the runner several times in one boot, the kernel letting go of the drive each run
 # read, so that several drives cost one boot.
-# On this machine (TCG, one virtual CPU) a boot takes 11 to 20 seconds, all seven about 100.
+# On this machine (TCG, one virtual CPU) a boot takes 11 to 20 seconds, all eight about 120.
 # usage: run_scenarios.sh PROGRAM_DIR [SCENARIO...]
 # Exits 77 when qemu, a kernel with its modules, a static busybox, xorriso or the runner is
 # missing.
@@ -14,7 +14,7 @@ set -u
 program_dir=$1
 shift
 here=$(cd "$(dirname "$0")" && pwd)
-scenarios=${*:-virtio_disc atapi_disc empty_tray no_cdrom no_permission destructive_commands more_drives}
+scenarios=${*:-virtio_disc atapi_disc empty_tray no_cdrom no_permission destructive_commands more_drives no_sg_driver}
 
 skip() {
     echo "SKIP: $1"
@@ -62,7 +62,8 @@ virtio_cd="-device scsi-cd,drive=cd,bus=scsi0.0,scsi-id=3,lun=0"
 
 # Sets devices, user, qemu_args, runs, insert, the runner's exit status in every run (status)
 # and, for each run i, the expected boxes (expected_i) and the lines expected among the trace
-# lines on standard error (trace_i) of one scenario; probe, for the destructive-command probe.
+# lines on standard error (trace_i) of one scenario; probe, for the destructive-command probe;
+# nosg, to boot without the sg driver.
 describe() {
     user=user
     status=0
@@ -70,6 +71,7 @@ describe() {
     insert=0
     trace_1=
     probe=
+    nosg=0
     case $1 in
         virtio_disc)
             devices=4
@@ -151,11 +153,12 @@ Text9: No CD-TEXT available on this disc..."
             ;;
         destructive_commands)
             # As root, whom the kernel lets send anything: the probe's writing, formatting and
-            # ejecting commands to the first disk and to the CD must all be refused, and the
-            # runner afterwards still reads the disc in its closed tray.
+            # ejecting commands, and every opcode that may not reach a disk or a CD, sent to the
+            # first disk and to the CD, must all be refused, and the runner afterwards still
+            # reads the disc in its closed tray.
             devices=4
             user=root
-            probe=0:0,0:3
+            probe=0:0:0,0:3:5
             qemu_args="$virtio_disks $disc $virtio_cd"
             expected_1="Text1: Host Adapter: 0     Device ID: 3
 Text2: TOC:  150 $lead_out
@@ -200,6 +203,31 @@ Other CD-ROM drives: HA:1 ID:1 (3:0:0:1)"
             expected_3=$(qemu_boxes 1 1 USB_LUN_1_CD)
             trace_3="Kernel address 3:0:0:1 (host:channel:target:LUN)"
             ;;
+        no_sg_driver)
+            # Without the sg driver a drive has only its sr node: an empty tray's must still
+            # open, and the disc in the other drive reads through it.
+            devices=2
+            runs=2
+            nosg=1
+            qemu_args="-device virtio-scsi-pci,id=scsi0
+                -drive if=none,id=empty,media=cdrom
+                -device scsi-cd,drive=empty,bus=scsi0.0,scsi-id=1,lun=0
+                $disc $virtio_cd"
+            trace_1="CD-Text: error in IO $no_medium, 1 attempt
+Kernel address 2:0:1:0 (host:channel:target:LUN)"
+            expected_1="Text1: Host Adapter: 0     Device ID: 1
+Text2: TOC: error in IO, $no_medium
+Text3: Text3
+Text4: yes
+Text5: QEMU    
+Text6: QEMU CD-ROM     
+Text7: 2.5+
+Text8: yes
+Text9: No CD-TEXT available on this disc..."
+            expected_2=$(qemu_boxes 0 3 "QEMU CD-ROM")
+            trace_2="Kernel address 2:0:3:0 (host:channel:target:LUN)
+CD-Text: $refused"
+            ;;
         *)
             echo "unknown scenario $1" >&2
             return 1
@@ -209,12 +237,15 @@ Other CD-ROM drives: HA:1 ID:1 (3:0:0:1)"
 
 # What the destructive-command probe must print: every command refused with SS_INVALID_SRB, the
 # first refusal named on standard error.
+# The sweep of the other opcodes names none: 8 of the 256 may reach a disk, 17 a CD.
 probe_expected="WRITE(10) 0:0 E0
 FORMAT UNIT 0:0 E0
 START STOP UNIT 0:0 E0
+0:0 type 0: 248 of 248 refused
 WRITE(10) 0:3 E0
 FORMAT UNIT 0:3 E0
-START STOP UNIT 0:3 E0"
+START STOP UNIT 0:3 E0
+0:3 type 5: 239 of 239 refused"
 refusal_line='ASPIshim: refused SCSI command 2Ah to /dev/sg0 (adapter 0, target 0, LUN 0): only read-only commands reach a real device'
 
 refused="error in IO CmdStatus=4 HaStat=0 TargetStat=2 Sense Key=5 Sense Code=24 Qualifier=0 (Illegal Request: Invalid field in cdb), 1 attempt"
@@ -265,7 +296,7 @@ for scenario in $scenarios; do
     timeout 240 qemu-system-x86_64 -machine pc,accel=tcg -m 512 -smp 1 -nodefaults -nographic \
         -no-reboot -serial "file:$log" $control -kernel "$kernel" \
         -initrd "$work/initramfs.gz" \
-        -append "console=ttyS0 quiet loglevel=1 panic=-1 tocinfo.devices=$devices tocinfo.user=$user tocinfo.runs=$runs tocinfo.insert=$insert${probe:+ tocinfo.probe=$probe}" \
+        -append "console=ttyS0 quiet loglevel=1 panic=-1 tocinfo.devices=$devices tocinfo.user=$user tocinfo.runs=$runs tocinfo.insert=$insert tocinfo.nosg=$nosg${probe:+ tocinfo.probe=$probe}" \
         $qemu_args < /dev/null
     qemu_status=$?
     # The helpers of this boot, by their process ids; they have usually ended with QEMU.
@@ -308,6 +339,9 @@ for scenario in $scenarios; do
             problems="$problems run $run was refused;"
         run=$((run + 1))
     done
+    if [ "$nosg" -eq 1 ]; then
+        grep -qx '==== generic nodes 0' "$log.txt" || problems="$problems the sg driver made nodes;"
+    fi
     # ---- destructive-command probe
     if [ -n "$probe" ]; then
         sed -n '/^==== probe stdout$/,/^==== probe stderr$/p' "$log.txt" | sed '1d;$d' \

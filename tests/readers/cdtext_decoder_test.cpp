@@ -141,6 +141,10 @@ TEST(DecodeCdText, WalksThePacksOfBlockZero) {
          {{0x81, 0, "Band\0Solo\0Sin"s}, {0x81, 2, "ger\0"s}},
          Listing("", "Band", {}),
          {"Band"}},
+        {"a performer stream that starts at a track has no album artist",
+         {{0x80, 0, "Album\0One\0"s}, {0x81, 1, "Solo\0Duo\0"s}},
+         Listing("Album", "", {"One"}),
+         {"Album", "One"}},
         {"a string without its terminator does not count",
          {{0x80, 0, "Album\0One\0Tw"s}},
          Listing("Album", "", {"One"}),
@@ -181,6 +185,14 @@ TEST(DecodeCdText, EmptyTitlesPaddingAndTheNumberOfTracks) {
          {"case else: 8F", "Album", "One", "", "Three", ""}},
         {"no more titles than the size information's tracks",
          Joined({StreamPacks(0x80, 0, "Album\0One\0Two\0Three\0"s), {SizeInfo(0x00, 3, 4)}}),
+         Listing("Album", "", {"One", "Two"}),
+         {"case else: 8F", "Album", "One", "Two"}},
+        {"a disc of one track",
+         Joined({StreamPacks(0x80, 0, "Album\0One\0Two\0Three\0"s), {SizeInfo(0x00, 2, 2)}}),
+         Listing("Album", "", {"One"}),
+         {"case else: 8F", "Album", "One"}},
+        {"the last track numbered 99",
+         Joined({StreamPacks(0x80, 0, "Album\0One\0Two\0Three\0"s), {SizeInfo(0x00, 98, 99)}}),
          Listing("Album", "", {"One", "Two"}),
          {"case else: 8F", "Album", "One", "Two"}},
     });
@@ -308,7 +320,12 @@ TEST(DecodeCdText, SequenceNumbersAloneEndTheWalk) {
     RecordingTrace trace;
     EXPECT_EQ(DecodeCdText(reply, kCompleted, trace), Listing("Album", "", {"One", "Two"}));
 
-    reply.packs[1].sequenceNumber = 2;
+    // Packs in sequence again after the one out of it are not read either.
+    reply = MakeReply({{0x80, 0, "Album\0One\0Tw"s},
+                       {0x80, 0, "o\0"s},
+                       {0x80, 0, "Three\0"s},
+                       {0x81, 0, "Band\0"s}});
+    reply.packs[1].sequenceNumber = 5;
     RecordingTrace outOfSequence;
     EXPECT_EQ(DecodeCdText(reply, kCompleted, outOfSequence), Listing("Album", "", {"One"}));
     EXPECT_EQ(outOfSequence.lines, (std::vector<std::string>{"Album", "One"}));

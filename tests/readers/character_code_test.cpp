@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "readers/character_code.h"
+#include "tests/support/cp932_extensions.h"
 
 namespace {
 
@@ -60,6 +61,21 @@ TEST(Utf8Converter, DoubleByteCodesDecodePairByPair) {
 TEST(Utf8Converter, SingleByteTextIsReadByteForByte) {
     readers::Utf8Converter latin1(CharacterCode::kIso8859_1);
     EXPECT_EQ(latin1.ToUtf8("A\xe9\0B"s), "Aé\0B"s);
+}
+
+// MS-JIS texts read as code page 932: plain Shift-JIS would give U+FFFD for the extensions
+// and the wave dash and minus sign for the full-width forms.
+TEST(CharacterCode, MsJisReadsTheExtensionsOfCodePage932) {
+    readers::Utf8Converter converter(readers::CharacterCode::kMsJis);
+    std::string all;
+    std::string allUtf8;
+    for (const testing_support::Cp932Character& c : testing_support::kCp932Extensions) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(converter.ToUtf8(c.bytes), c.utf8);
+        all += c.bytes;
+        allUtf8 += c.utf8;
+    }
+    EXPECT_EQ(converter.ToUtf8(all), allUtf8) << "one text of them all";
 }
 
 }  // namespace

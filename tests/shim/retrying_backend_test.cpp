@@ -1,7 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
+#include <filesystem>
 #include <functional>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -14,8 +18,10 @@
 
 #include "shim/clock.h"
 #include "shim/emulated/emulated_bus.h"
+#include "shim/linux/sg_bus.h"
 #include "shim/retry_policy.h"
 #include "shim/retrying_backend.h"
+#include "tests/support/fake_sysfs.h"
 #include "tests/support/shim_bus.h"
 #include "wire/srb.h"
 
@@ -65,8 +71,11 @@ TEST(RetryPolicy, RetriesUnitAttentionAndBecomingReadyOnly) {
         {"third unit attention is the last attempt", kUnitAttention, 3, 0ms, std::nullopt},
         {"unit attention, deferred sense", CheckCondition(0x06, 0x29, 0x00, 0x71), 1, 0ms, 0ms},
         {"becoming ready", kBecomingReady, 0, 0ms, 250ms},
-        {"becoming ready, last retry within the budget", kBecomingReady, 0, 7750ms, 250ms},
-        {"becoming ready, budget spent", kBecomingReady, 0, 7751ms, std::nullopt},
+        {"becoming ready, a whole interval left", kBecomingReady, 0, 7750ms, 250ms},
+        {"becoming ready, the last attempt when the budget runs out", kBecomingReady, 0, 7751ms,
+         249ms},
+        {"becoming ready, slow attempts still get one at 8 s", kBecomingReady, 0, 7900ms, 100ms},
+        {"becoming ready, budget spent", kBecomingReady, 0, 8000ms, std::nullopt},
         {"operation in progress", CheckCondition(0x02, 0x04, 0x07), 0, 0ms, 250ms},
         {"long write in progress", CheckCondition(0x02, 0x04, 0x08), 0, 0ms, 250ms},
         {"needs an initializing command", CheckCondition(0x02, 0x04, 0x02), 0, 0ms, std::nullopt},
@@ -78,6 +87,34 @@ TEST(RetryPolicy, RetriesUnitAttentionAndBecomingReadyOnly) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(shim::RetryDelay(c.result, c.unitAttentions, c.sinceFirst), c.delay);
+    }
+}
+
+// NOT READY that no wait mends: no medium (tray closed, open, or either), and a drive that
+// needs an initializing command or a manual intervention. Each would hold a press for the
+// whole budget.
+TEST(RetryPolicy, NotReadyThatWaitingCannotMendEndsAtOnce) {
+    struct Case {
+        std::uint8_t asc;
+        std::uint8_t ascq;
+    };
+    const Case cases[] = {{0x3A, 0x00}, {0x3A, 0x01}, {0x3A, 0x02}, {0x04, 0x02}, {0x04, 0x03}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << std::hex << int{c.asc} << "/" << int{c.ascq});
+        EXPECT_EQ(shim::RetryDelay(CheckCondition(0x02, c.asc, c.ascq), 0, 0ms), std::nullopt);
+    }
+}
+
+// Byte 2 holds FILEMARK, EOM and ILI above the sense key: a drive may set them, and the key is
+// the same.
+TEST(RetryPolicy, TheFlagsBesideTheSenseKeyChangeNothing) {
+    for (const std::uint8_t flags : {0x20, 0x40, 0x80, 0xE0}) {
+        SCOPED_TRACE(testing::Message() << "flags " << std::hex << int{flags});
+        const ScsiResult attention = CheckCondition(0x06 | flags, 0x28, 0x00);
+        EXPECT_TRUE(shim::IsUnitAttention(attention));
+        EXPECT_EQ(shim::RetryDelay(attention, 1, 0ms), 0ms);
+        EXPECT_EQ(shim::RetryDelay(CheckCondition(0x02 | flags, 0x04, 0x01), 0, 0ms), 250ms);
+        EXPECT_EQ(shim::RetryDelay(CheckCondition(0x02 | flags, 0x3A, 0x01), 0, 0ms), std::nullopt);
     }
 }
 
@@ -189,6 +226,42 @@ TEST_F(RetryingBackendTest, ADriveBecomingReadyIsAskedEveryQuarterSecondUntilItI
     EXPECT_EQ(m_clock.Now(), 3000ms);
 }
 
+// Attempts that take time of their own (60 ms each here) do not fall on the quarter seconds:
+// the window still ends with an attempt at or after 8 s from the first, so that a drive ready
+// at 7.9 s reads.
+TEST(RetryPolicy, SlowAttemptsStillReachTheEndOfTheBudget) {
+    constexpr Milliseconds kAttemptTakes{60};
+    struct Case {
+        const char* name;
+        Milliseconds readyAt;
+        bool reads;
+    };
+    const Case cases[] = {
+        {"ready at 7.9 s", 7900ms, true},
+        {"ready at 8 s", 8000ms, true},
+        {"ready at 8.1 s", 8100ms, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Milliseconds now{0};
+        Milliseconds lastAttempt{0};
+        bool read = false;
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            lastAttempt = now;
+            read = now >= c.readyAt;
+            now += kAttemptTakes;
+            const auto delay = shim::RetryDelay(read ? Good() : kBecomingReady, 0, now);
+            if (!delay) {
+                break;
+            }
+            now += *delay;
+        }
+        EXPECT_EQ(read, c.reads);
+        EXPECT_GE(lastAttempt, c.reads ? c.readyAt : shim::kBecomingReadyBudget);
+        EXPECT_LT(lastAttempt, shim::kBecomingReadyBudget + kAttemptTakes);
+    }
+}
+
 TEST_F(RetryingBackendTest, ADriveThatNeverBecomesReadyFailsWhenTheBudgetIsSpent) {
     Start([](int) { return kBecomingReady; });
     const ScsiResult result = RunToTheEnd();
@@ -204,6 +277,115 @@ TEST_F(RetryingBackendTest, NoMediumIsNotRetried) {
     ASSERT_TRUE(Settle(100));
     EXPECT_EQ(Result()->attempts, 1);
     EXPECT_EQ(m_inner->sent, 1);
+}
+
+// The library's backend goes when the process exits, perhaps with one command in flight on the
+// device and another waiting for its next attempt. The first one's answer comes while the
+// inner backend is being destroyed and asks for a retry at once: it must go nowhere, and no
+// caller's completion may run any more.
+struct Teardown {
+    std::atomic<int> sent{0};
+    std::atomic<int> completed{0};
+};
+
+// Holds the first command until it is destroyed and answers it then, as a backend whose
+// worker lets the command it is running finish; answers the second at once, becoming ready.
+class AnswersInItsDestructor final : public shim::Backend {
+  public:
+    explicit AnswersInItsDestructor(Teardown& teardown) : m_teardown(teardown) {}
+    AnswersInItsDestructor(const AnswersInItsDestructor&) = delete;
+    AnswersInItsDestructor& operator=(const AnswersInItsDestructor&) = delete;
+    ~AnswersInItsDestructor() override {
+        if (m_held) {
+            m_held(kUnitAttention);
+        }
+        // Time for the retry worker to take the retry the answer scheduled for now.
+        std::this_thread::sleep_for(50ms);
+    }
+
+    [[nodiscard]] bool Present() const override { return true; }
+    [[nodiscard]] std::uint32_t SupportInfo() override { return 0x0101; }
+    shim::AdapterAnswer InquireAdapter(std::uint8_t) override { return {}; }
+    shim::DeviceAnswer DeviceType(std::uint8_t, std::uint8_t, std::uint8_t) override { return {}; }
+    [[nodiscard]] std::optional<shim::CdRomEntry> CdRom(std::size_t) override {
+        return std::nullopt;
+    }
+    void StartCommand(const shim::ScsiCommand&, shim::Completion done) override {
+        if (++m_teardown.sent == 1) {
+            m_held = std::move(done);
+        } else {
+            done(kBecomingReady);
+        }
+    }
+
+  private:
+    Teardown& m_teardown;
+    shim::Completion m_held;
+};
+
+TEST(RetryingBackendTeardown, DropsTheRetryOfAnAnswerThatComesWhileTheInnerBackendGoes) {
+    Teardown teardown;
+    shim::ManualClock clock;
+    auto bus = shim::WithRetries(std::make_unique<AnswersInItsDestructor>(teardown), clock);
+    for (int command = 0; command < 2; ++command) {
+        bus->StartCommand(shim::ScsiCommand{},
+                          [&teardown](const ScsiResult&) { ++teardown.completed; });
+    }
+    ASSERT_EQ(teardown.sent, 2) << "one held, one waiting a quarter second for its retry";
+    bus.reset();
+    EXPECT_EQ(teardown.sent, 2) << "no retry reached the backend";
+    EXPECT_EQ(teardown.completed, 0);
+}
+
+// The same with the layer's own stack for real drives: the retries around the SG_IO backend,
+// whose worker is in the middle of one command's SG_IO when the layer goes.
+TEST(RetryingBackendTeardown, TheLayerGoesWithAnSgIoInFlightAndARetryPending) {
+    testing_support::FakeSysfs sysfs;
+    sysfs.AddDevice("0:0:3:0", "5\n", "sg3");
+    const std::filesystem::path dev = sysfs.Root() / "dev";
+    std::filesystem::create_directories(dev);
+    testing_support::FakeSysfs::Write(dev / "sg3", "");
+
+    Teardown teardown;
+    std::promise<void> inFlight;
+    shim::SgBusSettings settings{sysfs.Root(), dev, nullptr, nullptr};
+    settings.io = [&teardown, &inFlight](int, const shim::SgIoRequest& request,
+                                         shim::SgIoReply& reply) {
+        const int attempt = ++teardown.sent;
+        const ScsiResult answer = attempt == 1 ? kBecomingReady : kUnitAttention;
+        std::copy_n(answer.sense.begin(), std::min(answer.sense.size(), request.sense.size()),
+                    request.sense.begin());
+        reply.status = aspi::STATUS_CHKCOND;
+        reply.driverStatus = 0x08;  // sense written
+        reply.senseWrittenBytes = static_cast<std::uint8_t>(request.sense.size());
+        if (attempt == 2) {
+            inFlight.set_value();
+            // Still on the device when the layer starts going.
+            std::this_thread::sleep_for(100ms);
+        }
+        return 0;
+    };
+    shim::ManualClock clock;
+    auto layer = shim::WithRetries(shim::MakeSgBus(std::move(settings)), clock);
+    std::array<std::uint8_t, 10> cdb = {0x43};
+    std::array<std::uint8_t, 804> reply{};
+    shim::ScsiCommand command;
+    command.target = 3;
+    command.flags = aspi::SRB_DIR_IN;
+    command.cdb = cdb;
+    command.reply = reply;
+    command.senseLength = aspi::SENSE_LEN;
+    const auto count = [&teardown](const ScsiResult&) { ++teardown.completed; };
+    layer->StartCommand(command, count);
+    const auto end = std::chrono::steady_clock::now() + 5s;
+    while (teardown.sent < 1 && std::chrono::steady_clock::now() < end) {
+        std::this_thread::sleep_for(1ms);
+    }
+    layer->StartCommand(command, count);
+    ASSERT_EQ(inFlight.get_future().wait_for(5s), std::future_status::ready);
+    layer.reset();
+    EXPECT_EQ(teardown.sent, 2);
+    EXPECT_EQ(teardown.completed, 0);
 }
 
 // The emulated drive behaves as a real one after a disc change, and the retries above make the

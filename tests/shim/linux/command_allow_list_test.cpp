@@ -6,55 +6,37 @@
 #include <gtest/gtest.h>
 
 #include "shim/linux/command_allow_list.h"
+#include "tests/support/read_only_commands.h"
 #include "wire/srb.h"
 
 namespace {
 
-constexpr std::uint8_t kDisk = 0x00;
-constexpr std::uint8_t kTape = 0x01;
-constexpr std::uint8_t kCd = aspi::DTYPE_CDROM;
-
-TEST(CommandAllowList, LetsThroughOnlyWhatReadsForThatKindOfDevice) {
-    struct Case {
-        const char* name;
-        std::uint8_t deviceType;
-        std::uint8_t opcode;
-        bool allowed;
-    };
-    const Case cases[] = {
-        {"INQUIRY to a tape", kTape, 0x12, true},
-        {"TEST UNIT READY to a disk", kDisk, 0x00, true},
-        {"MODE SENSE(10) to a CD", kCd, 0x5A, true},
-        {"READ(10) to a disk", kDisk, 0x28, true},
-        {"READ(10) to a tape", kTape, 0x28, false},
-        {"READ TOC to a CD", kCd, 0x43, true},
-        {"READ CD to a CD", kCd, 0xBE, true},
-        {"READ DISC INFORMATION to a CD", kCd, 0x51, true},
-        {"READ SUB-CHANNEL to a CD", kCd, 0x42, true},
-        {"GET CONFIGURATION to a CD", kCd, 0x46, true},
-        {"GET CONFIGURATION to a disk", kDisk, 0x46, false},
-        {"51h to a disk is XPWRITE", kDisk, 0x51, false},
-        {"42h to a disk is UNMAP", kDisk, 0x42, false},
-        {"WRITE(10)", kCd, 0x2A, false},
-        {"WRITE SAME(10)", kDisk, 0x41, false},
-        {"FORMAT UNIT", kDisk, 0x04, false},
-        {"SYNCHRONIZE CACHE", kDisk, 0x35, false},
-        {"START STOP UNIT", kCd, 0x1B, false},
-        {"PREVENT ALLOW MEDIUM REMOVAL", kCd, 0x1E, false},
-        {"MODE SELECT(10)", kCd, 0x55, false},
-        {"ATA PASS-THROUGH(16)", kDisk, 0x85, false},
-        {"vendor specific", kCd, 0xFF, false},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        const std::array<std::uint8_t, 10> cdb = {c.opcode};
-        EXPECT_EQ(shim::IsReadOnlyCommand(c.deviceType, cdb), c.allowed);
+// Every opcode to every peripheral device type, against the set written out in the tests:
+// among them MODE SELECT, the writes, RESERVE TRACK, and the CD's reading opcodes that mean
+// UNMAP or XPWRITE to a disk.
+TEST(CommandAllowList, LetsThroughExactlyTheReadingCommandsOfEachKindOfDevice) {
+    for (int deviceType = 0; deviceType <= 0x1F; ++deviceType) {
+        for (int opcode = 0; opcode <= 0xFF; ++opcode) {
+            const auto type = static_cast<std::uint8_t>(deviceType);
+            const std::array<std::uint8_t, 16> cdb = {static_cast<std::uint8_t>(opcode)};
+            EXPECT_EQ(shim::IsReadOnlyCommand(type, cdb),
+                      testing_support::MayReachTheDevice(type, cdb[0]))
+                << "opcode " << std::hex << std::uppercase << opcode << "h to device type "
+                << deviceType << "h";
+        }
     }
-    EXPECT_FALSE(shim::IsReadOnlyCommand(kCd, std::vector<std::uint8_t>{})) << "no CDB";
-    // Every format of READ TOC reads: the TOC, sessions, the full TOC, PMA, ATIP, CD-TEXT.
+}
+
+TEST(CommandAllowList, RefusesAnEmptyCdb) {
+    EXPECT_FALSE(shim::IsReadOnlyCommand(aspi::DTYPE_CDROM, std::vector<std::uint8_t>{}));
+}
+
+// Every format of READ TOC reads: the TOC, sessions, the full TOC, PMA, ATIP, CD-TEXT.
+TEST(CommandAllowList, LetsThroughEveryFormatOfReadToc) {
     for (std::uint8_t format = 0; format <= 5; ++format) {
         const std::array<std::uint8_t, 10> cdb = {0x43, 0x02, format};
-        EXPECT_TRUE(shim::IsReadOnlyCommand(kCd, cdb)) << "READ TOC format " << int{format};
+        EXPECT_TRUE(shim::IsReadOnlyCommand(aspi::DTYPE_CDROM, cdb))
+            << "READ TOC format " << int{format};
     }
 }
 

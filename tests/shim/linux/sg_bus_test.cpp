@@ -1,4 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include <fcntl.h>
+
 #include <array>
 #include <cerrno>
 #include <chrono>
@@ -12,6 +14,7 @@
 #include <string>
 #include <thread>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include <grp.h>
@@ -62,6 +65,7 @@ class SgBusTest : public ::testing::Test {
             const std::string link = "/proc/self/fd/" + std::to_string(fd);
             std::lock_guard lock(m_mutex);
             m_reached.push_back(std::filesystem::read_symlink(link).filename().string());
+            m_openFlags.push_back({fcntl(fd, F_GETFL), fcntl(fd, F_GETFD)});
             if (m_ioError != 0) {
                 return m_ioError;
             }
@@ -103,7 +107,8 @@ class SgBusTest : public ::testing::Test {
     std::array<std::uint8_t, 86> m_reply{};
     std::mutex m_mutex;
     std::vector<std::string> m_reached;
-    int m_ioError = 0;  // what the fake SG_IO answers, 0 for success
+    std::vector<std::pair<int, int>> m_openFlags;  // the status and descriptor flags of each
+    int m_ioError = 0;                             // what the fake SG_IO answers, 0 for success
 };
 
 TEST_F(SgBusTest, AnswersInquiriesFromTheScan) {
@@ -211,6 +216,26 @@ TEST_F(SgBusTest, RunsCommandsOnItsOwnThreadThroughTheGenericNodeFirst) {
     EXPECT_EQ(Reached(), (std::vector<std::string>{"sg3", "sr1", "sr2"}));
     EXPECT_EQ(m_reply[0], 0x80);
     EXPECT_EQ(m_errors.str(), "");
+}
+
+// Read-only is all a data-in command needs. Without O_NONBLOCK the sr node of an empty tray
+// does not open at all, and without the sg driver it is the only node a drive has.
+TEST_F(SgBusTest, OpensNodesReadOnlyAndWithoutWaitingForAMedium) {
+    m_sysfs.AddDevice("0:0:0:0", "5\n", "sg0", "sr0");
+    m_sysfs.AddDevice("0:0:1:0", "5\n", "", "sr1");
+    AddNode("sg0");
+    AddNode("sr1");
+    const std::unique_ptr<Backend> bus = MakeBus();
+    for (std::uint8_t target = 0; target < 2; ++target) {
+        EXPECT_EQ(Execute(*bus, 0, target).result.status, aspi::SS_COMP);
+    }
+    std::lock_guard lock(m_mutex);
+    ASSERT_EQ(m_reached, (std::vector<std::string>{"sg0", "sr1"}));
+    for (const auto& [status, descriptor] : m_openFlags) {
+        EXPECT_EQ(status & O_ACCMODE, O_RDONLY);
+        EXPECT_NE(status & O_NONBLOCK, 0);
+        EXPECT_NE(descriptor & FD_CLOEXEC, 0);
+    }
 }
 
 TEST_F(SgBusTest, RefusesOnItsOwnThreadWhatItCannotServe) {

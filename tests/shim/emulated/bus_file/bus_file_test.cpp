@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -239,6 +240,98 @@ TEST(BusFile, MalformedFileIsOneLineAndNoBus) {
         std::ostringstream errors;
         EXPECT_EQ(shim::LoadEmulatedBus(path.string(), errors), nullptr);
         EXPECT_EQ(errors.str(), "ASPIshim: bus file " + path.string() + ": " + c.fault + "\n");
+    }
+}
+
+// A NUL would cut a text or a file name short wherever it reaches C: "AB\u0000CD" would show
+// as AB, "a.cue\u0000.other" open a.cue. Every kind of text key and every file name refuses it.
+TEST(BusFile, ANulInATextOrAFileNameIsTheFilesFault) {
+    const std::string device = R"({"adapters": [{"devices": [{"target": 3, "type": 5, )";
+    const std::string inlineDisc = R"("tracks": [{"start": "00:02:00"}], "leadOut": "00:12:00")";
+    struct Case {
+        std::string json;
+        std::string pointer;
+    };
+    std::vector<Case> cases = {
+        {R"({"adapters": [{"managerId": "AB\u0000CD"}]})", "/adapters/0/managerId"},
+        {R"({"adapters": [{"identifier": "AB\u0000CD"}]})", "/adapters/0/identifier"},
+        {device + R"("drive": {"commands": {"inquiry": {"replyHex": "a.hex\u0000.other"}}}}]}]})",
+         "/adapters/0/devices/0/drive/commands/inquiry/replyHex"},
+        {device + R"("drive": {"disc": {"cue": "a.cue\u0000.other", "leadOut": "00:12:00"}}}]}]})",
+         "/adapters/0/devices/0/drive/disc/cue"},
+        {device + R"("drive": {"disc": {"cdTextFile": "a.cdt\u0000.other", )" + inlineDisc +
+             "}}}]}]}",
+         "/adapters/0/devices/0/drive/disc/cdTextFile"},
+    };
+    for (const char* key : {"vendor", "product", "revision"}) {
+        cases.push_back({device + R"("drive": {")" + key + R"(": "A\u0000B"}}]}]})",
+                         std::string("/adapters/0/devices/0/drive/") + key});
+    }
+    for (const char* key : {"title", "performer", "songwriter", "composer", "arranger", "message",
+                            "discId", "genre", "upcEan"}) {
+        cases.push_back({device + R"("drive": {"disc": {)" + inlineDisc + R"(, ")" + key +
+                             R"(": "AB\u0000CD"}}}]}]})",
+                         std::string("/adapters/0/devices/0/drive/disc/") + key});
+    }
+    for (const char* key :
+         {"title", "performer", "songwriter", "composer", "arranger", "message", "isrc"}) {
+        cases.push_back({device + R"("drive": {"disc": {"tracks": [{"start": "00:02:00", ")" + key +
+                             R"(": "AB\u0000CD"}], "leadOut": "00:12:00"}}}]}]})",
+                         std::string("/adapters/0/devices/0/drive/disc/tracks/0/") + key});
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.json);
+        TempDirectory dir;
+        const auto path = dir.Write("bus.json", c.json);
+        std::ostringstream errors;
+        EXPECT_EQ(shim::LoadEmulatedBus(path.string(), errors), nullptr);
+        EXPECT_EQ(errors.str(), "ASPIshim: bus file " + path.string() + ": " + c.pointer +
+                                    ": contains a NUL character\n");
+    }
+}
+
+// "0x" and eight hex digits is the longest hexadecimal a bus file takes; MM:SS:FF stops at
+// second 59 and frame 74.
+TEST(BusFile, BoundsOfHexadecimalAndMinutesSecondsFrames) {
+    {
+        TempDirectory dir;
+        auto bus = testing_support::LoadBus(dir, R"({"supportWord": "0xFFFFFFFF"})");
+        ASSERT_NE(bus, nullptr);
+        EXPECT_EQ(bus->SupportInfo(), 0xFFFFFFFFU);
+    }
+    const std::string drive =
+        R"({"adapters": [{"devices": [{"target": 3, "type": 5, "drive": {"disc": )";
+    struct Case {
+        const char* name;
+        std::string json;
+        std::string fault;  // empty: the file loads
+    };
+    const std::string msfFault = "must be \"MM:SS:FF\" with seconds below 60 and frames below 75";
+    const Case cases[] = {
+        {"nine hex digits", R"({"supportWord": "0x1FFFFFFFF"})",
+         "/supportWord: \"0x1FFFFFFFF\" is neither an integer nor 0x and hex digits"},
+        {"no hex digits", R"({"supportWord": "0x"})",
+         "/supportWord: \"0x\" is neither an integer nor 0x and hex digits"},
+        {"one hex digit", R"({"supportWord": "0x0"})", ""},
+        {"the last second and frame",
+         drive + R"({"tracks": [{"start": "00:02:00"}], "leadOut": "99:59:74"}}}]}]})", ""},
+        {"second 60", drive + R"({"tracks": [{"start": "00:02:00"}], "leadOut": "10:60:00"}}}]}]})",
+         "/adapters/0/devices/0/drive/disc/leadOut: " + msfFault},
+        {"frame 75", drive + R"({"tracks": [{"start": "00:02:75"}], "leadOut": "10:00:00"}}}]}]})",
+         "/adapters/0/devices/0/drive/disc/tracks/0/start: " + msfFault},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDirectory dir;
+        const auto path = dir.Write("bus.json", c.json);
+        std::ostringstream errors;
+        const auto bus = shim::LoadEmulatedBus(path.string(), errors);
+        if (c.fault.empty()) {
+            EXPECT_NE(bus, nullptr) << errors.str();
+        } else {
+            EXPECT_EQ(bus, nullptr);
+            EXPECT_EQ(errors.str(), "ASPIshim: bus file " + path.string() + ": " + c.fault + "\n");
+        }
     }
 }
 
