@@ -5,8 +5,6 @@
 #include <QEventLoop>
 #include <QFont>
 #include <QFontDatabase>
-#include <QIcon>
-#include <QIconEngine>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -17,6 +15,7 @@
 #include <cstring>
 
 #include "app/form_layout.h"
+#include "app/window_icon.h"
 #include "platform/os_version.h"
 
 namespace app {
@@ -44,45 +43,6 @@ QFont FontOf(const ControlFont& font) {
     chosen.setBold(font.bold);
     return chosen;
 }
-
-// The project's icon, drawn from its SVG at build time in the sizes desktops ask for. The
-// pictures are read only when a desktop first asks for one: a window with nowhere to show its
-// icon (offscreen) never reads them.
-class WindowIconEngine final : public QIconEngine {
-  public:
-    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
-        return Pictures().pixmap(size, mode, state);
-    }
-    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode,
-               QIcon::State state) override {
-        Pictures().paint(painter, rect, Qt::AlignCenter, mode, state);
-    }
-    QList<QSize> availableSizes(QIcon::Mode /*mode*/, QIcon::State /*state*/) override {
-        QList<QSize> sizes;
-        for (const int size : kSizes) {
-            sizes.append(QSize(size, size));
-        }
-        return sizes;
-    }
-    bool isNull() override { return false; }
-    [[nodiscard]] QIconEngine* clone() const override { return new WindowIconEngine; }
-    [[nodiscard]] QString key() const override { return QStringLiteral("tocinfo"); }
-
-  private:
-    static constexpr std::array<int, 7> kSizes = {16, 24, 32, 48, 64, 128, 256};
-
-    const QIcon& Pictures() {
-        if (m_pictures.isNull()) {
-            for (const int size : kSizes) {
-                m_pictures.addFile(QStringLiteral(":/icons/tocinfo-%1.png").arg(size),
-                                   QSize(size, size));
-            }
-        }
-        return m_pictures;
-    }
-
-    QIcon m_pictures;
-};
 
 QWidget* CreateControl(const ControlLayout& layout, QWidget* parent) {
     const QString text = QString::fromLatin1(layout.text);
@@ -150,7 +110,7 @@ Form1::Form1(aspi::Layer& layer, aspi::DebugTrace& trace, aspi::AbandonedCommand
     : m_services{layer, *this, trace, abandoned, timings, &platform::GetVersionExA} {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Form1"));
-    setWindowIcon(QIcon(new WindowIconEngine));
+    setWindowIcon(WindowIcon());
     resize(TwipsToPixels(kClientWidthTwips), TwipsToPixels(kClientHeightTwips));
     setFont(FontOf(kWindowFont));
 

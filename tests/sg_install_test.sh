@@ -24,6 +24,7 @@ desktop=$prefix/share/applications/org.tocinfo.Tocinfo.desktop
 [ -f "$desktop" ] || fail "no desktop entry"
 [ -f "$prefix/share/metainfo/org.tocinfo.Tocinfo.metainfo.xml" ] || fail "no AppStream metadata"
 [ -f "$prefix/share/icons/hicolor/scalable/apps/tocinfo.svg" ] || fail "no icon"
+[ -f "$prefix/share/icons/hicolor/48x48/apps/tocinfo.png" ] || fail "no 48 px icon for the window"
 for page in tocinfo tocinfo-headless; do
     [ -f "$prefix/share/man/man1/$page.1" ] || fail "no man page $page(1)"
 done
