@@ -11,8 +11,10 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSocketNotifier>
+#include <QTimer>
 
 #include <cstring>
+#include <thread>
 
 #include "app/form_layout.h"
 #include "app/window_icon.h"
@@ -20,8 +22,6 @@
 
 namespace app {
 namespace {
-
-constexpr int kPollWakeMs = 2;
 
 QRect PixelGeometry(const ControlLayout& layout) {
     return QRect(TwipsToPixels(layout.left), TwipsToPixels(layout.top), TwipsToPixels(layout.width),
@@ -132,8 +132,6 @@ Form1::Form1(aspi::Layer& layer, aspi::DebugTrace& trace, aspi::AbandonedCommand
     }
     m_command1->setFocus();
 
-    m_pollTimer.setSingleShot(true);
-    m_pollTimer.setInterval(kPollWakeMs);
     connect(m_command1, &QPushButton::clicked, this, &Form1::Command1_Click);
 }
 
@@ -163,9 +161,37 @@ std::string Form1::GetText(Box box) const {
     return ToUtf8(shown);
 }
 
-void Form1::ProcessPendingEvents() {
-    m_pollTimer.start();
+bool Form1::PollWakeReady() {
+    if (m_pollWakeNotifier == nullptr && !m_pollWake) {
+        m_pollWake = std::make_unique<platform::WakeTimer>();
+        if (m_pollWake->Descriptor() >= 0) {
+            m_pollWakeNotifier =
+                new QSocketNotifier(m_pollWake->Descriptor(), QSocketNotifier::Read, this);
+            connect(m_pollWakeNotifier, &QSocketNotifier::activated, this, [this] {
+                m_pollWake->Acknowledge();
+                // A wake-up outside every poll: the last one has ended.
+                if (m_pollsRunning == 0) {
+                    m_pollWake->Stop();
+                }
+            });
+        }
+    }
+    return m_pollWakeNotifier != nullptr;
+}
+
+void Form1::ProcessPendingEvents(std::chrono::microseconds atMost) {
+    if (!PollWakeReady()) {
+        // No timer to wake the loop: the events there are, then the step asleep.
+        QCoreApplication::processEvents();
+        std::this_thread::sleep_for(atMost);
+        return;
+    }
+    // The timer keeps running from one step to the next, so a poll whose step no longer grows
+    // sets nothing; the first wake-up after the last poll stops it.
+    m_pollWake->Every(atMost);
+    ++m_pollsRunning;
     QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    --m_pollsRunning;
 }
 
 bool Form1::WaitForEvent(platform::EventHandle event, std::chrono::milliseconds limit) {

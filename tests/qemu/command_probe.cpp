@@ -39,7 +39,7 @@ constexpr std::array<Probe, 3> kProbes = {{
 
 class SleepingPump final : public aspi::PollPump {
   public:
-    void ProcessPendingEvents() override {
+    void ProcessPendingEvents(std::chrono::microseconds /*atMost*/) override {
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
 };
