@@ -5,8 +5,6 @@
 #include <QEventLoop>
 #include <QFont>
 #include <QFontDatabase>
-#include <QIcon>
-#include <QIconEngine>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -14,16 +12,17 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSocketNotifier>
+#include <QTimer>
 
 #include <cstring>
+#include <thread>
 
 #include "app/form_layout.h"
+#include "app/window_icon.h"
 #include "platform/os_version.h"
 
 namespace app {
 namespace {
-
-constexpr int kPollWakeMs = 2;
 
 QRect PixelGeometry(const ControlLayout& layout) {
     return QRect(TwipsToPixels(layout.left), TwipsToPixels(layout.top), TwipsToPixels(layout.width),
@@ -45,45 +44,6 @@ QFont FontOf(const ControlFont& font) {
     chosen.setBold(font.bold);
     return chosen;
 }
-
-// The project's icon, drawn from its SVG at build time in the sizes desktops ask for. The
-// pictures are read only when a desktop first asks for one: a window with nowhere to show its
-// icon (offscreen) never reads them.
-class WindowIconEngine final : public QIconEngine {
-  public:
-    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
-        return Pictures().pixmap(size, mode, state);
-    }
-    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode,
-               QIcon::State state) override {
-        Pictures().paint(painter, rect, Qt::AlignCenter, mode, state);
-    }
-    QList<QSize> availableSizes(QIcon::Mode /*mode*/, QIcon::State /*state*/) override {
-        QList<QSize> sizes;
-        for (const int size : kSizes) {
-            sizes.append(QSize(size, size));
-        }
-        return sizes;
-    }
-    bool isNull() override { return false; }
-    [[nodiscard]] QIconEngine* clone() const override { return new WindowIconEngine; }
-    [[nodiscard]] QString key() const override { return QStringLiteral("tocinfo"); }
-
-  private:
-    static constexpr std::array<int, 7> kSizes = {16, 24, 32, 48, 64, 128, 256};
-
-    const QIcon& Pictures() {
-        if (m_pictures.isNull()) {
-            for (const int size : kSizes) {
-                m_pictures.addFile(QStringLiteral(":/icons/tocinfo-%1.png").arg(size),
-                                   QSize(size, size));
-            }
-        }
-        return m_pictures;
-    }
-
-    QIcon m_pictures;
-};
 
 QWidget* CreateControl(const ControlLayout& layout, QWidget* parent) {
     const QString text = QString::fromLatin1(layout.text);
@@ -151,7 +111,7 @@ Form1::Form1(aspi::Layer& layer, aspi::DebugTrace& trace, aspi::AbandonedCommand
     : m_services{layer, *this, trace, abandoned, timings, &platform::GetVersionExA} {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Form1"));
-    setWindowIcon(QIcon(new WindowIconEngine));
+    setWindowIcon(WindowIcon());
     resize(TwipsToPixels(kClientWidthTwips), TwipsToPixels(kClientHeightTwips));
     setFont(FontOf(kWindowFont));
 
@@ -189,8 +149,6 @@ Form1::Form1(aspi::Layer& layer, aspi::DebugTrace& trace, aspi::AbandonedCommand
     }
     m_command1->setFocus();
 
-    m_pollTimer.setSingleShot(true);
-    m_pollTimer.setInterval(kPollWakeMs);
     connect(m_command1, &QPushButton::clicked, this, &Form1::Command1_Click);
 }
 
@@ -220,9 +178,37 @@ std::string Form1::GetText(Box box) const {
     return ToUtf8(shown);
 }
 
-void Form1::ProcessPendingEvents() {
-    m_pollTimer.start();
+bool Form1::PollWakeReady() {
+    if (m_pollWakeNotifier == nullptr && !m_pollWake) {
+        m_pollWake = std::make_unique<platform::WakeTimer>();
+        if (m_pollWake->Descriptor() >= 0) {
+            m_pollWakeNotifier =
+                new QSocketNotifier(m_pollWake->Descriptor(), QSocketNotifier::Read, this);
+            connect(m_pollWakeNotifier, &QSocketNotifier::activated, this, [this] {
+                m_pollWake->Acknowledge();
+                // A wake-up outside every poll: the last one has ended.
+                if (m_pollsRunning == 0) {
+                    m_pollWake->Stop();
+                }
+            });
+        }
+    }
+    return m_pollWakeNotifier != nullptr;
+}
+
+void Form1::ProcessPendingEvents(std::chrono::microseconds atMost) {
+    if (!PollWakeReady()) {
+        // No timer to wake the loop: the events there are, then the step asleep.
+        QCoreApplication::processEvents();
+        std::this_thread::sleep_for(atMost);
+        return;
+    }
+    // The timer keeps running from one step to the next, so a poll whose step no longer grows
+    // sets nothing; the first wake-up after the last poll stops it.
+    m_pollWake->Every(atMost);
+    ++m_pollsRunning;
     QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    --m_pollsRunning;
 }
 
 bool Form1::WaitForEvent(platform::EventHandle event, std::chrono::milliseconds limit) {

@@ -2,11 +2,12 @@
 // The program's one window: labels, nine text boxes and the button that starts a run.
 #pragma once
 
+#include <QSocketNotifier>
 #include <QString>
-#include <QTimer>
 #include <QWidget>
 
 #include <array>
+#include <memory>
 #include <string>
 
 #include "app/read_sequence.h"
@@ -15,6 +16,7 @@
 #include "aspi/device_location.h"
 #include "aspi/execute_command.h"
 #include "aspi/layer.h"
+#include "platform/wake_timer.h"
 
 class QPushButton;
 
@@ -29,8 +31,8 @@ class Form1 final : public QWidget, public TextBoxes, public aspi::PollPump {
     void SetText(Box box, std::string_view utf8) override;
     [[nodiscard]] std::string GetText(Box box) const override;
 
-    // Sleeps in the event loop until some event arrives or the poll timer (2 ms) fires.
-    void ProcessPendingEvents() override;
+    // Sleeps in the event loop until some event arrives or `atMost` has passed.
+    void ProcessPendingEvents(std::chrono::microseconds atMost) override;
     // Runs the event loop without user input until the event is signalled or the limit passes:
     // the window repaints and answers the desktop, and clicks and keys wait for the end.
     [[nodiscard]] bool WaitForEvent(platform::EventHandle event,
@@ -62,7 +64,12 @@ class Form1 final : public QWidget, public TextBoxes, public aspi::PollPump {
     // lone CR, so a box that still holds what it held then gives back exactly what was written.
     std::array<std::string, kBoxCount> m_written{};
     std::array<QString, kBoxCount> m_shownAfterWrite{};
-    QTimer m_pollTimer;
+    // Wakes the event loop at the end of a poll's step, which can be shorter than a millisecond;
+    // made by the first poll, so that a window that never polls has no timer.
+    [[nodiscard]] bool PollWakeReady();
+    std::unique_ptr<platform::WakeTimer> m_pollWake;
+    QSocketNotifier* m_pollWakeNotifier = nullptr;
+    int m_pollsRunning = 0;  // ProcessPendingEvents calls under way, nested runs' included
 };
 
 }  // namespace app

@@ -54,10 +54,18 @@ void WaitForEvent(const SRB_ExecSCSICmd& block, platform::EventHandle event, Pol
     }
 }
 
+// The longest a poll sleeps between two looks at the status when no event comes: short at
+// first, as most commands end within a millisecond, then doubling up to a step that still has
+// an end noticed within a millisecond at some 1,100 wake-ups a second.
+constexpr std::chrono::microseconds kFirstPollStep{25};
+constexpr std::chrono::microseconds kLongestPollStep{900};
+
 void Poll(const SRB_ExecSCSICmd& block, PollPump& pump, std::chrono::milliseconds limit) {
     const auto deadline = Clock::now() + limit;
+    auto step = kFirstPollStep;
     while (Pending(block) && Clock::now() < deadline) {
-        pump.ProcessPendingEvents();
+        pump.ProcessPendingEvents(step);
+        step = std::min(2 * step, kLongestPollStep);
     }
 }
 

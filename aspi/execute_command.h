@@ -29,8 +29,9 @@ class PollPump {
   public:
     virtual ~PollPump() = default;
     // The window's "process pending events". It must block until some event arrives or at most
-    // a couple of milliseconds pass, so that a poll keeps the window alive without spinning.
-    virtual void ProcessPendingEvents() = 0;
+    // `atMost` passes, so that a poll keeps the window alive without spinning; the poll makes
+    // `atMost` short at first and longer while the command stays pending.
+    virtual void ProcessPendingEvents(std::chrono::microseconds atMost) = 0;
     // Blocks until `event` is signalled (true) or `limit` has passed (false). A window keeps
     // repainting meanwhile but holds user input back until the wait ends, so no nested run can
     // start during it. Without a window this is the plain wait on the event.

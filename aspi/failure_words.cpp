@@ -1,12 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "aspi/failure_words.h"
 
-#include <scsi/sg_lib.h>
-
 #include <algorithm>
 #include <string_view>
 
 #include "aspi/debug_trace.h"
+#include "aspi/sense_names.h"
 #include "wire/scsi_sense.h"
 
 namespace aspi {
@@ -19,6 +18,12 @@ constexpr int kWordsCapacity = 160;
 // libsgutils2 starts the words of a known ASC/ASCQ with this; the sense key already says as much.
 constexpr std::string_view kAscPrefix = "Additional sense: ";
 constexpr std::string_view kUnreadable = "sense data unreadable";
+
+struct SenseCodes {
+    std::uint8_t key;
+    std::uint8_t asc;
+    std::uint8_t ascq;
+};
 
 bool AllZero(const SenseBytes& sense) {
     return std::all_of(sense.begin(), sense.end(), [](std::uint8_t b) { return b == 0; });
@@ -33,6 +38,18 @@ bool Readable(const SenseBytes& sense) {
         return kHeaderBytesBeforeAdditional + additional >= kFixedBytesForAscq;
     }
     return scsi::IsDescriptorFormatSense(code);
+}
+
+// Where the two formats keep the key and the codes.
+SenseCodes CodesOf(const SenseBytes& sense) {
+    if (scsi::IsDescriptorFormatSense(sense[scsi::kSenseResponseCodeOffset])) {
+        return {
+            static_cast<std::uint8_t>(sense[scsi::kDescriptorSenseKeyOffset] & scsi::kSenseKeyMask),
+            sense[scsi::kDescriptorAdditionalSenseCodeOffset],
+            sense[scsi::kDescriptorAdditionalSenseQualifierOffset]};
+    }
+    return {static_cast<std::uint8_t>(sense[scsi::kSenseKeyOffset] & scsi::kSenseKeyMask),
+            sense[scsi::kAdditionalSenseCodeOffset], sense[scsi::kAdditionalSenseQualifierOffset]};
 }
 
 }  // namespace
@@ -66,24 +83,34 @@ std::string HostStatusWords(std::uint8_t haStat) {
     }
 }
 
-std::string SenseWords(const SenseBytes& sense) {
+std::string SenseWords(const SenseBytes& sense,
+                       const std::variant<SenseNames, std::string>& library) {
     if (AllZero(sense)) {
         return "";
     }
-    sg_scsi_sense_hdr header{};
-    if (!Readable(sense) ||
-        !sg_scsi_normalize_sense(sense.data(), static_cast<int>(sense.size()), &header)) {
+    if (!Readable(sense)) {
         return std::string(kUnreadable);
+    }
+    const SenseCodes codes = CodesOf(sense);
+    const auto* names = std::get_if<SenseNames>(&library);
+    if (names == nullptr) {
+        return "sense key " + TraceHex(codes.key) + ", ASC " + TraceHex(codes.asc) + ", ASCQ " +
+               TraceHex(codes.ascq) + " (no words: libsgutils2 " + std::get<std::string>(library) +
+               ")";
     }
     std::array<char, kWordsCapacity> key{};
     std::array<char, kWordsCapacity> code{};
-    sg_get_sense_key_str(header.sense_key, static_cast<int>(key.size()), key.data());
-    sg_get_asc_ascq_str(header.asc, header.ascq, static_cast<int>(code.size()), code.data());
+    names->senseKey(codes.key, static_cast<int>(key.size()), key.data());
+    names->additionalSense(codes.asc, codes.ascq, static_cast<int>(code.size()), code.data());
     std::string_view codeWords(code.data());
     if (codeWords.starts_with(kAscPrefix)) {
         codeWords.remove_prefix(kAscPrefix.size());
     }
     return std::string(key.data()) + ": " + std::string(codeWords);
+}
+
+std::string SenseWords(const SenseBytes& sense) {
+    return SenseWords(sense, ProcessSenseNames());
 }
 
 std::string SenseWords(std::uint8_t targStat, const SenseBytes& sense) {

@@ -39,7 +39,8 @@ Summary Summarize(std::vector<double> values) {
 }
 
 void PrintTable(const std::string& title, const std::string& unit, const std::vector<Row>& rows) {
-    std::cout << '\n' << title << " (" << unit << ")\n";
+    // A paragraph, then the table: Markdown as it stands.
+    std::cout << '\n' << title << " (" << unit << ")\n\n";
     std::cout << std::left << "| " << std::setw(44) << "what" << std::right;
     for (const char* heading : {"runs", "median", "min", "p90", "p99", "max"}) {
         std::cout << " | " << std::setw(heading == std::string_view("runs") ? 5 : 9) << heading;

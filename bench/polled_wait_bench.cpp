@@ -3,9 +3,10 @@
 // pending, beside a busy pump that processes events without ever sleeping; and Form1's event
 // wait, which keeps the window repainting, beside the plain blocking wait on the event, which
 // freezes it.
-//   - CPU time as a share of wall time while one command stays pending for 2 s (target <= 5 %);
-//   - the time from the layer's completion to the UI thread noticing it (target p99 <= 5 ms),
-//     over commands that complete after 1 to 10 ms.
+//   - CPU time as a share of wall time while one command stays pending for 2 s (targets: polled
+//     <= 2 %, event <= 5 %);
+//   - the time from the layer's completion to the UI thread noticing it (targets: polled p99
+//     <= 1 ms, event p99 <= 5 ms), over commands that complete after 1 to 10 ms.
 #include <QApplication>
 #include <QCoreApplication>
 
@@ -78,7 +79,9 @@ class DelayedLayer final : public aspi::Layer {
 // Polls without sleeping; waits on an event as the plain blocking wait does.
 class BusyPump final : public aspi::PollPump {
   public:
-    void ProcessPendingEvents() override { QCoreApplication::processEvents(); }
+    void ProcessPendingEvents(std::chrono::microseconds /*atMost*/) override {
+        QCoreApplication::processEvents();
+    }
 };
 
 struct Measured {
@@ -156,7 +159,7 @@ int main(int argc, char** argv) {
 
     bench::PrintTable(
         "Waits: CPU time during one command pending for 2 s", "% of wall time",
-        {{"polled, Form1's event processing", bench::Summarize(window.cpuSharePercent), "<= 5"},
+        {{"polled, Form1's event processing", bench::Summarize(window.cpuSharePercent), "<= 2"},
          {"polled, busy pump, no sleep", bench::Summarize(spinning.cpuSharePercent), ""},
          {"event, Form1's wait (window repaints)", bench::Summarize(windowEvent.cpuSharePercent),
           "<= 5"},
@@ -164,7 +167,7 @@ int main(int argc, char** argv) {
           bench::Summarize(blockingEvent.cpuSharePercent), ""}});
     bench::PrintTable(
         "Waits: completion to the UI thread noticing it", "ms",
-        {{"polled, Form1's event processing", bench::Summarize(window.noticeMs), "p99 <= 5"},
+        {{"polled, Form1's event processing", bench::Summarize(window.noticeMs), "p99 <= 1"},
          {"polled, busy pump, no sleep", bench::Summarize(spinning.noticeMs), ""},
          {"event, Form1's wait (window repaints)", bench::Summarize(windowEvent.noticeMs),
           "p99 <= 5"},

@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Presses of Command1, from the click to the last text box written (the click handler runs the
-// whole sequence and returns right after Text9), through the layer library with every drive's
-// latency at zero, on three buses: the demo bus, a large disc (99 tracks, 255 CD-TEXT packs)
-// and a large bus (255 adapters of 8 devices, the drive the very last). The first press of a
-// process (the layer loaded, its bus file read) is measured apart from the later ones, in
-// processes of their own. Beside them the same presses on an in-process layer that replays,
-// within the call, exactly the replies the demo bus gave: what the sequence and the window cost
-// on their own.
+// Presses of Command1, from the click to the last text box written and the window painted (the
+// click handler runs the whole sequence and returns right after Text9; the paint follows), through
+// the layer library, on four buses: the demo bus with every drive's latency at zero and as
+// shipped (2 ms a command), a large disc (99 tracks, 255 CD-TEXT packs) and a large bus (255
+// adapters of 8 devices, the drive the very last), the last two at latency zero. The first press
+// of a process (the layer loaded, its bus file read) is measured apart from the later ones, in
+// processes of their own. Beside them two floors: the same presses, painted alike, on an
+// in-process layer that replays within the call exactly the replies the demo bus gave (what the
+// sequence and the window cost on their own), and the read sequence alone on the demo bus at
+// latency zero, with no window and no Qt (what the sequence and the layer cost on their own).
 //   press_bench SAMPLES_DIR
 //   press_bench --presses N BUS_FILE   (one process: its peak-memory growth, then N press times)
 #include <QApplication>
@@ -34,9 +36,11 @@
 #include <nlohmann/json.hpp>
 
 #include "app/form1.h"
+#include "app/read_sequence.h"
 #include "aspi/abandoned_commands.h"
 #include "aspi/layer_loader.h"
 #include "bench/bench_stats.h"
+#include "platform/os_version.h"
 #include "wire/block_fields.h"
 
 extern char** environ;
@@ -134,9 +138,11 @@ void Write(const fs::path& path, const json& document) {
     return 0;
 }
 
+// The click, then the paint of what it wrote, as the event loop would do it next.
 [[nodiscard]] double PressMs(app::Form1& form) {
     const double start = bench::WallSeconds();
     form.Command1()->click();
+    QApplication::processEvents();
     return 1000 * (bench::WallSeconds() - start);
 }
 
@@ -345,6 +351,27 @@ int PrintCdTextPacks(int argc, char** argv, const char* bus) {
     return 0;
 }
 
+// The boxes and the waits without a window: texts kept as written, polls that sleep their step.
+class PlainBoxes final : public app::TextBoxes {
+  public:
+    void SetText(app::Box box, std::string_view utf8) override {
+        m_texts[static_cast<std::size_t>(box) - 1] = std::string(app::UpToFirstNul(utf8));
+    }
+    [[nodiscard]] std::string GetText(app::Box box) const override {
+        return m_texts[static_cast<std::size_t>(box) - 1];
+    }
+
+  private:
+    std::array<std::string, app::kBoxCount> m_texts{};
+};
+
+class SleepingPump final : public aspi::PollPump {
+  public:
+    void ProcessPendingEvents(std::chrono::microseconds atMost) override {
+        std::this_thread::sleep_for(atMost);
+    }
+};
+
 [[nodiscard]] std::string PacksOf(const std::string& self, const fs::path& bus) {
     const auto packs = NumbersFrom(self, {"--cd-text-packs", bus.string()});
     return packs && packs->size() == 1 ? std::to_string(static_cast<int>(packs->front())) : "?";
@@ -366,6 +393,7 @@ int main(int argc, char** argv) {
     const fs::path scratch =
         fs::temp_directory_path() / ("tocinfo-press-bench-" + std::to_string(getpid()));
     fs::path demoBus;
+    fs::path shippedDemoBus = fs::path(argv[1]) / "demo-bus.json";
     fs::path largeDisc;
     fs::path largeBus;
     try {
@@ -379,11 +407,13 @@ int main(int argc, char** argv) {
     }
     const std::string self = fs::canonical("/proc/self/exe").string();
     Presses demo;
+    Presses shipped;
     Presses disc;
     Presses bus;
     for (int process = 0; process < kProcesses; ++process) {
-        for (auto [path, presses] : {std::pair{&demoBus, &demo}, std::pair{&largeDisc, &disc},
-                                     std::pair{&largeBus, &bus}}) {
+        for (auto [path, presses] :
+             {std::pair{&demoBus, &demo}, std::pair{&shippedDemoBus, &shipped},
+              std::pair{&largeDisc, &disc}, std::pair{&largeBus, &bus}}) {
             if (!RunProcesses(self, *path, *presses)) {
                 std::cerr << "press_bench: the presses on " << path->filename() << " failed\n";
                 fs::remove_all(scratch);
@@ -424,20 +454,46 @@ int main(int argc, char** argv) {
         return 1;
     }
 
+    // The sequence alone on the layer recorded from above, the demo bus at latency zero.
+    SleepingPump pump;
+    aspi::AbandonedCommands plainAbandoned;
+    app::SequenceServices services{aspi::ProcessLayer(), pump, trace,
+                                   plainAbandoned,       {},   &platform::GetVersionExA};
+    PlainBoxes boxes;
+    aspi::DeviceLocation location;
+    std::vector<double> plainMs;
+    plainMs.reserve(kInProcessPresses);
+    for (int press = 0; press < kWarmUpPresses + kInProcessPresses; ++press) {
+        const double start = bench::WallSeconds();
+        app::RunReadSequence(services, boxes, location);
+        if (press >= kWarmUpPresses) {
+            plainMs.push_back(1000 * (bench::WallSeconds() - start));
+        }
+    }
+    if (boxes.GetText(app::Box::Text5) != demoVendor) {
+        std::cerr << "press_bench: the sequence without a window did not show the demo drive\n";
+        return 1;
+    }
+
     const std::string discName = "large disc (99 tracks, " + packs + " packs)";
     bench::PrintTable(
-        "A press, click to the last box written, layer latencies 0", "ms",
-        {{"demo bus, first press of a process", bench::Summarize(demo.firstMs), "none"},
-         {"demo bus, later presses", bench::Summarize(demo.laterMs), "median <= 1.5"},
+        "A press, click to the last box written and painted", "ms",
+        {{"demo bus, latency 0, first press", bench::Summarize(demo.firstMs), "none"},
+         {"demo bus, latency 0, later presses", bench::Summarize(demo.laterMs), "median <= 1.5"},
+         {"demo bus as shipped (2 ms a command), first", bench::Summarize(shipped.firstMs), "none"},
+         {"demo bus as shipped, later presses", bench::Summarize(shipped.laterMs), "none"},
          {discName + ", first", bench::Summarize(disc.firstMs), "none"},
          {discName + ", later", bench::Summarize(disc.laterMs), "median <= 3"},
          {"large bus (255 x 8 devices), first press", bench::Summarize(bus.firstMs),
           "median <= 20"},
          {"large bus (255 x 8 devices), later presses", bench::Summarize(bus.laterMs), "none"},
-         {"in-process replay of the demo disc", bench::Summarize(replayMs), ""}});
-    bench::PrintTable("Peak resident set growth over the first press of a process", "MiB",
-                      {{"demo bus", bench::Summarize(demo.firstPeakGrowthMiB), "none"},
-                       {"large disc", bench::Summarize(disc.firstPeakGrowthMiB), "none"},
-                       {"large bus", bench::Summarize(bus.firstPeakGrowthMiB), "none"}});
+         {"floor: replay in the window, no layer", bench::Summarize(replayMs), ""},
+         {"floor: the sequence on the layer, no window", bench::Summarize(plainMs), ""}});
+    bench::PrintTable(
+        "Peak resident set growth over the first press of a process", "MiB",
+        {{"demo bus, latency 0", bench::Summarize(demo.firstPeakGrowthMiB), "none"},
+         {"demo bus as shipped", bench::Summarize(shipped.firstPeakGrowthMiB), "none"},
+         {"large disc", bench::Summarize(disc.firstPeakGrowthMiB), "none"},
+         {"large bus", bench::Summarize(bus.firstPeakGrowthMiB), "none"}});
     return 0;
 }

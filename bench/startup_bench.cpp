@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Start-up to the first painted frame, and the peak resident set at it, of the program beside two
 // yardsticks: a plain Qt Widgets program that creates the same widgets at the same places with
-// the same fonts (targets: at most 0.92 times its time, at most 0.25 MiB over its peak), and a
+// the same fonts (targets: at most 1.00 times its time, at most 0.10 MiB over its peak), and a
 // minimal one with an empty window. Each is started as a new process, in turn A B C A B C,
-// offscreen; the preloaded probe notes the time and the peak at the first frame and ends it.
+// offscreen and, when DISPLAY names an X server, on it through the xcb plug-in, the two
+// platforms taking turns too; the preloaded probe notes the time and the peak at the first frame
+// and ends the process.
 //   startup_bench PROGRAM SAME_WIDGETS_PROGRAM MINIMAL_PROGRAM PROBE_LIBRARY
 #include <fcntl.h>
 #include <spawn.h>
@@ -27,6 +29,7 @@ namespace {
 
 constexpr int kWarmUpRuns = 2;
 constexpr int kRuns = 15;
+constexpr int kPrograms = 3;  // the program, the same widgets, the empty window
 
 struct Start {
     double firstFrameMs;
@@ -39,10 +42,11 @@ struct Start {
     return static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
 }
 
-[[nodiscard]] std::optional<Start> StartOnce(const std::string& program, const std::string& probe,
+[[nodiscard]] std::optional<Start> StartOnce(const std::string& program,
+                                             const std::string& platform, const std::string& probe,
                                              const std::string& frameFile) {
     std::filesystem::remove(frameFile);
-    std::vector<std::string> settings = {"QT_QPA_PLATFORM=offscreen", "LD_PRELOAD=" + probe,
+    std::vector<std::string> settings = {"QT_QPA_PLATFORM=" + platform, "LD_PRELOAD=" + probe,
                                          "TOCINFO_FIRST_FRAME_FILE=" + frameFile};
     for (char** variable = environ; *variable != nullptr; ++variable) {
         const std::string setting = *variable;
@@ -84,6 +88,32 @@ struct Start {
                  static_cast<double>(peakKiB) / 1024.0};
 }
 
+struct Figures {
+    std::vector<double> ms[kPrograms];
+    std::vector<double> mib[kPrograms];
+    std::vector<double> timeRatio[kPrograms];
+    std::vector<double> peakDifference[kPrograms];
+};
+
+void PrintFigures(const std::string& platform, const Figures& f) {
+    bench::PrintTable(
+        "Start-up to the first painted frame, " + platform, "ms",
+        {{"the program (tocinfo)", bench::Summarize(f.ms[0]), "see the ratio"},
+         {"plain Qt program, the same widgets", bench::Summarize(f.ms[1]), ""},
+         {"minimal Qt Widgets window, empty", bench::Summarize(f.ms[2]), ""},
+         {"ratio program / same widgets, pair by pair", bench::Summarize(f.timeRatio[1]),
+          "median <= 1.00"},
+         {"ratio program / empty window, pair by pair", bench::Summarize(f.timeRatio[2]), "none"}});
+    bench::PrintTable(
+        "Peak resident set at the first frame, " + platform, "MiB",
+        {{"the program (tocinfo)", bench::Summarize(f.mib[0]), "see the difference"},
+         {"plain Qt program, the same widgets", bench::Summarize(f.mib[1]), ""},
+         {"minimal Qt Widgets window, empty", bench::Summarize(f.mib[2]), ""},
+         {"difference program - same widgets", bench::Summarize(f.peakDifference[1]),
+          "median <= 0.10"},
+         {"difference program - empty window", bench::Summarize(f.peakDifference[2]), "none"}});
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -92,53 +122,47 @@ int main(int argc, char** argv) {
                      "PROBE_LIBRARY\n";
         return 2;
     }
-    constexpr int kPrograms = 3;  // the program, the same widgets, the empty window
     const std::string programs[kPrograms] = {argv[1], argv[2], argv[3]};
     const std::string probe = std::filesystem::absolute(argv[4]).string();
     const std::string frameFile = (std::filesystem::temp_directory_path() /
                                    ("tocinfo-first-frame-" + std::to_string(getpid())))
                                       .string();
-    std::vector<double> ms[kPrograms];
-    std::vector<double> mib[kPrograms];
-    std::vector<double> timeRatio[kPrograms];
-    std::vector<double> peakDifference[kPrograms];
+    std::vector<std::string> platforms = {"offscreen"};
+    const char* display = std::getenv("DISPLAY");
+    if (display != nullptr && *display != '\0') {
+        platforms.emplace_back("xcb");
+    } else {
+        std::cerr << "startup_bench: no DISPLAY, so offscreen only\n";
+    }
+    std::vector<Figures> figures(platforms.size());
     for (int run = 0; run < kWarmUpRuns + kRuns; ++run) {
-        Start starts[kPrograms]{};
-        for (int which = 0; which < kPrograms; ++which) {
-            const std::optional<Start> start = StartOnce(programs[which], probe, frameFile);
-            if (!start) {
-                std::cerr << "startup_bench: " << programs[which] << " did not start and paint\n";
-                return 1;
+        for (std::size_t platform = 0; platform < platforms.size(); ++platform) {
+            Start starts[kPrograms]{};
+            for (int which = 0; which < kPrograms; ++which) {
+                const std::optional<Start> start =
+                    StartOnce(programs[which], platforms[platform], probe, frameFile);
+                if (!start) {
+                    std::cerr << "startup_bench: " << programs[which]
+                              << " did not start and paint (" << platforms[platform] << ")\n";
+                    return 1;
+                }
+                starts[which] = *start;
             }
-            starts[which] = *start;
-        }
-        if (run < kWarmUpRuns) {
-            continue;
-        }
-        for (int which = 0; which < kPrograms; ++which) {
-            ms[which].push_back(starts[which].firstFrameMs);
-            mib[which].push_back(starts[which].peakMiB);
-            timeRatio[which].push_back(starts[0].firstFrameMs / starts[which].firstFrameMs);
-            peakDifference[which].push_back(starts[0].peakMiB - starts[which].peakMiB);
+            if (run < kWarmUpRuns) {
+                continue;
+            }
+            Figures& f = figures[platform];
+            for (int which = 0; which < kPrograms; ++which) {
+                f.ms[which].push_back(starts[which].firstFrameMs);
+                f.mib[which].push_back(starts[which].peakMiB);
+                f.timeRatio[which].push_back(starts[0].firstFrameMs / starts[which].firstFrameMs);
+                f.peakDifference[which].push_back(starts[0].peakMiB - starts[which].peakMiB);
+            }
         }
     }
     std::filesystem::remove(frameFile);
-
-    bench::PrintTable(
-        "Start-up to the first painted frame", "ms",
-        {{"the program (tocinfo)", bench::Summarize(ms[0]), "see the ratio"},
-         {"plain Qt program, the same widgets", bench::Summarize(ms[1]), ""},
-         {"minimal Qt Widgets window, empty", bench::Summarize(ms[2]), ""},
-         {"ratio program / same widgets, pair by pair", bench::Summarize(timeRatio[1]),
-          "median <= 0.92"},
-         {"ratio program / empty window, pair by pair", bench::Summarize(timeRatio[2]), "none"}});
-    bench::PrintTable(
-        "Peak resident set at the first frame", "MiB",
-        {{"the program (tocinfo)", bench::Summarize(mib[0]), "see the difference"},
-         {"plain Qt program, the same widgets", bench::Summarize(mib[1]), ""},
-         {"minimal Qt Widgets window, empty", bench::Summarize(mib[2]), ""},
-         {"difference program - same widgets", bench::Summarize(peakDifference[1]),
-          "median <= 0.25"},
-         {"difference program - empty window", bench::Summarize(peakDifference[2]), "none"}});
+    for (std::size_t platform = 0; platform < platforms.size(); ++platform) {
+        PrintFigures(platforms[platform], figures[platform]);
+    }
     return 0;
 }

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Build-time helper: draws the project's SVG icon into PNG files of the given sizes, so that the
-// window shows it without loading the SVG library at every start.
-//   render_icon ICON.svg OUTPUT_DIR SIZE...   (writes OUTPUT_DIR/tocinfo-SIZE.png)
+// Build-time helper: draws the project's SVG icon into PNG files of the given sizes, laid out as
+// an icon theme holds them, so that the window and the desktop show it without the SVG library.
+//   render_icon ICON.svg THEME_DIR SIZE...   (writes THEME_DIR/SIZExSIZE/apps/tocinfo.png)
+#include <QDir>
 #include <QImage>
 #include <QPainter>
 #include <QSvgRenderer>
@@ -12,7 +13,7 @@
 
 int main(int argc, char** argv) {
     if (argc < 4) {
-        std::cerr << "usage: render_icon ICON.svg OUTPUT_DIR SIZE...\n";
+        std::cerr << "usage: render_icon ICON.svg THEME_DIR SIZE...\n";
         return 2;
     }
     QSvgRenderer icon(QString::fromLocal8Bit(argv[1]));
@@ -32,9 +33,10 @@ int main(int argc, char** argv) {
         QPainter painter(&picture);
         icon.render(&painter);
         painter.end();
-        const QString path =
-            QString::fromLocal8Bit(argv[2]) + QStringLiteral("/tocinfo-%1.png").arg(size);
-        if (!picture.save(path, "PNG")) {
+        const QString folder =
+            QString::fromLocal8Bit(argv[2]) + QStringLiteral("/%1x%1/apps").arg(size);
+        const QString path = folder + QStringLiteral("/tocinfo.png");
+        if (!QDir().mkpath(folder) || !picture.save(path, "PNG")) {
             std::cerr << "render_icon: cannot write " << path.toStdString() << '\n';
             return 1;
         }

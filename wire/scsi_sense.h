@@ -44,6 +44,28 @@ static_assert(offsetof(FixedSense, ascq) == kAdditionalSenseQualifierOffset);
 static_assert(offsetof(FixedSense, fruCode) == 14);
 static_assert(offsetof(FixedSense, keySpecific) == 15);
 
+// Descriptor format keeps the key and the codes in its header, before the descriptors.
+struct DescriptorSenseHeader {
+    std::uint8_t responseCode;             //   0 (0x72: current error, descriptor format)
+    std::uint8_t senseKey;                 //   1 (low four bits)
+    std::uint8_t asc;                      //   2
+    std::uint8_t ascq;                     //   3
+    std::array<std::uint8_t, 3> reserved;  //   4
+    std::uint8_t additionalLength;         //   7 (the descriptors' bytes)
+};
+
+inline constexpr std::size_t kDescriptorSenseKeyOffset = 1;
+inline constexpr std::size_t kDescriptorAdditionalSenseCodeOffset = 2;
+inline constexpr std::size_t kDescriptorAdditionalSenseQualifierOffset = 3;
+
+static_assert(sizeof(DescriptorSenseHeader) == 8 && aspi::IsWireBlock<DescriptorSenseHeader>);
+static_assert(offsetof(DescriptorSenseHeader, responseCode) == kSenseResponseCodeOffset);
+static_assert(offsetof(DescriptorSenseHeader, senseKey) == kDescriptorSenseKeyOffset);
+static_assert(offsetof(DescriptorSenseHeader, asc) == kDescriptorAdditionalSenseCodeOffset);
+static_assert(offsetof(DescriptorSenseHeader, ascq) == kDescriptorAdditionalSenseQualifierOffset);
+static_assert(offsetof(DescriptorSenseHeader, reserved) == 4);
+static_assert(offsetof(DescriptorSenseHeader, additionalLength) == kSenseAdditionalLengthOffset);
+
 // Byte 0 without its VALID bit: fixed or descriptor format, of a current or a deferred error.
 inline constexpr std::uint8_t kSenseResponseCodeMask = 0x7F;
 inline constexpr std::uint8_t kSenseFixedCurrent = 0x70;

@@ -25,6 +25,9 @@ desktop=$prefix/share/applications/org.tocinfo.Tocinfo.desktop
 [ -f "$desktop" ] || fail "no desktop entry"
 [ -f "$prefix/share/metainfo/org.tocinfo.Tocinfo.metainfo.xml" ] || fail "no AppStream metadata"
 [ -f "$prefix/share/icons/hicolor/scalable/apps/tocinfo.svg" ] || fail "no icon"
+[ -f "$prefix/share/icons/hicolor/48x48/apps/tocinfo.png" ] || fail "no 48 px icon for the window"
+# The sense words' library is loaded when a failure first needs its words, not at every start.
+readelf -d "$program" | grep -q "NEEDED.*libsgutils2" && fail "the program loads libsgutils2 at start"
 for page in tocinfo tocinfo-headless; do
     [ -f "$prefix/share/man/man1/$page.1" ] || fail "no man page $page(1)"
 done

@@ -19,7 +19,7 @@ using testing_support::RecordingTrace;
 
 class NoEvents final : public aspi::PollPump {
   public:
-    void ProcessPendingEvents() override {}
+    void ProcessPendingEvents(std::chrono::microseconds /*atMost*/) override {}
 };
 
 std::vector<std::uint8_t> TocOneTrack() {

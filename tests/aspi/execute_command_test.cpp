@@ -89,7 +89,9 @@ class CountingPump final : public aspi::PollPump {
   public:
     std::function<void()> onFirstCall;
     int calls = 0;
-    void ProcessPendingEvents() override {
+    std::vector<std::chrono::microseconds> steps;
+    void ProcessPendingEvents(std::chrono::microseconds atMost) override {
+        steps.push_back(atMost);
         if (++calls == 1 && onFirstCall) {
             onFirstCall();
         }
@@ -185,6 +187,19 @@ TEST(ExecuteCommand, CommandStillPendingAfterItsWaitFailsAndStaysAliveForTheLaye
         }
         EXPECT_TRUE(watched.expired());
     }
+}
+
+// A quick command is looked at again soon; a slow one less often, but never a millisecond late.
+TEST(ExecuteCommand, PollStepsGrowFromShortToUnderAMillisecond) {
+    Harness harness;
+    harness.layer.delay = 30ms;
+    ASSERT_TRUE(harness.Run(aspi::CompletionMode::Polled).Succeeded());
+    const auto& steps = harness.pump.steps;
+    ASSERT_GT(steps.size(), 3u);
+    EXPECT_LE(steps.front(), 50us);
+    EXPECT_TRUE(std::is_sorted(steps.begin(), steps.end()));
+    EXPECT_GT(steps.back(), 4 * steps.front());
+    EXPECT_LT(steps.back(), 1ms);
 }
 
 TEST(ExecuteCommand, FailureTraceNamesTheBlockValuesInHexadecimal) {

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <string>
+#include <variant>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "aspi/cdrom_addresses.h"
@@ -11,6 +13,7 @@ namespace {
 
 using aspi::SenseBytes;
 
+// The words of the library, loaded by the first of them.
 TEST(SenseWords, WordsFromTheLibraryOrUnreadable) {
     struct Case {
         const char* name;
@@ -77,6 +80,24 @@ TEST(SenseWords, FixedFormatIsReadableOnceItsAdditionalLengthReachesTheAscq) {
         EXPECT_EQ(aspi::SenseWords(sense),
                   c.readable ? "Not Ready: Medium not present" : "sense data unreadable");
     }
+}
+
+// Without the library a failure still names its key and codes, and why there are no words.
+TEST(SenseWords, WithoutTheLibraryTheCodesAndWhy) {
+    const auto missing = aspi::LoadSenseNames("/nonexistent/libsgutils2.so.2");
+    ASSERT_TRUE(std::holds_alternative<std::string>(missing));
+    EXPECT_THAT(
+        aspi::SenseWords({0x70, 0, 0x02, 0, 0, 0, 0, 0x0A, 0, 0, 0, 0, 0x3A, 0x00}, missing),
+        testing::StartsWith("sense key 2, ASC 3A, ASCQ 0 (no words: libsgutils2 cannot be "
+                            "loaded: /nonexistent/libsgutils2.so.2: "));
+    EXPECT_THAT(aspi::SenseWords({0x72, 0x05, 0x24, 0x01, 0, 0, 0, 0x00}, missing),
+                testing::StartsWith("sense key 5, ASC 24, ASCQ 1 (no words: "));
+    EXPECT_EQ(aspi::SenseWords({0x7F, 0, 0x02}, missing), "sense data unreadable");
+    EXPECT_EQ(aspi::SenseWords({}, missing), "");
+
+    const auto other = aspi::LoadSenseNames("libm.so.6");
+    ASSERT_TRUE(std::holds_alternative<std::string>(other));
+    EXPECT_THAT(std::get<std::string>(other), testing::StartsWith("lacks its sense tables: "));
 }
 
 TEST(HostStatusWords, NamesTheHostStatusesOfTheLayer) {

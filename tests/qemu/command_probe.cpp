@@ -57,7 +57,7 @@ std::size_t CdbBytes(std::uint8_t opcode) {
 
 class SleepingPump final : public aspi::PollPump {
   public:
-    void ProcessPendingEvents() override {
+    void ProcessPendingEvents(std::chrono::microseconds /*atMost*/) override {
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
 };

@@ -23,7 +23,9 @@ constexpr int kPresses = 1000;
 
 class IdlePump final : public aspi::PollPump {
   public:
-    void ProcessPendingEvents() override { std::this_thread::sleep_for(200us); }
+    void ProcessPendingEvents(std::chrono::microseconds /*atMost*/) override {
+        std::this_thread::sleep_for(200us);
+    }
 };
 
 TEST(SoakLateCompletion, ThousandPressesOfCommandsCompletedAfterTheirWaitLeaveNothingBehind) {

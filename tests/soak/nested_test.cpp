@@ -53,7 +53,7 @@ class NestingPump final : public aspi::PollPump {
         m_boxes = &boxes;
         m_location = &location;
     }
-    void ProcessPendingEvents() override {
+    void ProcessPendingEvents(std::chrono::microseconds /*atMost*/) override {
         if (m_depth < kNestedRuns && !m_clicked[static_cast<std::size_t>(m_depth)]) {
             m_clicked[static_cast<std::size_t>(m_depth)] = true;
             ++m_depth;

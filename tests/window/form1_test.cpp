@@ -209,14 +209,14 @@ TEST_F(WindowTest, AClickRunsExactlyOneSequence) {
     EXPECT_EQ(window.form.LastRunEnd(), app::RunEnd::kNoLayer);
 }
 
-TEST_F(WindowTest, TheWindowIconIsTheProjectsInEverySizeADesktopAsksFor) {
+// The window manager is offered one size, so that it decodes one picture; any size asked for is
+// the project's picture at that size.
+TEST_F(WindowTest, TheWindowIconOffersOneSizeAndGivesEachSizeAskedFor) {
     Window window;
     const QIcon icon = window.form.windowIcon();
     ASSERT_FALSE(icon.isNull());
-    EXPECT_EQ(
-        icon.availableSizes(),
-        (QList<QSize>{{16, 16}, {24, 24}, {32, 32}, {48, 48}, {64, 64}, {128, 128}, {256, 256}}));
-    for (const int size : {16, 48, 256}) {
+    EXPECT_EQ(icon.availableSizes(), (QList<QSize>{{48, 48}}));
+    for (const int size : {16, 20, 48, 256, 300}) {
         SCOPED_TRACE(size);
         const QImage picture = icon.pixmap(size).toImage();
         ASSERT_EQ(picture.size(), QSize(size, size));
