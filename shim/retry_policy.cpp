@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shim/retry_policy.h"
 
+#include <algorithm>
+
 #include "wire/scsi_sense.h"
 #include "wire/srb.h"
 
@@ -42,8 +44,11 @@ std::optional<Milliseconds> RetryDelay(const ScsiResult& result, int unitAttenti
         }
         return std::nullopt;
     }
-    if (IsBecomingReady(result) && sinceFirst + kBecomingReadyInterval <= kBecomingReadyBudget) {
-        return kBecomingReadyInterval;
+    // Attempts take time of their own, so the interval would end the window short of the
+    // budget: while any of it is left the next attempt comes, at the latest when it runs out,
+    // so that the last attempt is made at or after the budget's end.
+    if (IsBecomingReady(result) && sinceFirst < kBecomingReadyBudget) {
+        return std::min(kBecomingReadyInterval, kBecomingReadyBudget - sinceFirst);
     }
     return std::nullopt;
 }

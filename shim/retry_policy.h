@@ -13,8 +13,8 @@ namespace shim {
 
 // At most this many attempts of one command end in UNIT ATTENTION.
 inline constexpr int kMaxUnitAttentionAttempts = 3;
-// A drive that is becoming ready is asked again this often, while the budget lasts: well
-// below the program's 10-second wait for the TOC.
+// A drive that is becoming ready is asked again this often while the budget lasts, and once
+// more when it runs out: well below the program's 10-second wait for the TOC.
 inline constexpr Milliseconds kBecomingReadyInterval{250};
 inline constexpr Milliseconds kBecomingReadyBudget{8000};
 

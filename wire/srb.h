@@ -42,6 +42,15 @@ inline constexpr std::uint8_t HASTAT_BUS_RESET = 0x1B;
 inline constexpr std::uint8_t HASTAT_PARITY_ERROR = 0x1C;
 // This layer's own, for which ASPI has no value: the kernel refused to issue the command.
 inline constexpr std::uint8_t HASTAT_KERNEL_REFUSED = 0x20;
+// Also the layer's own: the kernel did not issue the command, for the reason each names, so
+// that no such fault reads as a fault of the bus.
+inline constexpr std::uint8_t HASTAT_KERNEL_INVALID = 0x21;    // EINVAL
+inline constexpr std::uint8_t HASTAT_KERNEL_NO_MEMORY = 0x22;  // ENOMEM
+inline constexpr std::uint8_t HASTAT_KERNEL_NO_DEVICE = 0x23;  // ENODEV, ENXIO
+inline constexpr std::uint8_t HASTAT_KERNEL_NOT_SCSI = 0x24;   // ENOTTY
+inline constexpr std::uint8_t HASTAT_KERNEL_BUSY = 0x25;       // EBUSY, EAGAIN
+inline constexpr std::uint8_t HASTAT_KERNEL_IO_ERROR = 0x26;   // EIO
+inline constexpr std::uint8_t HASTAT_KERNEL_FAILED = 0x27;     // any other errno value
 
 // SRB_TargStat values (SCSI status).
 inline constexpr std::uint8_t STATUS_GOOD = 0x00;

@@ -62,6 +62,18 @@ TEST(HostStatusWords, NamesTheHostStatusesOfTheLayer) {
     EXPECT_EQ(aspi::HostStatusWords(aspi::HASTAT_COMMAND_TIMEOUT), "command timeout");
     EXPECT_EQ(aspi::HostStatusWords(aspi::HASTAT_KERNEL_REFUSED),
               "permission refused by the kernel");
+    EXPECT_EQ(aspi::HostStatusWords(aspi::HASTAT_KERNEL_INVALID),
+              "request rejected by the kernel as invalid");
+    EXPECT_EQ(aspi::HostStatusWords(aspi::HASTAT_KERNEL_NO_MEMORY),
+              "no kernel memory for the request");
+    EXPECT_EQ(aspi::HostStatusWords(aspi::HASTAT_KERNEL_NO_DEVICE), "device gone");
+    EXPECT_EQ(aspi::HostStatusWords(aspi::HASTAT_KERNEL_NOT_SCSI),
+              "device node takes no SCSI commands");
+    EXPECT_EQ(aspi::HostStatusWords(aspi::HASTAT_KERNEL_BUSY), "device busy");
+    EXPECT_EQ(aspi::HostStatusWords(aspi::HASTAT_KERNEL_IO_ERROR),
+              "input/output error in the kernel");
+    EXPECT_EQ(aspi::HostStatusWords(aspi::HASTAT_KERNEL_FAILED),
+              "request not issued by the kernel");
     EXPECT_EQ(aspi::HostStatusWords(0x42), "host status 42");
 }
 

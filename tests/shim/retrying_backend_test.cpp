@@ -65,8 +65,11 @@ TEST(RetryPolicy, RetriesUnitAttentionAndBecomingReadyOnly) {
         {"third unit attention is the last attempt", kUnitAttention, 3, 0ms, std::nullopt},
         {"unit attention, deferred sense", CheckCondition(0x06, 0x29, 0x00, 0x71), 1, 0ms, 0ms},
         {"becoming ready", kBecomingReady, 0, 0ms, 250ms},
-        {"becoming ready, last retry within the budget", kBecomingReady, 0, 7750ms, 250ms},
-        {"becoming ready, budget spent", kBecomingReady, 0, 7751ms, std::nullopt},
+        {"becoming ready, a whole interval left", kBecomingReady, 0, 7750ms, 250ms},
+        {"becoming ready, the last attempt when the budget runs out", kBecomingReady, 0, 7751ms,
+         249ms},
+        {"becoming ready, slow attempts still get one at 8 s", kBecomingReady, 0, 7900ms, 100ms},
+        {"becoming ready, budget spent", kBecomingReady, 0, 8000ms, std::nullopt},
         {"operation in progress", CheckCondition(0x02, 0x04, 0x07), 0, 0ms, 250ms},
         {"long write in progress", CheckCondition(0x02, 0x04, 0x08), 0, 0ms, 250ms},
         {"needs an initializing command", CheckCondition(0x02, 0x04, 0x02), 0, 0ms, std::nullopt},
@@ -187,6 +190,42 @@ TEST_F(RetryingBackendTest, ADriveBecomingReadyIsAskedEveryQuarterSecondUntilItI
     EXPECT_EQ(result.status, aspi::SS_COMP);
     EXPECT_EQ(result.attempts, 14) << "at 0, 0, 250, ..., 3000 ms";
     EXPECT_EQ(m_clock.Now(), 3000ms);
+}
+
+// Attempts that take time of their own (60 ms each here) do not fall on the quarter seconds:
+// the window still ends with an attempt at or after 8 s from the first, so that a drive ready
+// at 7.9 s reads.
+TEST(RetryPolicy, SlowAttemptsStillReachTheEndOfTheBudget) {
+    constexpr Milliseconds kAttemptTakes{60};
+    struct Case {
+        const char* name;
+        Milliseconds readyAt;
+        bool reads;
+    };
+    const Case cases[] = {
+        {"ready at 7.9 s", 7900ms, true},
+        {"ready at 8 s", 8000ms, true},
+        {"ready at 8.1 s", 8100ms, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Milliseconds now{0};
+        Milliseconds lastAttempt{0};
+        bool read = false;
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            lastAttempt = now;
+            read = now >= c.readyAt;
+            now += kAttemptTakes;
+            const auto delay = shim::RetryDelay(read ? Good() : kBecomingReady, 0, now);
+            if (!delay) {
+                break;
+            }
+            now += *delay;
+        }
+        EXPECT_EQ(read, c.reads);
+        EXPECT_GE(lastAttempt, c.reads ? c.readyAt : shim::kBecomingReadyBudget);
+        EXPECT_LT(lastAttempt, shim::kBecomingReadyBudget + kAttemptTakes);
+    }
 }
 
 TEST_F(RetryingBackendTest, ADriveThatNeverBecomesReadyFailsWhenTheBudgetIsSpent) {
