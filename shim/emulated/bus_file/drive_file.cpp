@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shim/emulated/bus_file/drive_file.h"
 
+#include "shim/emulated/drive/command_table.h"
 #include "shim/emulated/media/bounded_file.h"
 #include "text/hex_text.h"
 #include "wire/srb.h"
@@ -96,15 +97,13 @@ CommandBehaviour ReadBehaviour(const Json& value, const std::string& pointer, Lo
 void ReadCommands(const Json& value, const std::string& pointer, LoadFault& fault,
                   const DriveContext& context, DriveDescription& drive) {
     ObjectReader reader(value, pointer, fault);
-    constexpr std::pair<const char*, DriveCommand> kNames[] = {
-        {"inquiry", DriveCommand::kInquiry},
-        {"readToc", DriveCommand::kReadToc},
-        {"readCdText", DriveCommand::kReadCdText},
-    };
-    for (const auto& [name, command] : kNames) {
-        if (const Json* behaviour = reader.Take(name); behaviour != nullptr) {
-            drive.behaviour[static_cast<std::size_t>(command)] =
-                ReadBehaviour(*behaviour, reader.PointerOf(name), fault, context);
+    for (const CommandRow& row : CommandTable()) {
+        if (row.behaviourKey.empty()) {
+            continue;
+        }
+        if (const Json* behaviour = reader.Take(row.behaviourKey); behaviour != nullptr) {
+            drive.behaviour[static_cast<std::size_t>(row.command)] =
+                ReadBehaviour(*behaviour, reader.PointerOf(row.behaviourKey), fault, context);
         }
     }
     reader.RejectUnknownKeys();

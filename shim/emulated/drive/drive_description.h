@@ -9,14 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "shim/emulated/drive/emulated_command.h"
 #include "shim/emulated/drive/sense.h"
 #include "shim/emulated/media/disc_description.h"
 
 namespace shim {
-
-// The three commands whose behaviour a bus file can change.
-enum class DriveCommand { kInquiry, kReadToc, kReadCdText };
-inline constexpr std::size_t kDriveCommandCount = 3;
 
 struct CommandFailure {
     std::uint8_t status = 0;
@@ -47,7 +44,8 @@ struct DriveDescription {
     bool unitAttentionOnLoad = false;
     std::chrono::milliseconds becomingReady{0};
     std::optional<DiscDescription> disc;  // none: the tray is empty
-    std::array<CommandBehaviour, kDriveCommandCount> behaviour;
+    // By command; only a command with a bus-file key in the command table has one set.
+    std::array<CommandBehaviour, kEmulatedCommandCount> behaviour;
 };
 
 }  // namespace shim

@@ -13,15 +13,15 @@
 #include <vector>
 
 #include "shim/backend.h"
-#include "shim/emulated/drive/command_table.h"
 #include "shim/emulated/drive/drive_description.h"
+#include "shim/emulated/drive/emulated_command.h"
 
 namespace shim {
 
 struct DriveAnswer {
     ScsiResult result;
-    std::vector<std::uint8_t> data;       // at most the CDB's allocation length
-    std::optional<DriveCommand> command;  // which behaviour of the bus file applies
+    std::vector<std::uint8_t> data;          // at most the CDB's allocation length
+    std::optional<EmulatedCommand> command;  // whose behaviour of the bus file applies
 };
 
 class EmulatedDrive {
@@ -37,11 +37,6 @@ class EmulatedDrive {
     [[nodiscard]] const DriveDescription& Description() const { return m_description; }
 
   private:
-    [[nodiscard]] DriveAnswer Emulate(KnownCommand command,
-                                      std::span<const std::uint8_t, 16> cdb) const;
-    [[nodiscard]] DriveAnswer Inquiry(std::span<const std::uint8_t, 16> cdb) const;
-    [[nodiscard]] DriveAnswer ReadToc(std::span<const std::uint8_t, 16> cdb) const;
-    [[nodiscard]] DriveAnswer TableOfContents(bool msf, std::uint8_t startTrack) const;
     void ApplyBehaviour(DriveAnswer& answer) const;
     [[nodiscard]] std::optional<SenseCode> StartingUp(std::chrono::milliseconds sinceLoad);
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "shim/backend.h"
+#include "wire/scsi_sense.h"
 
 namespace shim {
 
@@ -13,6 +14,17 @@ struct SenseCode {
     std::uint8_t asc = 0;
     std::uint8_t ascq = 0;
 };
+
+inline constexpr SenseCode kInvalidOperationCode{scsi::kSenseKeyIllegalRequest,
+                                                 scsi::kAscInvalidOperationCode, 0};
+inline constexpr SenseCode kInvalidField{scsi::kSenseKeyIllegalRequest, scsi::kAscInvalidFieldInCdb,
+                                         0};
+inline constexpr SenseCode kMediumNotPresent{scsi::kSenseKeyNotReady, scsi::kAscMediumNotPresent,
+                                             0};
+inline constexpr SenseCode kMediumMayHaveChanged{scsi::kSenseKeyUnitAttention,
+                                                 scsi::kAscMediumMayHaveChanged, 0};
+inline constexpr SenseCode kBecomingReady{scsi::kSenseKeyNotReady, scsi::kAscNotReady,
+                                          scsi::kAscqBecomingReady};
 
 // SS_ERR, HaStat 0, TargStat CHECK CONDITION, with fixed-format sense data.
 [[nodiscard]] ScsiResult CheckCondition(SenseCode code);

@@ -139,11 +139,14 @@ std::string FileNamed(const std::string& name) {
     return "FILE \"" + text::Quotable(name) + "\"";
 }
 
-}  // namespace
+struct ParsedSheet {
+    CdHandle cd;
+    TextDecoder decoder;
+    int trackCount = 0;
+};
 
-namespace {
-
-std::variant<CueDisc, std::string> LoadQuotingFaults(const std::filesystem::path& path) {
+// The sheet read, made fit for libcue and parsed by it, with 1 to 99 tracks; or the fault.
+std::variant<ParsedSheet, std::string> ParseCueSheet(const std::filesystem::path& path) {
     auto bytes = ReadBoundedFile(path, kMaxCueSheetBytes);
     if (const auto* reason = std::get_if<std::string>(&bytes)) {
         return *reason;
@@ -164,52 +167,54 @@ std::variant<CueDisc, std::string> LoadQuotingFaults(const std::filesystem::path
     if (auto fault = CheckCueSheetLines(text)) {
         return *fault;
     }
-    const Parsed parsed = ParseWithLibcue(text);
+    Parsed parsed = ParseWithLibcue(text);
     if (!parsed.messages.empty()) {
         return "libcue cannot read it: " + FirstMessage(parsed.messages);
     }
     if (parsed.cd == nullptr) {
         return std::string("libcue cannot read it");
     }
-    Cd* cd = parsed.cd.get();
-    const int count = cd_get_ntrack(cd);
+    const int count = cd_get_ntrack(parsed.cd.get());
     if (count < 1 || count > kMaxTracks) {
         return "it has " + std::to_string(count) + " tracks; a disc has 1 to 99";
     }
+    return ParsedSheet{std::move(parsed.cd), TextDecoder(text), count};
+}
 
-    CueDisc disc;
-    disc.texts.trackCount = static_cast<std::uint8_t>(count);
-    const TextDecoder decoder(text);
-    AddTexts(cd_get_cdtext(cd), 0, true, decoder, disc.texts);
-    if (const char* cdTextFile = cd_get_cdtextfile(cd); cdTextFile != nullptr) {
-        disc.cdTextFile = ResolveBeside(path, cdTextFile);
-    }
+// Positions are per FILE in a sheet: a new file starts where the previous one ends, and PREGAP
+// and POSTGAP add silence that is in no file.
+struct FileWalk {
+    std::uint64_t fileStart = 0;  // frames of the files before the current one
+    std::uint64_t generated = 0;  // frames of PREGAP and POSTGAP so far
+    std::string file;             // the current FILE as the sheet names it
+    std::filesystem::path path;   // and where it is
+    std::uint32_t sectorBytes = 2352;
+};
 
-    // Positions are per FILE in a sheet: a new file starts where the previous one ends, and
-    // PREGAP and POSTGAP add silence that is in no file.
-    std::uint64_t fileStart = 0;
-    std::uint64_t generated = 0;
-    std::string previousFile;
-    std::filesystem::path lastFile;
-    std::uint32_t lastSectorBytes = 2352;
-    for (int number = 1; number <= count; ++number) {
+// Each track's start, control, texts and ISRC into `disc`; where the last track's file
+// stands, for the lead-out, or the fault.
+std::variant<FileWalk, std::string> ReadTracks(const ParsedSheet& sheet,
+                                               const std::filesystem::path& path, CueDisc& disc) {
+    Cd* cd = sheet.cd.get();
+    FileWalk walk;
+    for (int number = 1; number <= sheet.trackCount; ++number) {
         const Track* track = cd_get_track(cd, number);
         const char* filename = track == nullptr ? nullptr : track_get_filename(track);
         if (filename == nullptr) {
             return Named(number) + " has no FILE";
         }
         const std::uint32_t sectorBytes = SectorBytes(track_get_mode(track));
-        if (number > 1 && previousFile != filename) {
-            auto frames = TrackFileFrames(lastFile, lastSectorBytes);
+        if (number > 1 && walk.file != filename) {
+            auto frames = TrackFileFrames(walk.path, walk.sectorBytes);
             if (const auto* reason = std::get_if<std::string>(&frames)) {
                 return Named(number) + " starts a new FILE, so the length of " +
-                       FileNamed(previousFile) + " is needed, but it " + *reason;
+                       FileNamed(walk.file) + " is needed, but it " + *reason;
             }
-            fileStart += std::get<std::uint32_t>(frames);
+            walk.fileStart += std::get<std::uint32_t>(frames);
         }
-        previousFile = filename;
-        lastFile = ResolveBeside(path, filename);
-        lastSectorBytes = sectorBytes;
+        walk.file = filename;
+        walk.path = ResolveBeside(path, filename);
+        walk.sectorBytes = sectorBytes;
 
         const long index1 = track_get_index(track, 1);
         if (index1 < 0) {
@@ -218,10 +223,10 @@ std::variant<CueDisc, std::string> LoadQuotingFaults(const std::filesystem::path
         const long pregap = track_get_zero_pre(track);
         // libcue gives INDEX 00 gaps (which are in the file) as pregaps too.
         if (track_get_index(track, 0) < 0 && pregap > 0) {
-            generated += static_cast<std::uint64_t>(pregap);
+            walk.generated += static_cast<std::uint64_t>(pregap);
         }
         const std::uint64_t start =
-            kLeadInFrames + fileStart + generated + static_cast<std::uint64_t>(index1);
+            kLeadInFrames + walk.fileStart + walk.generated + static_cast<std::uint64_t>(index1);
         if (start > kMaxFrames) {
             return Named(number) + " starts beyond 99:59:74";
         }
@@ -235,9 +240,9 @@ std::variant<CueDisc, std::string> LoadQuotingFaults(const std::filesystem::path
                                        data ? kDataTrackControl : std::uint8_t{0}});
         const long postgap = track_get_zero_post(track);
         if (postgap > 0) {
-            generated += static_cast<std::uint64_t>(postgap);
+            walk.generated += static_cast<std::uint64_t>(postgap);
         }
-        AddTexts(track_get_cdtext(track), static_cast<std::size_t>(number), false, decoder,
+        AddTexts(track_get_cdtext(track), static_cast<std::size_t>(number), false, sheet.decoder,
                  disc.texts);
         // The ISRC command, unless the track's CD-TEXT already gives its code.
         const char* isrc = track_get_isrc(track);
@@ -248,23 +253,50 @@ std::variant<CueDisc, std::string> LoadQuotingFaults(const std::filesystem::path
             disc.texts.Set(CdTextKind::kUpcIsrc, static_cast<std::size_t>(number), isrc);
         }
     }
+    return walk;
+}
 
-    auto frames = TrackFileFrames(lastFile, lastSectorBytes);
+// The lead-out where the last track's file ends. A file that cannot be had is no fault of the
+// sheet: the bus file may still give the lead-out, as for a sheet without its audio.
+std::optional<std::string> SetLeadOut(const FileWalk& walk, CueDisc& disc) {
+    auto frames = TrackFileFrames(walk.path, walk.sectorBytes);
     if (const auto* reason = std::get_if<std::string>(&frames)) {
-        // The bus file may still give the lead-out, as for a sheet without its audio.
-        disc.leadOutFault = "the last track's " + FileNamed(previousFile) + " " + *reason;
-        return disc;
+        disc.leadOutFault = "the last track's " + FileNamed(walk.file) + " " + *reason;
+        return std::nullopt;
     }
     const std::uint64_t leadOut =
-        kLeadInFrames + fileStart + generated + std::get<std::uint32_t>(frames);
+        kLeadInFrames + walk.fileStart + walk.generated + std::get<std::uint32_t>(frames);
     if (leadOut > kMaxFrames) {
         return std::string("the lead-out would lie beyond 99:59:74");
     }
     if (leadOut <= disc.tracks.back().start.Frames()) {
-        return "the last track's " + FileNamed(previousFile) + " ends before " + Named(count) +
-               " starts";
+        return "the last track's " + FileNamed(walk.file) + " ends before " +
+               Named(disc.tracks.back().number) + " starts";
     }
     disc.leadOut = Msf::FromFrames(static_cast<std::uint32_t>(leadOut));
+    return std::nullopt;
+}
+
+// The disc, or the fault as libcue and the checks word it, before it is escaped.
+std::variant<CueDisc, std::string> ReadCueDisc(const std::filesystem::path& path) {
+    auto parsed = ParseCueSheet(path);
+    if (auto* fault = std::get_if<std::string>(&parsed)) {
+        return std::move(*fault);
+    }
+    const ParsedSheet& sheet = std::get<ParsedSheet>(parsed);
+    CueDisc disc;
+    disc.texts.trackCount = static_cast<std::uint8_t>(sheet.trackCount);
+    AddTexts(cd_get_cdtext(sheet.cd.get()), 0, true, sheet.decoder, disc.texts);
+    if (const char* cdTextFile = cd_get_cdtextfile(sheet.cd.get()); cdTextFile != nullptr) {
+        disc.cdTextFile = ResolveBeside(path, cdTextFile);
+    }
+    auto walk = ReadTracks(sheet, path, disc);
+    if (auto* fault = std::get_if<std::string>(&walk)) {
+        return std::move(*fault);
+    }
+    if (auto fault = SetLeadOut(std::get<FileWalk>(walk), disc)) {
+        return std::move(*fault);
+    }
     return disc;
 }
 
@@ -272,7 +304,7 @@ std::variant<CueDisc, std::string> LoadQuotingFaults(const std::filesystem::path
 
 std::variant<CueDisc, std::string> LoadCueSheet(const std::filesystem::path& path) {
     // libcue's complaints quote the sheet, line breaks and all.
-    auto loaded = LoadQuotingFaults(path);
+    auto loaded = ReadCueDisc(path);
     if (auto* fault = std::get_if<std::string>(&loaded)) {
         *fault = text::EscapedForOutput(*fault);
     }
