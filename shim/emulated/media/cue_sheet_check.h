@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What libcue reads without a word but not as the sheet means it, checked line by line before
 // the sheet goes to libcue: it cuts texts and names longer than it keeps, runs an unclosed quote
-// on into what follows, and takes any digits as an MM:SS:FF time. libcue stays the parser; this
-// only looks at the lines' words.
+// (double or single) on into what follows, and takes any digits as an MM:SS:FF time. libcue stays
+// the parser; this only looks at the lines' words.
 #pragma once
 
 #include <cstddef>
