@@ -7,6 +7,8 @@
 #include <iostream>
 #include <string>
 
+#include "text/escape.h"
+
 namespace app {
 namespace {
 
@@ -14,14 +16,9 @@ std::string ProgramName() {
     return QCoreApplication::applicationName().toStdString();
 }
 
-// Arguments as a fault repeats them: control characters, which could drive the terminal, as "?".
-std::string Printable(QString text) {
-    for (QChar& character : text) {
-        if (character.category() == QChar::Other_Control) {
-            character = u'?';
-        }
-    }
-    return text.toStdString();
+// Arguments as a fault repeats them: escaped like every other text for the terminal.
+std::string Printable(const QString& text) {
+    return text::EscapedForOutput(text.toStdString());
 }
 
 std::string Quoted(const QString& argument) {

@@ -18,6 +18,7 @@
 #include <thread>
 
 #include "app/form_layout.h"
+#include "app/isolated_fields.h"
 #include "app/window_icon.h"
 #include "platform/os_version.h"
 
@@ -156,12 +157,13 @@ void Form1::SetText(Box box, std::string_view utf8) {
     const std::string_view kept = UpToFirstNul(utf8);
     const auto index = static_cast<std::size_t>(box) - 1;
     m_written[index] = std::string(kept);
+    const std::string shown = IsolatedFields(kept);
     if (auto* line = qobject_cast<QLineEdit*>(BoxWidget(box))) {
-        line->setText(FromUtf8(kept));
+        line->setText(FromUtf8(shown));
         // A text longer than its box shows from its start, not scrolled to its end.
         line->setCursorPosition(0);
     } else if (auto* edit = qobject_cast<QPlainTextEdit*>(BoxWidget(box))) {
-        edit->setPlainText(Displayed(kept));
+        edit->setPlainText(Displayed(shown));
     }
     m_shownAfterWrite[index] = ShownText(BoxWidget(box));
 }

@@ -2,6 +2,8 @@
 // The headless runner: the same window offscreen, the button pressed N times, the nine boxes
 // printed one a line. Besides --help and --version it prints nothing else on standard output.
 #include <QApplication>
+#include <QBuffer>
+#include <QByteArray>
 #include <QCommandLineParser>
 #include <QElapsedTimer>
 #include <QPixmap>
@@ -20,6 +22,7 @@
 #include "app/command_line.h"
 #include "app/exit_status.h"
 #include "app/form1.h"
+#include "app/replace_file.h"
 #include "app/stderr_trace.h"
 #include "aspi/abandoned_commands.h"
 #include "aspi/layer_loader.h"
@@ -179,11 +182,21 @@ int main(int argc, char** argv) {
         const QPixmap picture = options.onDisplay && form.screen() != nullptr
                                     ? form.screen()->grabWindow(0)
                                     : form.grab();
-        if (!picture.save(QString::fromStdString(options.screenshot), "PNG")) {
-            std::cerr << "tocinfo-headless: cannot write " << options.screenshot << '\n';
+        const std::string shownPath = text::EscapedForOutput(options.screenshot);
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        const std::optional<std::string> fault =
+            picture.save(&buffer, "PNG")
+                ? app::ReplaceFile(options.screenshot,
+                                   std::span<const char>(png.constData(), png.size()))
+                : std::optional<std::string>("the PNG could not be made");
+        if (fault) {
+            std::cerr << "tocinfo-headless: cannot write the screenshot to " << shownPath << ": "
+                      << text::EscapedForOutput(*fault) << '\n';
             return app::kExitFault;
         }
-        std::cerr << "tocinfo-headless: screenshot written to " << options.screenshot << '\n';
+        std::cerr << "tocinfo-headless: screenshot written to " << shownPath << '\n';
     }
     return exitStatus;
 }

@@ -92,9 +92,8 @@ CommandOutcome ExecuteCommand(CommandContext& context, DeviceLocation location,
 
     platform::EventHandle event = platform::kInvalidEvent;
     if (mode == CompletionMode::EventNotified) {
-        event = platform::CreateEventA();
+        event = context.abandoned.TakeEvent();
         block.SRB_PostProc.Set(ToEventField(event));
-        platform::ResetEvent(event);
     }
     context.layer.SendASPI32CommandEx(&block);
     if (mode == CompletionMode::EventNotified) {
@@ -109,9 +108,7 @@ CommandOutcome ExecuteCommand(CommandContext& context, DeviceLocation location,
         // event stay alive until the layer lets go. It counts as failed.
         context.abandoned.Keep(slot.memory, block, event);
     } else {
-        if (event != platform::kInvalidEvent) {
-            platform::CloseHandle(event);
-        }
+        context.abandoned.GiveBack(event);
         outcome = OutcomeOf(block);
         if (outcome.haStat == HASTAT_NO_PERMISSION || outcome.haStat == HASTAT_KERNEL_REFUSED) {
             outcome.node = CdRomNode(context.layer, location).value_or(DeviceNode{});

@@ -78,6 +78,20 @@ std::string HostStatusWords(std::uint8_t haStat) {
             return "permission refused by the kernel";
         case HASTAT_NO_PERMISSION:
             return "no permission to open the device node";
+        case HASTAT_KERNEL_INVALID:
+            return "request rejected by the kernel as invalid";
+        case HASTAT_KERNEL_NO_MEMORY:
+            return "no kernel memory for the request";
+        case HASTAT_KERNEL_NO_DEVICE:
+            return "device gone";
+        case HASTAT_KERNEL_NOT_SCSI:
+            return "device node takes no SCSI commands";
+        case HASTAT_KERNEL_BUSY:
+            return "device busy";
+        case HASTAT_KERNEL_IO_ERROR:
+            return "input/output error in the kernel";
+        case HASTAT_KERNEL_FAILED:
+            return "request not issued by the kernel";
         default:
             return "host status " + TraceHex(haStat);
     }

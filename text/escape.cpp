@@ -18,6 +18,25 @@ void AppendHexEscape(std::string& out, std::uint32_t value) {
     out += kHex[value & 0x0F];
 }
 
+// Unicode's notation, upper case, so that "\u202E" reads as the character it stands for.
+void AppendUnicodeEscape(std::string& out, std::uint32_t code) {
+    constexpr std::array<char, 16> kHex = {'0', '1', '2', '3', '4', '5', '6', '7',
+                                           '8', '9', 'A', 'B', 'C', 'D', 'E', 'F'};
+    out += "\\u";
+    for (int shift = 12; shift >= 0; shift -= 4) {
+        out += kHex[(code >> shift) & 0x0F];
+    }
+}
+
+// The characters with the Bidi_Control property, which reorder the text around them on a
+// terminal that lays out bidirectional text, and the line and paragraph separators, which end
+// a line there.
+bool ReordersOrSplits(std::uint32_t code) {
+    return code == 0x061C || code == 0x200E || code == 0x200F ||
+           (code >= 0x202A && code <= 0x202E) || (code >= 0x2066 && code <= 0x2069) ||
+           code == 0x2028 || code == 0x2029;
+}
+
 }  // namespace
 
 std::string EscapedForOutput(std::string_view utf8) {
@@ -47,6 +66,8 @@ std::string EscapedForOutput(std::string_view utf8) {
             default:
                 if (code < 0x20 || (code >= 0x7F && code < 0xA0)) {
                     AppendHexEscape(out, code);
+                } else if (ReordersOrSplits(code)) {
+                    AppendUnicodeEscape(out, code);
                 } else {
                     out.append(utf8.substr(0, sequence.length));
                 }

@@ -44,6 +44,15 @@ inline constexpr std::uint8_t HASTAT_PARITY_ERROR = 0x1C;
 inline constexpr std::uint8_t HASTAT_KERNEL_REFUSED = 0x20;
 // This layer's own as well: the device's node could not be opened for lack of permission.
 inline constexpr std::uint8_t HASTAT_NO_PERMISSION = 0x21;
+// Also the layer's own: the kernel did not issue the command, for the reason each names, so
+// that no such fault reads as a fault of the bus.
+inline constexpr std::uint8_t HASTAT_KERNEL_INVALID = 0x22;    // EINVAL
+inline constexpr std::uint8_t HASTAT_KERNEL_NO_MEMORY = 0x23;  // ENOMEM
+inline constexpr std::uint8_t HASTAT_KERNEL_NO_DEVICE = 0x24;  // ENODEV, ENXIO
+inline constexpr std::uint8_t HASTAT_KERNEL_NOT_SCSI = 0x25;   // ENOTTY
+inline constexpr std::uint8_t HASTAT_KERNEL_BUSY = 0x26;       // EBUSY, EAGAIN
+inline constexpr std::uint8_t HASTAT_KERNEL_IO_ERROR = 0x27;   // EIO
+inline constexpr std::uint8_t HASTAT_KERNEL_FAILED = 0x28;     // any other errno value
 
 // SRB_TargStat values (SCSI status).
 inline constexpr std::uint8_t STATUS_GOOD = 0x00;

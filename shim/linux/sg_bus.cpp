@@ -21,8 +21,10 @@
 #include "shim/command_worker.h"
 #include "shim/linux/address_mapping.h"
 #include "shim/linux/command_allow_list.h"
+#include "shim/linux/device_node.h"
 #include "shim/linux/sg_result_mapping.h"
 #include "shim/linux/sysfs_scan.h"
+#include "text/escape.h"
 #include "text/hex_byte.h"
 #include "wire/srb.h"
 
@@ -57,7 +59,8 @@ std::optional<std::string> OwningGroup(const fs::path& node) {
 }
 
 std::string PermissionLine(const fs::path& node) {
-    const std::string prefix = "ASPIshim: no permission to open " + node.string();
+    const std::string prefix =
+        "ASPIshim: no permission to open " + text::EscapedForOutput(node.string());
     const std::optional<std::string> owner = OwningGroup(node);
     if (!owner || *owner == "root") {
         return prefix +
@@ -69,6 +72,12 @@ std::string PermissionLine(const fs::path& node) {
            group + " $USER), then log in again\n";
 }
 
+// A node the bus may open for a device, and what it must be.
+struct DriveNode {
+    fs::path path;
+    NodeKind kind;
+};
+
 // "2Ah", as the SCSI standards write an opcode.
 std::string OpcodeText(const ScsiCommand& command) {
     if (command.cdb.empty()) {
@@ -77,9 +86,10 @@ std::string OpcodeText(const ScsiCommand& command) {
     return text::HexByte(command.cdb[0]) + "h";
 }
 
-std::string RefusalLine(const ScsiCommand& command, const std::vector<fs::path>& nodes) {
+std::string RefusalLine(const ScsiCommand& command, const std::vector<DriveNode>& nodes) {
     std::string line = "ASPIshim: refused SCSI command " + OpcodeText(command) + " to ";
-    line += nodes.empty() ? std::string("the device") : nodes.front().string();
+    line += nodes.empty() ? std::string("the device")
+                          : text::EscapedForOutput(nodes.front().path.string());
     line += " (adapter " + std::to_string(command.adapter) + ", target " +
             std::to_string(command.target) + ", LUN " + std::to_string(command.lun) +
             "): only read-only commands reach a real device\n";
@@ -88,26 +98,6 @@ std::string RefusalLine(const ScsiCommand& command, const std::vector<fs::path>&
 
 bool IsVanishedError(int error) {
     return error == ENOENT || error == ENXIO || error == ENODEV;
-}
-
-// A descriptor, or the errno value of the failed open.
-struct OpenResult {
-    int fd = -1;
-    int error = 0;
-};
-
-OpenResult OpenNode(const fs::path& node) {
-    // Read-only is all that data-in commands need; non-blocking so that an empty tray does not
-    // hold up the open.
-    while (true) {
-        const int fd = open(node.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-        if (fd >= 0) {
-            return {fd, 0};
-        }
-        if (errno != EINTR) {
-            return {-1, errno};
-        }
-    }
 }
 
 class SgBus final : public Backend {
@@ -164,10 +154,10 @@ class SgBus final : public Backend {
             for (const MappedDevice& mapped : m_adapters[a].devices) {
                 if (mapped.device.deviceType == aspi::DTYPE_CDROM && seen++ == index) {
                     CdRomEntry entry{static_cast<std::uint8_t>(a), mapped.target, mapped.kernel};
-                    const std::vector<fs::path> nodes = NodesOf(mapped.device);
+                    const std::vector<DriveNode> nodes = NodesOf(mapped.device);
                     if (!nodes.empty()) {
-                        entry.node = nodes.front().string();
-                        entry.nodeGroup = OwningGroup(nodes.front()).value_or("");
+                        entry.node = nodes.front().path.string();
+                        entry.nodeGroup = OwningGroup(nodes.front().path).value_or("");
                     }
                     return entry;
                 }
@@ -177,7 +167,7 @@ class SgBus final : public Backend {
     }
 
     void StartCommand(const ScsiCommand& command, Completion done) override {
-        std::vector<fs::path> nodes;
+        std::vector<DriveNode> nodes;
         std::uint8_t refusal = aspi::SS_COMP;  // SS_COMP: not refused
         std::string refusalLine;
         {
@@ -214,11 +204,12 @@ class SgBus final : public Backend {
   private:
     // The generic node takes any command; the block node is the way in when the sg driver is
     // not loaded.
-    std::vector<fs::path> NodesOf(const ScannedDevice& device) const {
-        std::vector<fs::path> nodes;
-        for (const std::string* name : {&device.genericNode, &device.blockNode}) {
+    std::vector<DriveNode> NodesOf(const ScannedDevice& device) const {
+        std::vector<DriveNode> nodes;
+        for (const auto& [name, kind] : {std::pair{&device.genericNode, NodeKind::kGeneric},
+                                         std::pair{&device.blockNode, NodeKind::kBlock}}) {
             if (!name->empty()) {
-                nodes.push_back(m_settings.devRoot / *name);
+                nodes.push_back(DriveNode{m_settings.devRoot / *name, kind});
             }
         }
         return nodes;
@@ -250,11 +241,14 @@ class SgBus final : public Backend {
     }
 
     // Runs on the worker thread.
-    ScsiResult Execute(const ScsiCommand& command, const std::vector<fs::path>& nodes) {
+    ScsiResult Execute(const ScsiCommand& command, const std::vector<DriveNode>& nodes) {
         std::optional<fs::path> refusedNode;
         bool allVanished = true;
-        for (const fs::path& node : nodes) {
-            const OpenResult opened = OpenNode(node);
+        for (const auto& [node, kind] : nodes) {
+            const OpenedNode opened = OpenDriveNode(node, kind, m_settings.acceptNode);
+            if (!opened.wrongKind.empty()) {
+                ReportWrongKind(node, opened.wrongKind);
+            }
             if (opened.fd >= 0) {
                 int ioError = 0;
                 const SgIoFunction recording = [this, &ioError](int fd, const SgIoRequest& request,
@@ -300,10 +294,20 @@ class SgBus final : public Backend {
             return;
         }
         *m_settings.errors << "ASPIshim: the kernel refused SCSI command " << OpcodeText(command)
-                           << " to " << node.string() << ": "
+                           << " to " << text::EscapedForOutput(node.string()) << ": "
                            << (error == EPERM ? "EPERM (operation not permitted)"
                                               : "EACCES (permission denied)")
                            << "\n"
+                           << std::flush;
+    }
+
+    // A node that is no drive's is a fault of the system, not of the drive: one line a process.
+    void ReportWrongKind(const fs::path& node, const std::string& what) {
+        if (m_settings.errors == nullptr || m_wrongKindReported.exchange(true)) {
+            return;
+        }
+        *m_settings.errors << "ASPIshim: not opening "
+                           << text::EscapedForOutput(node.string() + ": " + what) << "\n"
                            << std::flush;
     }
 
@@ -322,6 +326,7 @@ class SgBus final : public Backend {
     std::atomic<bool> m_permissionReported = false;
     std::atomic<bool> m_refusalReported = false;
     std::atomic<bool> m_kernelRefusalReported = false;
+    std::atomic<bool> m_wrongKindReported = false;
     // One thread of the library runs the commands one after another, each as soon as it comes:
     // the program talks to one drive and waits for each command before it sends the next.
     SteadyClock m_clock;

@@ -9,6 +9,7 @@
 #include <ostream>
 
 #include "shim/backend.h"
+#include "shim/linux/device_node.h"
 #include "shim/linux/sg_io.h"
 
 namespace shim {
@@ -18,6 +19,7 @@ struct SgBusSettings {
     std::filesystem::path devRoot;    // "/dev"
     SgIoFunction io;
     std::ostream* errors = nullptr;  // receives the one line about a device node we may not open
+    NodeCheck acceptNode = IsDriveNode;  // what a node must be before it is opened
 };
 
 [[nodiscard]] std::unique_ptr<Backend> MakeSgBus(SgBusSettings settings);

@@ -76,10 +76,7 @@ ScsiResult RunSgCommand(int fd, const ScsiCommand& command, const SgIoFunction& 
     request.timeoutMs = kSgTimeoutMs;
     SgIoReply reply;
     if (const int error = io(fd, request, reply); error != 0) {
-        if (!IsPermissionError(error)) {
-            return UnreachedResult();
-        }
-        return KernelRefusedResult();
+        return KernelFailureResult(error);
     }
     ScsiResult result = MapReply(reply, sense);
     // After a transport failure the data area holds nothing the device vouched for.

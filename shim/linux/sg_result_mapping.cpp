@@ -104,4 +104,38 @@ ScsiResult KernelRefusedResult() {
     return refused;
 }
 
+ScsiResult KernelFailureResult(int error) {
+    if (IsPermissionError(error)) {
+        return KernelRefusedResult();
+    }
+    ScsiResult failed;
+    failed.status = aspi::SS_ERR;
+    switch (error) {
+        case EINVAL:
+            failed.haStat = aspi::HASTAT_KERNEL_INVALID;
+            break;
+        case ENOMEM:
+            failed.haStat = aspi::HASTAT_KERNEL_NO_MEMORY;
+            break;
+        case ENODEV:
+        case ENXIO:
+            failed.haStat = aspi::HASTAT_KERNEL_NO_DEVICE;
+            break;
+        case ENOTTY:
+            failed.haStat = aspi::HASTAT_KERNEL_NOT_SCSI;
+            break;
+        case EBUSY:
+        case EAGAIN:
+            failed.haStat = aspi::HASTAT_KERNEL_BUSY;
+            break;
+        case EIO:
+            failed.haStat = aspi::HASTAT_KERNEL_IO_ERROR;
+            break;
+        default:
+            failed.haStat = aspi::HASTAT_KERNEL_FAILED;
+            break;
+    }
+    return failed;
+}
+
 }  // namespace shim

@@ -30,8 +30,11 @@ inline constexpr std::uint8_t kHaStatKernelRefused = aspi::HASTAT_KERNEL_REFUSED
 // device is there, and the user can be let in.
 [[nodiscard]] ScsiResult NoPermissionResult();
 
-// The result of a command that never reached the device: it could not be opened or the kernel
-// could not issue it for a reason other than permission.
+// The result of a command for which SG_IO failed with `error`: a host status of the layer's
+// own for each reason, never one that reads as a fault of the bus.
+[[nodiscard]] ScsiResult KernelFailureResult(int error);
+
+// The result of a command that never reached the device: it could not be opened.
 [[nodiscard]] ScsiResult UnreachedResult();
 
 }  // namespace shim

@@ -75,7 +75,10 @@ TEST(CommandLine, FollowsTheConventions) {
          Fault(headless,
                "'--poll-limit-ms' takes a number from 0 to 86400000, not '9223372036854775807'")},
         {"control bytes are not echoed", "tocinfo-headless", "--presses \"$(printf '\\033[2J')\"",
-         2, "", Fault(headless, "'--presses' takes a number from 0 to 1000000, not '?[2J'")},
+         2, "", Fault(headless, "'--presses' takes a number from 0 to 1000000, not '\\x1b[2J'")},
+        {"direction controls are not echoed raw", "tocinfo-headless",
+         "--presses \"$(printf '\\342\\200\\256' )1\"", 2, "",
+         Fault(headless, "'--presses' takes a number from 0 to 1000000, not '\\u202E1'")},
         {"positional argument", "tocinfo-headless", "bus.json", 2, "",
          Fault(headless, "unexpected argument 'bus.json'")},
         // The window program needs no display for these: it reads its command line first.

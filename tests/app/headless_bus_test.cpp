@@ -1,7 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The whole program on emulated buses: the headless runner with ASPISHIM_BUS set, its nine
 // boxes compared line by line with what each bus must give.
+#include <sys/stat.h>
+
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -296,6 +300,44 @@ TEST(EndToEnd, TheTraceNamesTheOtherDrivesAndTheAttemptsOfAFailedCommand) {
                                 "present), 1 attempt\n"),
               std::string::npos)
         << empty.output;
+}
+
+// The screenshot's path as an attacker or a mistake leaves it: the runner replaces what is
+// there instead of following or opening it, and a path it cannot write is one line and status 1.
+TEST(EndToEnd, TheScreenshotReplacesALinkOrAFifoAndNamesAPathItCannotWrite) {
+    const testing_support::TempDirectory dir;
+    const std::filesystem::path victim = dir.Write("victim", "keep me");
+    std::filesystem::create_symlink(victim, dir.Path() / "linked.png");
+    ASSERT_EQ(mkfifo((dir.Path() / "fifo.png").c_str(), 0600), 0);
+    // A runner that opened the FIFO would wait for a reader for ever.
+    const std::string runner = "ASPISHIM_BUS=" + Quoted(kSamples + "demo-bus.json") +
+                               " timeout 60 " + Quoted(TOCINFO_BIN_DIR "/tocinfo-headless") +
+                               " --screenshot ";
+    for (const char* name : {"linked.png", "fifo.png"}) {
+        SCOPED_TRACE(name);
+        const std::filesystem::path shot = dir.Path() / name;
+        const auto result = testing_support::RunCommand(runner + Quoted(shot) + " 2>&1 >/dev/null");
+        EXPECT_EQ(result.exitCode, 0);
+        EXPECT_NE(
+            result.output.find("tocinfo-headless: screenshot written to " + shot.string() + "\n"),
+            std::string::npos)
+            << result.output;
+        ASSERT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(shot)));
+        std::ifstream png(shot, std::ios::binary);
+        std::string magic(8, '\0');
+        png.read(magic.data(), 8);
+        EXPECT_EQ(magic, "\x89PNG\r\n\x1a\n");
+    }
+    std::ifstream kept(victim);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "keep me");
+
+    const std::filesystem::path nowhere = dir.Path() / "missing" / "shot.png";
+    const auto failed = testing_support::RunCommand(runner + Quoted(nowhere) + " 2>&1 >/dev/null");
+    EXPECT_EQ(failed.exitCode, 1);
+    EXPECT_NE(failed.output.find("tocinfo-headless: cannot write the screenshot to " +
+                                 nowhere.string() + ": No such file or directory\n"),
+              std::string::npos)
+        << failed.output;
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "platform/event.h"
 #include "platform/low_memory.h"
 #include "tests/support/fake_layer.h"
+#include "tests/support/fd_count.h"
 #include "wire/block_fields.h"
 
 namespace {
@@ -57,7 +58,7 @@ class ThreadedLayer final : public aspi::Layer {
         if (duringCall) {
             Complete(block);
         } else if (completes) {
-            m_workers.emplace_back([this, &block] {
+            m_workers.emplace_back([this, &block, delay = delay] {
                 std::this_thread::sleep_for(delay);
                 Complete(block);
             });
@@ -200,6 +201,36 @@ TEST(ExecuteCommand, PollStepsGrowFromShortToUnderAMillisecond) {
     EXPECT_TRUE(std::is_sorted(steps.begin(), steps.end()));
     EXPECT_GT(steps.back(), 4 * steps.front());
     EXPECT_LT(steps.back(), 1ms);
+}
+
+// A command sent while another is abandoned shares that one's event, so that a layer that never
+// answers does not cost a descriptor a press; the abandoned command's late signal does not end
+// the new command's wait, whose own completion does.
+TEST(ExecuteCommand, ACommandSentWhileAnotherIsAbandonedSharesItsEventAndWaitsForItsOwnStatus) {
+    Harness harness;
+    const std::size_t descriptorsBefore = testing_support::OpenDescriptorCount();
+    harness.layer.delay = 200ms;
+    harness.context.timings.eventWait = 20ms;
+    EXPECT_FALSE(harness.Run(aspi::CompletionMode::EventNotified).Succeeded());
+    ASSERT_EQ(harness.abandoned.Count(), 1u);
+    const std::uint32_t abandonedEvent = harness.memory->block.SRB_PostProc.Get();
+
+    harness.layer.delay = 600ms;
+    harness.context.timings.eventWait = 10s;
+    constexpr std::array<std::uint8_t, 6> kCdb = {0x12, 0, 0, 0, 0x40, 0};
+    const auto sent = std::chrono::steady_clock::now();
+    const aspi::CommandOutcome outcome = aspi::ExecuteCommand(
+        harness.context, {0, 3}, kCdb,
+        aspi::CommandSlot{harness.memory->nestedBlock, harness.memory}, harness.memory->nestedReply,
+        aspi::CompletionMode::EventNotified, "Inquiry: error in IO");
+    EXPECT_TRUE(outcome.Succeeded());
+    EXPECT_GE(std::chrono::steady_clock::now() - sent, 500ms) << "not ended by the other's signal";
+    EXPECT_EQ(harness.memory->nestedBlock.SRB_PostProc.Get(), abandonedEvent);
+
+    harness.abandoned.ReleaseFinished();
+    EXPECT_EQ(harness.abandoned.Count(), 0u);
+    EXPECT_EQ(testing_support::OpenDescriptorCount(), descriptorsBefore)
+        << "the shared event is closed with its last command";
 }
 
 TEST(ExecuteCommand, FailureTraceNamesTheBlockValuesInHexadecimal) {

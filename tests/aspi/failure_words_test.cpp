@@ -108,6 +108,18 @@ TEST(HostStatusWords, NamesTheHostStatusesOfTheLayer) {
               "permission refused by the kernel");
     EXPECT_EQ(aspi::HostStatusWords(aspi::HASTAT_NO_PERMISSION),
               "no permission to open the device node");
+    EXPECT_EQ(aspi::HostStatusWords(aspi::HASTAT_KERNEL_INVALID),
+              "request rejected by the kernel as invalid");
+    EXPECT_EQ(aspi::HostStatusWords(aspi::HASTAT_KERNEL_NO_MEMORY),
+              "no kernel memory for the request");
+    EXPECT_EQ(aspi::HostStatusWords(aspi::HASTAT_KERNEL_NO_DEVICE), "device gone");
+    EXPECT_EQ(aspi::HostStatusWords(aspi::HASTAT_KERNEL_NOT_SCSI),
+              "device node takes no SCSI commands");
+    EXPECT_EQ(aspi::HostStatusWords(aspi::HASTAT_KERNEL_BUSY), "device busy");
+    EXPECT_EQ(aspi::HostStatusWords(aspi::HASTAT_KERNEL_IO_ERROR),
+              "input/output error in the kernel");
+    EXPECT_EQ(aspi::HostStatusWords(aspi::HASTAT_KERNEL_FAILED),
+              "request not issued by the kernel");
     EXPECT_EQ(aspi::HostStatusWords(0x42), "host status 42");
 }
 

@@ -1,4 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <array>
 #include <atomic>
@@ -349,6 +351,8 @@ TEST(RetryingBackendTeardown, TheLayerGoesWithAnSgIoInFlightAndARetryPending) {
     Teardown teardown;
     std::promise<void> inFlight;
     shim::SgBusSettings settings{sysfs.Root(), dev, nullptr, nullptr};
+    // The fake tree's nodes are plain files.
+    settings.acceptNode = [](mode_t mode, dev_t, shim::NodeKind) { return S_ISREG(mode); };
     settings.io = [&teardown, &inFlight](int, const shim::SgIoRequest& request,
                                          shim::SgIoReply& reply) {
         const int attempt = ++teardown.sent;

@@ -45,6 +45,33 @@ TEST(EscapedForOutput, EveryRule) {
         {"a cut sequence at the end", "\xe2\x82", "\\xe2\\x82"},
         {"an overlong form of '/'", "\xc0\xaf", "\\xc0\\xaf"},
         {"a surrogate", "\xed\xa0\x80", "\\xed\\xa0\\x80"},
+        {"9Bh alone, an 8-bit terminal's control sequence introducer",
+         "\x9b"
+         "2J",
+         "\\x9b"
+         "2J"},
+        {"a right-to-left override before a file name",
+         "\xe2\x80\xae"
+         "exe.txt",
+         "\\u202E"
+         "exe.txt"},
+        {"an isolate pair",
+         "\xe2\x81\xa8"
+         "x"
+         "\xe2\x81\xa9",
+         "\\u2068x\\u2069"},
+        {"the line separator",
+         "a\xe2\x80\xa8"
+         "b",
+         "a\\u2028b"},
+        {"the paragraph separator",
+         "a\xe2\x80\xa9"
+         "b",
+         "a\\u2029b"},
+        {"the Arabic letter mark", "\xd8\x9c", "\\u061C"},
+        {"a zero-width joiner kept: it joins, it does not reorder", "\xe2\x80\x8d", "\xe2\x80\x8d"},
+        {"U+2065 beside the isolates kept", "\xe2\x81\xa5", "\xe2\x81\xa5"},
+        {"U+202F beside the embeddings kept", "\xe2\x80\xaf", "\xe2\x80\xaf"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -69,6 +96,29 @@ TEST(EscapedForOutput, EachC1ControlByItsCode) {
         const std::string utf8 = {static_cast<char>(0xC0 | code >> 6),
                                   static_cast<char>(0x80 | (code & 0x3F))};
         EXPECT_EQ(text::EscapedForOutput(utf8), Hex(code));
+    }
+}
+
+// Every character with Unicode's Bidi_Control property, and the two separators.
+TEST(EscapedForOutput, EachDirectionControlAndSeparatorByItsCode) {
+    for (const std::uint32_t code :
+         {0x061Cu, 0x200Eu, 0x200Fu, 0x2028u, 0x2029u, 0x202Au, 0x202Bu, 0x202Cu, 0x202Du, 0x202Eu,
+          0x2066u, 0x2067u, 0x2068u, 0x2069u}) {
+        SCOPED_TRACE(code);
+        std::string utf8;
+        if (code < 0x800) {
+            utf8 = {static_cast<char>(0xC0 | code >> 6), static_cast<char>(0x80 | (code & 0x3F))};
+        } else {
+            utf8 = {static_cast<char>(0xE0 | code >> 12),
+                    static_cast<char>(0x80 | ((code >> 6) & 0x3F)),
+                    static_cast<char>(0x80 | (code & 0x3F))};
+        }
+        constexpr char kDigits[] = "0123456789ABCDEF";
+        std::string expected = "\\u";
+        for (int shift = 12; shift >= 0; shift -= 4) {
+            expected += kDigits[(code >> shift) & 0xF];
+        }
+        EXPECT_EQ(text::EscapedForOutput(utf8), expected);
     }
 }
 

@@ -7,6 +7,9 @@
 #include <cstdlib>
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <system_error>
+#include <vector>
 
 #include "shim/emulated/media/bounded_file.h"
 #include "shim/emulated/media/cue_sheet_check.h"
@@ -68,6 +71,50 @@ std::string FirstMessage(const std::string& messages) {
         line.erase(0, digits + 2);
     }
     return line;
+}
+
+// Endings that make a sound beginning of a sheet a whole sheet: none, for one that has its
+// tracks (a 99th would be one too many); one more track in a FILE of its own; or one in the
+// FILE just begun (libcue takes no FILE right after another).
+constexpr const char* kCompletions[] = {
+    "",
+    "FILE \"end\" BINARY\nTRACK 99 AUDIO\nINDEX 01 00:00:00\n",
+    "TRACK 99 AUDIO\nINDEX 01 00:00:00\n",
+};
+
+// Whether libcue says `first` about the beginning of a sheet whatever ending it is given.
+bool BeginningFails(const std::string& beginning, const std::string& first) {
+    for (const char* ending : kCompletions) {
+        const Parsed parsed = ParseWithLibcue(beginning + ending);
+        if (parsed.messages.empty() || FirstMessage(parsed.messages) != first) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The line libcue stopped on, which its words do not name: the first line whose beginning of
+// the sheet it meets the same fault in, found by halving. None when every beginning is sound
+// and only the sheet's end is wrong (no track at all).
+std::optional<std::size_t> LineLibcueStopsOn(const std::string& text, const std::string& first) {
+    std::vector<std::size_t> lineEnds;  // the offset after each line's '\n'
+    for (std::size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at + 1)) {
+        lineEnds.push_back(at + 1);
+    }
+    if (lineEnds.empty() || !BeginningFails(text, first)) {
+        return std::nullopt;
+    }
+    std::size_t sound = 0;  // lines known to make a sound beginning
+    std::size_t failing = lineEnds.size();
+    while (failing - sound > 1) {
+        const std::size_t middle = sound + (failing - sound) / 2;
+        if (BeginningFails(text.substr(0, lineEnds[middle - 1]), first)) {
+            failing = middle;
+        } else {
+            sound = middle;
+        }
+    }
+    return failing;
 }
 
 std::uint32_t SectorBytes(TrackMode mode) {
@@ -174,7 +221,11 @@ std::variant<ParsedSheet, std::string> ParseCueSheet(const std::filesystem::path
     }
     Parsed parsed = ParseWithLibcue(text);
     if (!parsed.messages.empty()) {
-        return "libcue cannot read it: " + FirstMessage(parsed.messages);
+        const std::string first = FirstMessage(parsed.messages);
+        if (const auto line = LineLibcueStopsOn(text, first)) {
+            return "line " + std::to_string(*line) + ": libcue cannot read it: " + first;
+        }
+        return "libcue cannot read it: " + first + " at the end of the sheet";
     }
     if (parsed.cd == nullptr) {
         return std::string("libcue cannot read it");
@@ -289,11 +340,18 @@ std::variant<FileWalk, std::string> ReadTracks(const ParsedSheet& sheet,
     return walk;
 }
 
-// The lead-out where the last track's file ends. A file that cannot be had is no fault of the
-// sheet: the bus file may still give the lead-out, as for a sheet without its audio.
+// The lead-out where the last track's file ends. A file that is not there at all is no fault
+// of the sheet: the bus file may give the lead-out on purpose, as for a sheet without its
+// audio. A file that is there but cannot be measured (cut short, not CD audio, no regular
+// file, unreadable) is a fault, as it is for an earlier file.
 std::optional<std::string> SetLeadOut(const FileWalk& walk, CueDisc& disc) {
     auto frames = TrackFileFrames(walk.path, walk.type, walk.sectorBytes);
     if (const auto* reason = std::get_if<std::string>(&frames)) {
+        std::error_code error;
+        if (std::filesystem::exists(std::filesystem::symlink_status(walk.path, error))) {
+            return "the lead-out needs the length of the last track's " + FileNamed(walk.file) +
+                   ", but it " + *reason;
+        }
         disc.leadOutFault = "the last track's " + FileNamed(walk.file) + " " + *reason;
         return std::nullopt;
     }

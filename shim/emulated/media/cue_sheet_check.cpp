@@ -16,14 +16,19 @@ bool IsBlank(char c) {
     return c == ' ' || c == '\t' || c == '\r';
 }
 
+// libcue reads a string in double quotes and one in single quotes alike, across line ends.
+bool IsQuote(char c) {
+    return c == '"' || c == '\'';
+}
+
 struct Words {
     std::vector<std::string_view> words;
-    bool unclosedQuote = false;
+    char unclosedQuote = '\0';  // the quote that is not closed on the line, if any
 };
 
-// The line's words as libcue's scanner splits them: a word that starts with a quote runs to the
-// next quote not after a backslash; any other word to the next blank (quotes inside it are
-// part of it).
+// The line's words as libcue's scanner splits them: a word that starts with a quote (double or
+// single) runs to the next such quote not after a backslash; any other word to the next blank
+// (quotes inside it, as in Don't, are part of it).
 Words SplitWords(std::string_view line) {
     Words split;
     std::size_t i = 0;
@@ -33,13 +38,14 @@ Words SplitWords(std::string_view line) {
             continue;
         }
         const std::size_t start = i;
-        if (line[i] == '"') {
+        if (IsQuote(line[i])) {
+            const char quote = line[i];
             ++i;
-            while (i < line.size() && line[i] != '"') {
+            while (i < line.size() && line[i] != quote) {
                 i += line[i] == '\\' ? 2 : 1;
             }
             if (i >= line.size()) {
-                split.unclosedQuote = true;
+                split.unclosedQuote = quote;
                 return split;
             }
             ++i;
@@ -74,7 +80,7 @@ bool IsDigits(std::string_view word) {
 
 // A name or text as libcue gives it: a quoted word without its quotes.
 std::string_view Unquoted(std::string_view word) {
-    if (word.size() >= 2 && word.front() == '"' && word.back() == '"') {
+    if (word.size() >= 2 && IsQuote(word.front()) && word.back() == word.front()) {
         return word.substr(1, word.size() - 2);
     }
     return word;
@@ -136,8 +142,11 @@ std::optional<std::string> LineReader::Read(std::string_view line) {
                std::to_string(kMaxCueLineBytes) + " and would cut it";
     }
     const Words split = SplitWords(line);
-    if (split.unclosedQuote) {
+    if (split.unclosedQuote == '"') {
         return std::string(" has a quote that is not closed on it");
+    }
+    if (split.unclosedQuote == '\'') {
+        return std::string(" has a single quote that is not closed on it");
     }
     const std::vector<std::string_view>& words = split.words;
     const std::optional<std::size_t> time = TimeWord(words);

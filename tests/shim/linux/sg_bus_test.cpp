@@ -18,6 +18,8 @@
 #include <vector>
 
 #include <grp.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -43,14 +45,17 @@ struct Completed {
     std::thread::id thread;
 };
 
-// The device nodes the bus opens are plain files here; the fake SG_IO records which node each
-// command reached and answers with one device byte.
+// The device nodes the bus opens are plain files here, which the bus accepts only because the
+// test says so; the fake SG_IO records which node each command reached and answers with one
+// device byte.
 class SgBusTest : public ::testing::Test {
   protected:
     SgBusTest() {
         m_devRoot = m_sysfs.Root() / "dev";
         std::filesystem::create_directories(m_devRoot);
     }
+
+    static bool AcceptPlainFiles(mode_t mode, dev_t, shim::NodeKind) { return S_ISREG(mode); }
 
     void AddNode(const std::string& name) {
         testing_support::FakeSysfs::Write(m_devRoot / name, "");
@@ -61,6 +66,7 @@ class SgBusTest : public ::testing::Test {
         settings.sysfsRoot = m_sysfs.Root();
         settings.devRoot = m_devRoot;
         settings.errors = &m_errors;
+        settings.acceptNode = m_acceptNode;
         settings.io = [this](int fd, const SgIoRequest& request, SgIoReply&) {
             const std::string link = "/proc/self/fd/" + std::to_string(fd);
             std::lock_guard lock(m_mutex);
@@ -109,6 +115,7 @@ class SgBusTest : public ::testing::Test {
     std::vector<std::string> m_reached;
     std::vector<std::pair<int, int>> m_openFlags;  // the status and descriptor flags of each
     int m_ioError = 0;                             // what the fake SG_IO answers, 0 for success
+    shim::NodeCheck m_acceptNode = AcceptPlainFiles;
 };
 
 TEST_F(SgBusTest, AnswersInquiriesFromTheScan) {
@@ -322,6 +329,60 @@ TEST_F(SgBusTest, AKernelRefusalIsAPermissionFaultNamedOnce) {
     EXPECT_EQ(m_errors.str(), "ASPIshim: the kernel refused SCSI command 12h to " +
                                   (m_devRoot / "sg3").string() +
                                   ": EPERM (operation not permitted)\n");
+}
+
+// What the bus opens must be the drive's node: checked on what is at the path, before any open.
+TEST(DriveNode, OnlyTheSgCharacterDeviceOrAScsiCdRomOrDiskBlockDevice) {
+    struct Case {
+        const char* name;
+        mode_t mode;
+        dev_t rdev;
+        shim::NodeKind kind;
+        bool accepted;
+    };
+    using shim::NodeKind;
+    const Case cases[] = {
+        {"sg3", S_IFCHR | 0660, makedev(21, 3), NodeKind::kGeneric, true},
+        {"a character device of another driver (a tape)", S_IFCHR | 0660, makedev(9, 0),
+         NodeKind::kGeneric, false},
+        {"a block device where sg's node belongs", S_IFBLK | 0660, makedev(21, 3),
+         NodeKind::kGeneric, false},
+        {"sr0", S_IFBLK | 0660, makedev(11, 0), NodeKind::kBlock, true},
+        {"sda", S_IFBLK | 0660, makedev(8, 0), NodeKind::kBlock, true},
+        {"sdq", S_IFBLK | 0660, makedev(65, 0), NodeKind::kBlock, true},
+        {"a loop device", S_IFBLK | 0660, makedev(7, 0), NodeKind::kBlock, false},
+        {"a character device of sr's major", S_IFCHR | 0660, makedev(11, 0), NodeKind::kBlock,
+         false},
+        {"a regular file", S_IFREG | 0644, 0, NodeKind::kGeneric, false},
+        {"a FIFO", S_IFIFO | 0644, 0, NodeKind::kBlock, false},
+        {"a symbolic link", S_IFLNK | 0777, 0, NodeKind::kGeneric, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(shim::IsDriveNode(c.mode, c.rdev, c.kind), c.accepted);
+    }
+}
+
+// A file, a FIFO or a link in a node's place is never opened (a FIFO's open could block, a
+// link could lead anywhere): the device counts as gone, and one line names the first.
+TEST_F(SgBusTest, NeverOpensANodeThatIsNoDrivesNode) {
+    m_acceptNode = shim::IsDriveNode;
+    m_sysfs.AddDevice("0:0:0:0", "5\n", "sg0", "sr0");
+    m_sysfs.AddDevice("0:0:1:0", "5\n", "sg1");
+    AddNode("sg0");
+    ASSERT_EQ(mkfifo((m_devRoot / "sr0").c_str(), 0600), 0);
+    AddNode("target");
+    std::filesystem::create_symlink(m_devRoot / "target", m_devRoot / "sg1");
+    const std::unique_ptr<Backend> bus = MakeBus();
+    static_cast<void>(bus->SupportInfo());
+
+    for (std::uint8_t target = 0; target < 2; ++target) {
+        SCOPED_TRACE(target);
+        EXPECT_EQ(Execute(*bus, 0, target).result.status, aspi::SS_NO_DEVICE);
+    }
+    EXPECT_TRUE(Reached().empty());
+    EXPECT_EQ(m_errors.str(), "ASPIshim: not opening " + (m_devRoot / "sg0").string() +
+                                  ": a regular file, not the sg driver's character device\n");
 }
 
 }  // namespace

@@ -219,7 +219,8 @@ TEST(SgResultMapping, SenseLengthWrittenBeyondTheAreaIsBounded) {
     EXPECT_EQ(run.result.sense[aspi::SENSE_LEN], 0) << "only SRB_SenseLen bytes are taken";
 }
 
-TEST(SgResultMapping, FailedIoctlTouchesNothingAndARefusalIsNoSelectionTimeout) {
+// Each reason SG_IO fails for has its own host status, none of them a fault of the bus.
+TEST(SgResultMapping, FailedIoctlTouchesNothingAndNamesItsReasonNotASelectionTimeout) {
     struct Case {
         const char* name;
         int error;
@@ -228,7 +229,15 @@ TEST(SgResultMapping, FailedIoctlTouchesNothingAndARefusalIsNoSelectionTimeout) 
     const Case cases[] = {
         {"EPERM: a command the kernel does not allow", EPERM, shim::kHaStatKernelRefused},
         {"EACCES", EACCES, shim::kHaStatKernelRefused},
-        {"EIO: the request never reached the device", EIO, aspi::HASTAT_SEL_TO},
+        {"EINVAL: a request the kernel takes for invalid", EINVAL, aspi::HASTAT_KERNEL_INVALID},
+        {"ENOMEM", ENOMEM, aspi::HASTAT_KERNEL_NO_MEMORY},
+        {"ENODEV: the device went away", ENODEV, aspi::HASTAT_KERNEL_NO_DEVICE},
+        {"ENXIO", ENXIO, aspi::HASTAT_KERNEL_NO_DEVICE},
+        {"ENOTTY: no SCSI device behind the node", ENOTTY, aspi::HASTAT_KERNEL_NOT_SCSI},
+        {"EBUSY", EBUSY, aspi::HASTAT_KERNEL_BUSY},
+        {"EAGAIN", EAGAIN, aspi::HASTAT_KERNEL_BUSY},
+        {"EIO", EIO, aspi::HASTAT_KERNEL_IO_ERROR},
+        {"EFAULT: any other reason", EFAULT, aspi::HASTAT_KERNEL_FAILED},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -237,7 +246,7 @@ TEST(SgResultMapping, FailedIoctlTouchesNothingAndARefusalIsNoSelectionTimeout) 
         const Outcome run = RunWith(kernel, 804);
         EXPECT_EQ(run.result.status, aspi::SS_ERR);
         EXPECT_EQ(run.result.haStat, c.haStat);
-        EXPECT_NE(run.result.haStat, aspi::HASTAT_OK);
+        EXPECT_NE(run.result.haStat, aspi::HASTAT_SEL_TO);
         EXPECT_EQ(DeviceBytes(run.replyArea), 0u);
     }
 }

@@ -1,4 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include <sys/stat.h>
+
+#include <array>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -190,12 +194,13 @@ TEST(CueSheet, FaultsOfTheSheet) {
     const Case cases[] = {
         {"missing", dir.Path() / "none.cue", "cannot be opened: No such file or directory"},
         {"syntax error", kFixtures / "syntax_error.cue",
-         "libcue cannot read it: bad character 'S'"},
+         "line 4: libcue cannot read it: bad character 'S'"},
         {"track without INDEX 01", kFixtures / "no_index.cue", "track 2 has no INDEX 01"},
         {"backwards", kFixtures / "backwards.cue", "track 2 does not start after track 1"},
         {"a NUL byte", dir.Write("nul.cue", std::string("FILE \"a\" BINARY\n\0", 17)),
          "byte 16 is a NUL, which no CUE sheet holds"},
-        {"empty", dir.Write("empty.cue", ""), "libcue cannot read it: syntax error"},
+        {"empty", dir.Write("empty.cue", ""),
+         "libcue cannot read it: syntax error at the end of the sheet"},
         {"too large", dir.Write("large.cue", std::string(shim::kMaxCueSheetBytes + 1, ' ')),
          "is larger than 1048576 bytes"},
         {"a second file that is not there", kFixtures / "file_per_track.cue",
@@ -249,6 +254,22 @@ TEST(CueSheet, WhatLibcueWouldTakeWronglyIsRefusedWithItsLine) {
          std::filesystem::path(TOCINFO_SOURCE_DIR) /
              "tests/fixtures/fuzz/cue_sheet_title_with_line_break.cue",
          "line 3 has a quote that is not closed on it"},
+        {"a single-quoted title that does not close, which libcue runs into the next line",
+         "TITLE 'Album\n" + track + "    INDEX 01 00:00:00\n",
+         {},
+         "line 1 has a single quote that is not closed on it"},
+        {"a single-quoted title across two lines, which libcue takes as one",
+         track + "    TITLE 'one\n    two'\n    INDEX 01 00:00:00\n",
+         {},
+         "line 3 has a single quote that is not closed on it"},
+        {"a backslash before the closing single quote",
+         "PERFORMER 'a\\'\n" + track + "    INDEX 01 00:00:00\n",
+         {},
+         "line 1 has a single quote that is not closed on it"},
+        {"a single-quoted title libcue would cut at 1024 bytes",
+         "TITLE '" + std::string(1100, 't') + "'\n" + track + "    INDEX 01 00:00:00\n",
+         {},
+         "line 1 is 1108 bytes long; libcue keeps at most 1022 and would cut it"},
         {"INDEX seconds and frames out of range, which libcue adds up",
          track + "    INDEX 01 00:99:99\n",
          {},
@@ -281,6 +302,173 @@ TEST(CueSheet, WhatLibcueWouldTakeWronglyIsRefusedWithItsLine) {
             shim::LoadCueSheet(c.sheet.empty() ? c.path : dir.Write("hostile.cue", c.sheet));
         ASSERT_TRUE(std::holds_alternative<std::string>(loaded));
         EXPECT_EQ(std::get<std::string>(loaded), c.fault);
+    }
+}
+
+// Single quotes that libcue closes on their line, and an apostrophe inside a word, are texts as
+// they are written.
+TEST(CueSheet, SingleQuotesClosedOnTheirLineAreTaken) {
+    struct Case {
+        const char* name;
+        const char* titleLine;
+        const char* title;
+    };
+    const Case cases[] = {
+        {"a single-quoted title", "TITLE 'Album'", "Album"},
+        {"a double quote inside single quotes", "TITLE 'a \"b\" c'", "a \"b\" c"},
+        {"an apostrophe inside a bare word", "TITLE Don't", "Don't"},
+        {"a single quote inside double quotes", "TITLE \"Don't\"", "Don't"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDirectory dir;
+        MakeDataFile(dir, {"a.bin", 1000 * kAudioFrame, false});
+        const auto loaded = shim::LoadCueSheet(dir.Write(
+            "quotes.cue", std::string(c.titleLine) + "\nFILE \"a.bin\" BINARY\n  TRACK 01 AUDIO\n"
+                                                     "    INDEX 01 00:00:00\n"));
+        ASSERT_TRUE(std::holds_alternative<shim::CueDisc>(loaded)) << std::get<std::string>(loaded);
+        EXPECT_EQ(std::get<shim::CueDisc>(loaded).texts.texts.at(shim::CdTextKind::kTitle)[0],
+                  c.title);
+    }
+}
+
+// libcue's own complaints name no line of the sheet (its count runs on over every sheet of
+// the process); each fault line names the one it stopped on.
+TEST(CueSheet, EveryLibcueComplaintNamesTheLineItStoppedOn) {
+    const std::string track = "FILE \"a.bin\" BINARY\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n";
+    std::string hundredTracks = "FILE \"a.bin\" BINARY\n";
+    for (int number = 1; number <= 100; ++number) {
+        std::array<char, 64> line{};
+        std::snprintf(line.data(), line.size(), "  TRACK %d AUDIO\n    INDEX 01 00:%02d:%02d\n",
+                      number, number / 2, number % 2 * 30);
+        hundredTracks += line.data();
+    }
+    struct Case {
+        const char* name;
+        std::string sheet;
+        std::string fault;
+    };
+    const Case cases[] = {
+        {"a word that is no command", track + "  SIDEWAYS 01 AUDIO\n",
+         "line 4: libcue cannot read it: bad character 'S'"},
+        {"garbage on the first line", "@@@\n" + track,
+         "line 1: libcue cannot read it: bad character '@'"},
+        {"words after an INDEX time", track + "  TRACK 02 AUDIO\n    INDEX 01 00:10:00 junk\n",
+         "line 5: libcue cannot read it: bad character 'j'"},
+        {"a command without its value", "REM fine\nTITLE\n" + track,
+         "line 2: libcue cannot read it: syntax error"},
+        {"a FILE right after a FILE", "FILE \"a.bin\" BINARY\n" + track,
+         "line 2: libcue cannot read it: too many files specified"},
+        {"line ends CR LF", "REM x\r\nREM y\r\nTITLE\r\n" + track,
+         "line 3: libcue cannot read it: syntax error"},
+        {"a hundredth track", hundredTracks, "line 200: libcue cannot read it: too many tracks"},
+        {"no track at all", "TITLE \"x\"\n",
+         "libcue cannot read it: syntax error at the end of the sheet"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDirectory dir;
+        const auto loaded = shim::LoadCueSheet(dir.Write("faulty.cue", c.sheet));
+        ASSERT_TRUE(std::holds_alternative<std::string>(loaded));
+        EXPECT_EQ(std::get<std::string>(loaded), c.fault);
+    }
+}
+
+// The last track's FILE is measured for the lead-out as an earlier one is for the next file's
+// start: one that is there but cannot be measured is named. Only one that is not there at all
+// leaves the lead-out to the bus file.
+TEST(CueSheet, AFaultyLastFileIsNamedLikeAnEarlierOne) {
+    const std::string prefix =
+        "the lead-out needs the length of the last track's FILE \"03.wav\", but it ";
+    struct Case {
+        const char* name;
+        void (*make)(const TempDirectory& dir);
+        std::string fault;  // empty: the sheet loads without a lead-out of its own
+    };
+    const Case cases[] = {
+        {"not CD audio",
+         [](const TempDirectory& dir) {
+             MakeDataFile(dir, {"03.wav", 1000 * kAudioFrame, true});
+             std::fstream wave(dir.Path() / "03.wav",
+                               std::ios::in | std::ios::out | std::ios::binary);
+             wave.seekp(22);
+             wave.put(1);  // mono
+         },
+         prefix + "is WAV (Microsoft) at 44100 Hz with 1 channel, where a CD holds 44100 Hz with 2 "
+                  "channels"},
+        {"a FIFO",
+         [](const TempDirectory& dir) {
+             ASSERT_EQ(mkfifo((dir.Path() / "03.wav").c_str(), 0600), 0);
+         },
+         prefix + "is not a regular file"},
+        {"a directory",
+         [](const TempDirectory& dir) { std::filesystem::create_directory(dir.Path() / "03.wav"); },
+         prefix + "is not a regular file"},
+        {"a dangling link",
+         [](const TempDirectory& dir) {
+             std::filesystem::create_symlink(dir.Path() / "gone.wav", dir.Path() / "03.wav");
+         },
+         prefix + "cannot be opened: No such file or directory"},
+        {"not there at all", [](const TempDirectory&) {}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDirectory dir;
+        const auto sheet = CopyFixture(dir, "file_per_track.cue");
+        MakeDataFile(dir, {"01.wav", 1000 * kAudioFrame, true});
+        MakeDataFile(dir, {"02.wav", 1000 * kAudioFrame, true});
+        c.make(dir);
+        const auto loaded = shim::LoadCueSheet(sheet);
+        if (c.fault.empty()) {
+            ASSERT_TRUE(std::holds_alternative<shim::CueDisc>(loaded))
+                << std::get<std::string>(loaded);
+            EXPECT_FALSE(std::get<shim::CueDisc>(loaded).leadOut.has_value());
+            EXPECT_EQ(std::get<shim::CueDisc>(loaded).leadOutFault,
+                      "the last track's FILE \"03.wav\" cannot be opened: No such file or "
+                      "directory");
+        } else {
+            ASSERT_TRUE(std::holds_alternative<std::string>(loaded));
+            EXPECT_EQ(std::get<std::string>(loaded), c.fault);
+        }
+    }
+}
+
+// Texts of the sheet that reach a fault line are escaped there: bytes that are no UTF-8 and
+// direction controls in a FILE name cannot reach the terminal raw.
+TEST(CueSheet, FaultLinesEscapeWhatTheSheetSays) {
+    struct Case {
+        const char* name;
+        std::string file;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {"a raw 9Bh",
+         "a\x9b"
+         "2J.wav",
+         "a\\x9b"
+         "2J.wav"},
+        {"a right-to-left override",
+         "\xe2\x80\xae"
+         "vaw.exe",
+         "\\u202E"
+         "vaw.exe"},
+        {"a line separator",
+         "a\xe2\x80\xa8"
+         "b.wav",
+         "a\\u2028b.wav"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDirectory dir;
+        const auto loaded = shim::LoadCueSheet(
+            dir.Write("named.cue", "FILE \"" + c.file +
+                                       "\" WAVE\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n"
+                                       "FILE \"b.wav\" WAVE\n  TRACK 02 AUDIO\n"
+                                       "    INDEX 01 00:00:00\n"));
+        ASSERT_TRUE(std::holds_alternative<std::string>(loaded));
+        EXPECT_EQ(std::get<std::string>(loaded),
+                  "track 2 starts a new FILE, so the length of FILE \"" + c.shown +
+                      "\" is needed, but it cannot be opened: No such file or directory");
     }
 }
 
@@ -466,13 +654,31 @@ TEST(CueSheet, BadSheetEmptiesTheTray) {
     };
     TempDirectory dir;
     const std::string fixtures = kFixtures.string();
+    MakeDataFile(dir, {"mono.wav", 1000 * kAudioFrame, true});
+    {
+        std::fstream wave(dir.Path() / "mono.wav", std::ios::in | std::ios::out | std::ios::binary);
+        wave.seekp(22);
+        wave.put(1);  // one channel
+    }
     const Case cases[] = {
         {"syntax error", R"({"cue": ")" + fixtures + R"(/syntax_error.cue"})",
-         "CUE sheet " + fixtures + "/syntax_error.cue: libcue cannot read it: bad character 'S'"},
+         "CUE sheet " + fixtures +
+             "/syntax_error.cue: line 4: libcue cannot read it: bad character 'S'"},
         {"no lead-out anywhere", R"({"cue": ")" + fixtures + R"(/one_file.cue"})",
          "CUE sheet " + fixtures +
              "/one_file.cue: the last track's FILE \"disc.bin\" cannot be opened: No such file or "
              "directory, and the bus file gives no leadOut"},
+        {"a last FILE that is there but not CD audio, with a leadOut in the bus file",
+         R"({"cue": ")" +
+             dir.Write("mono.cue",
+                       "FILE \"mono.wav\" WAVE\n  TRACK 01 AUDIO\n"
+                       "    INDEX 01 00:00:00\n")
+                 .string() +
+             R"(", "leadOut": "20:00:00"})",
+         "CUE sheet " + (dir.Path() / "mono.cue").string() +
+             ": the lead-out needs the length of the last track's FILE \"mono.wav\", but it is "
+             "WAV (Microsoft) at 44100 Hz with 1 channel, where a CD holds 44100 Hz with 2 "
+             "channels"},
         {"bus lead-out before the last track",
          R"({"cue": ")" + fixtures + R"(/one_file.cue", "leadOut": "01:00:00"})",
          "CUE sheet " + fixtures +

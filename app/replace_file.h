@@ -1,0 +1,19 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// A file written whole or not at all: the bytes go to a new file beside the target, which is
+// renamed over the target once they are all on disk. Whatever is at the target's path (a
+// symbolic link, a FIFO, the previous file) is replaced, never opened or followed, and a
+// failure leaves it as it was.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <string>
+
+namespace app {
+
+// The reason it failed ("No space left on device"), or none when `target` now holds `bytes`.
+[[nodiscard]] std::optional<std::string> ReplaceFile(const std::filesystem::path& target,
+                                                     std::span<const char> bytes);
+
+}  // namespace app

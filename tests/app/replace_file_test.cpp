@@ -1,0 +1,124 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "app/replace_file.h"
+
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "tests/support/shim_bus.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Read(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::vector<std::string> Names(const fs::path& dir) {
+    std::vector<std::string> names;
+    for (const fs::directory_entry& entry : fs::directory_iterator(dir)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::span<const char> Bytes(const std::string& text) {
+    return {text.data(), text.size()};
+}
+
+// Whatever stands at the path is replaced by a file of the new bytes: a link is not followed
+// (the file it names keeps its bytes), a FIFO is never opened (that would block), and nothing
+// but the target is left in the directory.
+TEST(ReplaceFile, ReplacesWhatIsAtThePathWithoutFollowingOrOpeningIt) {
+    struct Case {
+        const char* name;
+        void (*plant)(const fs::path& dir);
+    };
+    const Case cases[] = {
+        {"nothing there", [](const fs::path&) {}},
+        {"the previous file",
+         [](const fs::path& dir) { std::ofstream(dir / "shot.png") << "old"; }},
+        {"a link to a file elsewhere",
+         [](const fs::path& dir) { fs::create_symlink(dir / "victim", dir / "shot.png"); }},
+        {"a dangling link",
+         [](const fs::path& dir) { fs::create_symlink(dir / "nowhere", dir / "shot.png"); }},
+        {"a FIFO",
+         [](const fs::path& dir) { ASSERT_EQ(mkfifo((dir / "shot.png").c_str(), 0600), 0); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const testing_support::TempDirectory scratch;
+        const fs::path& dir = scratch.Path();
+        std::ofstream(dir / "victim") << "keep me";
+        c.plant(dir);
+
+        EXPECT_EQ(app::ReplaceFile(dir / "shot.png", Bytes("PNG bytes")), std::nullopt);
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(dir / "shot.png")));
+        EXPECT_EQ(Read(dir / "shot.png"), "PNG bytes");
+        EXPECT_EQ(Read(dir / "victim"), "keep me");
+        EXPECT_FALSE(fs::exists(dir / "nowhere"));
+        EXPECT_EQ(Names(dir), (std::vector<std::string>{"shot.png", "victim"}));
+    }
+}
+
+TEST(ReplaceFile, TheNewFileHasTheModeTheUmaskLeaves) {
+    const testing_support::TempDirectory scratch;
+    const mode_t previous = umask(022);
+    const auto fault = app::ReplaceFile(scratch.Path() / "shot.png", Bytes("x"));
+    umask(previous);
+    ASSERT_EQ(fault, std::nullopt);
+    struct stat info {};
+    ASSERT_EQ(stat((scratch.Path() / "shot.png").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0644u);
+}
+
+TEST(ReplaceFile, AFailureNamesItsReasonAndLeavesThePathAsItWas) {
+    const testing_support::TempDirectory scratch;
+    const fs::path& dir = scratch.Path();
+    fs::create_directory(dir / "a directory");
+    std::ofstream(dir / "a directory" / "inside") << "x";
+    EXPECT_EQ(app::ReplaceFile(dir / "a directory", Bytes("x")), "Is a directory");
+    EXPECT_TRUE(fs::exists(dir / "a directory" / "inside"));
+    EXPECT_EQ(app::ReplaceFile(dir / "missing" / "shot.png", Bytes("x")),
+              "No such file or directory");
+    EXPECT_EQ(Names(dir), (std::vector<std::string>{"a directory"}));
+}
+
+// A small file system of its own, filled by the new file: the previous one stays whole and the
+// partial one goes. Mounting needs root.
+TEST(ReplaceFile, AFullFileSystemLeavesThePreviousFileWhole) {
+    if (geteuid() != 0) {
+        GTEST_SKIP() << "not root: no small tmpfs can be mounted to fill";
+    }
+    const testing_support::TempDirectory scratch;
+    const fs::path mountPoint = scratch.Path() / "small";
+    fs::create_directory(mountPoint);
+    if (mount("tocinfo-test", mountPoint.c_str(), "tmpfs", 0, "size=64k") != 0) {
+        GTEST_SKIP() << "root, but no tmpfs could be mounted here: " << std::strerror(errno);
+    }
+    const std::string previous(16 * 1024, 'p');
+    std::ofstream(mountPoint / "shot.png") << previous;
+
+    const std::string tooLarge(256 * 1024, 'n');
+    EXPECT_EQ(app::ReplaceFile(mountPoint / "shot.png", Bytes(tooLarge)),
+              "No space left on device");
+    EXPECT_EQ(Read(mountPoint / "shot.png"), previous);
+    EXPECT_EQ(Names(mountPoint), std::vector<std::string>{"shot.png"});
+    EXPECT_EQ(umount(mountPoint.c_str()), 0);
+}
+
+}  // namespace
