@@ -144,7 +144,7 @@ CdTextBlock DecodeBlock(int number, const RawBlock& raw) {
         utf8 = IsUtf8Block({&texts});
     }
     CdTextDecoder decoder(ConverterFor(block.characterCode), utf8);
-    CdTextDecoder ascii(CharacterCode::kIso8859_1, false);
+    CdTextDecoder asciiDecoder(CharacterCode::kIso8859_1, false);
 
     std::map<int, CdTextFields> tracks;
     for (const auto& [type, field] : kTextFields) {
@@ -152,17 +152,21 @@ CdTextBlock DecodeBlock(int number, const RawBlock& raw) {
         if (stream == raw.streams.end()) {
             continue;
         }
-        const bool single = IsAlwaysSingleByte(type) || !doubleByte;
+        const bool ascii = IsAlwaysSingleByte(type);
+        const bool wide = doubleByte && !ascii;
         const auto strings =
-            StringsOf(stream->second, !single, single ? ascii : decoder, single ? "\t" : "\t\t");
+            StringsOf(stream->second, wide, ascii ? asciiDecoder : decoder, wide ? "\t\t" : "\t");
         for (const auto& [track, text] : strings) {
-            (track == 0 ? block.album : tracks[track]).*field = text;
+            // Empty strings cannot be told from the padding of the last pack: no text.
+            if (!text.empty()) {
+                (track == 0 ? block.album : tracks[track]).*field = text;
+            }
         }
     }
     if (const auto disc = raw.streams.find(mmc::kPackDiscId); disc != raw.streams.end()) {
         const auto strings = EndedStrings(disc->second.bytes, false);
         if (!strings.empty()) {
-            block.discId = ascii.Decode(strings.front());
+            block.discId = asciiDecoder.Decode(strings.front());
         }
     }
     if (const auto genre = raw.streams.find(mmc::kPackGenre);
@@ -171,8 +175,9 @@ CdTextBlock DecodeBlock(int number, const RawBlock& raw) {
         const auto code = static_cast<std::uint16_t>(static_cast<std::uint8_t>(bytes[0]) << 8 |
                                                      static_cast<std::uint8_t>(bytes[1]));
         const auto strings = EndedStrings(std::string_view(bytes).substr(kGenreCodeBytes), false);
-        block.genre = CdTextGenre{code, GenreName(code),
-                                  strings.empty() ? std::string() : ascii.Decode(strings.front())};
+        block.genre =
+            CdTextGenre{code, GenreName(code),
+                        strings.empty() ? std::string() : asciiDecoder.Decode(strings.front())};
     }
 
     // With usable size information the disc says which tracks it has; strings past the last
