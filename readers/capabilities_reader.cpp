@@ -72,7 +72,7 @@ std::optional<std::uint16_t> Field(std::size_t pageLength, std::size_t offset,
 ReadResult<Capabilities> DecodeCapabilities(std::span<const std::uint8_t> reply) {
     const auto header = ReadWire<mmc::ModeParameterHeader10>(reply, 0);
     if (!header) {
-        return std::string("invalid reply (no mode header)");
+        return Invalid("invalid reply (no mode header)");
     }
     const std::span<const std::uint8_t> counted =
         CutToLength(reply, kModeLengthEnd, header->modeDataLength.Get());
@@ -81,19 +81,19 @@ ReadResult<Capabilities> DecodeCapabilities(std::span<const std::uint8_t> reply)
     // The page is copied whole with zeros past what the drive sent; its length says how far.
     std::array<std::uint8_t, sizeof(mmc::CdCapabilitiesPage)> pageBytes{};
     if (pageStart + kPageLengthEnd > counted.size()) {
-        return std::string("invalid reply (no mode page)");
+        return Invalid("invalid reply (no mode page)");
     }
     const std::span<const std::uint8_t> rest = counted.subspan(pageStart);
     std::copy_n(rest.begin(), std::min(rest.size(), pageBytes.size()), pageBytes.begin());
     const auto page = *ReadWire<mmc::CdCapabilitiesPage>(pageBytes, 0);
     if ((page.pageCode & mmc::kModePageCodeMask) != mmc::kModePageCdCapabilities) {
-        return "invalid reply (mode page " + text::HexByte(page.pageCode & mmc::kModePageCodeMask) +
-               "h, not 2Ah)";
+        return Invalid("invalid reply (mode page " +
+                       text::HexByte(page.pageCode & mmc::kModePageCodeMask) + "h, not 2Ah)");
     }
     const std::size_t pageLength =
         std::min<std::size_t>(page.pageLength, rest.size() - kPageLengthEnd);
     if (kPageLengthEnd + pageLength < offsetof(mmc::CdCapabilitiesPage, abilities3)) {
-        return "invalid reply (page length " + std::to_string(page.pageLength) + ")";
+        return Invalid("invalid reply (page length " + std::to_string(page.pageLength) + ")");
     }
     Capabilities capabilities;
     AddSet(capabilities.reads, page.readFlags, kReadMedia);

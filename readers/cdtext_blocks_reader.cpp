@@ -202,7 +202,7 @@ CdTextBlock DecodeBlock(int number, const RawBlock& raw) {
 ReadResult<std::vector<CdTextBlock>> DecodeCdTextBlocks(std::span<const std::uint8_t> reply) {
     const auto header = ReadWire<mmc::CdTextHeader>(reply, 0);
     if (!header || header->dataLength.Get() < sizeof(header->reserved)) {
-        return std::string("invalid reply (no CD-TEXT header)");
+        return Invalid("invalid reply (no CD-TEXT header)");
     }
     const std::span<const std::uint8_t> counted =
         CutToLength(reply, offsetof(mmc::CdTextHeader, reserved), header->dataLength.Get());

@@ -6,6 +6,7 @@
 #include <new>
 
 #include "platform/low_memory.h"
+#include "wire/scsi_sense.h"
 #include "wire/srb.h"
 
 namespace readers {
@@ -17,7 +18,7 @@ ReadResult<std::vector<std::uint8_t>> SendForReply(aspi::CommandContext& context
                                                    std::string_view failureText) {
     auto allocated = platform::LowMemory::Allocate(sizeof(aspi::SRB_ExecSCSICmd) + replyBytes);
     if (auto* problem = std::get_if<std::string>(&allocated)) {
-        return std::move(*problem);
+        return ReadFailure{std::move(*problem)};
     }
     const auto memory = std::get<std::shared_ptr<platform::LowMemory>>(std::move(allocated));
     const std::span<std::byte> bytes = memory->Bytes();
@@ -28,7 +29,10 @@ ReadResult<std::vector<std::uint8_t>> SendForReply(aspi::CommandContext& context
         aspi::ExecuteCommand(context, location, cdb, aspi::CommandSlot{*block, memory}, reply,
                              aspi::CompletionMode::EventNotified, failureText);
     if (!outcome.Succeeded()) {
-        return aspi::FormatOutcomeValues(outcome);
+        const bool refused =
+            outcome.targStat == aspi::STATUS_CHKCOND &&
+            (outcome.senseKey & scsi::kSenseKeyMask) == scsi::kSenseKeyIllegalRequest;
+        return ReadFailure{aspi::FormatOutcomeValues(outcome), refused};
     }
     std::vector<std::uint8_t> copy(reply.size());
     std::transform(reply.begin(), reply.end(), copy.begin(),

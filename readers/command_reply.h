@@ -9,6 +9,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -17,9 +18,22 @@
 
 namespace readers {
 
-// What a reader gives: its value, or why there is none, in words.
+// Why a reader gives no value, in words.
+struct ReadFailure {
+    std::string text;
+    // The drive answered ILLEGAL REQUEST: it has no such command, or not for this disc. That
+    // leaves the value unknown but is no failure of the read.
+    bool refused = false;
+};
+
+// What a reader gives: its value, or why there is none.
 template <typename Value>
-using ReadResult = std::variant<Value, std::string>;
+using ReadResult = std::variant<Value, ReadFailure>;
+
+// A reply that does not say what its command asks.
+[[nodiscard]] inline ReadFailure Invalid(std::string text) {
+    return ReadFailure{std::move(text), false};
+}
 
 // The reply area as the drive left it (zero where it wrote nothing), or why the command failed:
 // the outcome's values and words.
@@ -36,8 +50,8 @@ template <typename Decode>
                                  std::string_view failureText, Decode decode)
     -> decltype(decode(std::span<const std::uint8_t>{})) {
     auto reply = SendForReply(context, location, cdb, replyBytes, failureText);
-    if (auto* problem = std::get_if<std::string>(&reply)) {
-        return std::move(*problem);
+    if (auto* failure = std::get_if<ReadFailure>(&reply)) {
+        return std::move(*failure);
     }
     return decode(std::span<const std::uint8_t>(std::get<std::vector<std::uint8_t>>(reply)));
 }

@@ -61,14 +61,14 @@ std::string ProfileName(std::uint16_t profile) {
 ReadResult<Profiles> DecodeProfiles(std::span<const std::uint8_t> reply) {
     const auto header = ReadWire<mmc::FeatureHeader>(reply, 0);
     if (!header || header->dataLength.Get() < sizeof(mmc::FeatureHeader) - kDataLengthEnd) {
-        return std::string("invalid reply (no feature header)");
+        return Invalid("invalid reply (no feature header)");
     }
     const std::span<const std::uint8_t> counted =
         CutToLength(reply, kDataLengthEnd, header->dataLength.Get());
     const auto feature =
         ReadWire<mmc::FeatureDescriptorHeader>(counted, sizeof(mmc::FeatureHeader));
     if (!feature || feature->featureCode.Get() != mmc::kFeatureProfileList) {
-        return std::string("invalid reply (no profile list)");
+        return Invalid("invalid reply (no profile list)");
     }
     Profiles profiles;
     profiles.current = header->currentProfile.Get();
@@ -78,7 +78,7 @@ ReadResult<Profiles> DecodeProfiles(std::span<const std::uint8_t> reply) {
          offset += sizeof(mmc::ProfileDescriptor)) {
         const auto profile = ReadWire<mmc::ProfileDescriptor>(counted, listStart + offset);
         if (!profile) {
-            return std::string("invalid reply (profile list cut short)");
+            return Invalid("invalid reply (profile list cut short)");
         }
         profiles.all.push_back(profile->profileNumber.Get());
     }

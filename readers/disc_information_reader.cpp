@@ -23,7 +23,7 @@ constexpr std::size_t kFieldsEnd = offsetof(mmc::DiscInformation, sessionsHigh) 
 ReadResult<DiscInformation> DecodeDiscInformation(std::span<const std::uint8_t> reply) {
     const auto info = ReadWire<mmc::DiscInformation>(reply, 0);
     if (!info || kLengthEnd + info->length.Get() < kFieldsEnd) {
-        return std::string("invalid reply (shorter than the disc status and session count)");
+        return Invalid("invalid reply (shorter than the disc status and session count)");
     }
     DiscInformation decoded;
     decoded.status = kStatusNames[info->statusFlags & mmc::kDiscStatusMask];

@@ -15,9 +15,9 @@ namespace {
 constexpr std::size_t kSessionNumbersBytes = 2;
 constexpr int kMaxSession = 99;
 
-std::string SessionRange(int first, int last) {
-    return "invalid reply (first session " + std::to_string(first) + ", last session " +
-           std::to_string(last) + ")";
+ReadFailure SessionRange(int first, int last) {
+    return Invalid("invalid reply (first session " + std::to_string(first) + ", last session " +
+                   std::to_string(last) + ")");
 }
 
 bool ValidRange(int first, int last) {
@@ -29,7 +29,7 @@ bool ValidRange(int first, int last) {
 ReadResult<FullToc> DecodeFullToc(std::span<const std::uint8_t> reply) {
     const auto header = ReadWire<mmc::FullTocHeader>(reply, 0);
     if (!header || header->dataLength.Get() < kSessionNumbersBytes) {
-        return std::string("invalid reply (no descriptors)");
+        return Invalid("invalid reply (no descriptors)");
     }
     FullToc toc;
     toc.firstSession = header->firstSession;
@@ -53,25 +53,27 @@ ReadResult<FullToc> DecodeFullToc(std::span<const std::uint8_t> reply) {
             continue;
         }
         if (entry->session < toc.firstSession || entry->session > toc.lastSession) {
-            return "invalid reply (an entry of session " + std::to_string(entry->session) + ")";
+            return Invalid("invalid reply (an entry of session " + std::to_string(entry->session) +
+                           ")");
         }
         if (track) {
             const auto [where, added] = toc.trackSessions.emplace(entry->point, entry->session);
             if (!added && where->second != entry->session) {
-                return "invalid reply (track " + std::to_string(entry->point) + " in two sessions)";
+                return Invalid("invalid reply (track " + std::to_string(entry->point) +
+                               " in two sessions)");
             }
             continue;
         }
         const std::optional<std::uint32_t> end =
             FramesOf(entry->pMinute, entry->pSecond, entry->pFrame);
         if (!end) {
-            return "invalid reply (lead-out address of session " + std::to_string(entry->session) +
-                   ")";
+            return Invalid("invalid reply (lead-out address of session " +
+                           std::to_string(entry->session) + ")");
         }
         toc.sessionEnds[entry->session] = *end;
     }
     if (toc.trackSessions.empty()) {
-        return std::string("invalid reply (no track entries)");
+        return Invalid("invalid reply (no track entries)");
     }
     return toc;
 }
@@ -82,15 +84,15 @@ ReadResult<SessionInfo> DecodeSessionInfo(std::span<const std::uint8_t> reply) {
         ReadWire<mmc::SessionInfoDescriptor>(reply, sizeof(mmc::SessionInfoHeader));
     if (!header || !descriptor ||
         header->dataLength.Get() < kSessionNumbersBytes + sizeof(mmc::SessionInfoDescriptor)) {
-        return std::string("invalid reply (no descriptor)");
+        return Invalid("invalid reply (no descriptor)");
     }
     SessionInfo info{header->firstSession, header->lastSession, descriptor->firstTrackInLast};
     if (!ValidRange(info.firstSession, info.lastSession)) {
         return SessionRange(info.firstSession, info.lastSession);
     }
     if (info.firstTrackInLast < 1 || info.firstTrackInLast > mmc::kMaxTrackPoint) {
-        return "invalid reply (first track of the last session " +
-               std::to_string(info.firstTrackInLast) + ")";
+        return Invalid("invalid reply (first track of the last session " +
+                       std::to_string(info.firstTrackInLast) + ")");
     }
     return info;
 }

@@ -30,10 +30,10 @@ template <typename Reply>
 ReadResult<Reply> Fits(std::span<const std::uint8_t> reply, std::uint8_t format) {
     const auto decoded = ReadWire<Reply>(reply, 0);
     if (!decoded || decoded->header.dataLength.Get() < kDataBytes) {
-        return std::string("invalid reply (shorter than 24 bytes)");
+        return Invalid("invalid reply (shorter than 24 bytes)");
     }
     if (decoded->formatCode != format) {
-        return "invalid reply (format " + std::to_string(decoded->formatCode) + ")";
+        return Invalid("invalid reply (format " + std::to_string(decoded->formatCode) + ")");
     }
     return *decoded;
 }
@@ -42,15 +42,15 @@ ReadResult<Reply> Fits(std::span<const std::uint8_t> reply, std::uint8_t format)
 
 ReadResult<std::optional<std::string>> DecodeMcn(std::span<const std::uint8_t> reply) {
     const auto fits = Fits<mmc::McnReply>(reply, mmc::kSubChannelMcn);
-    if (const auto* problem = std::get_if<std::string>(&fits)) {
-        return *problem;
+    if (const auto* failure = std::get_if<ReadFailure>(&fits)) {
+        return *failure;
     }
     const auto& mcn = std::get<mmc::McnReply>(fits);
     if ((mcn.valid & mmc::kSubChannelValidBit) == 0) {
         return std::optional<std::string>();
     }
     if (!std::all_of(mcn.mcn.begin(), mcn.mcn.end(), IsDigit)) {
-        return std::string("invalid reply (a catalog number that is not 13 digits)");
+        return Invalid("invalid reply (a catalog number that is not 13 digits)");
     }
     // Discs without a catalog number that still set the bit carry 13 zeros.
     const std::string text = Text(mcn.mcn);
@@ -62,19 +62,20 @@ ReadResult<std::optional<std::string>> DecodeMcn(std::span<const std::uint8_t> r
 
 ReadResult<std::optional<std::string>> DecodeIsrc(std::span<const std::uint8_t> reply, int track) {
     const auto fits = Fits<mmc::IsrcReply>(reply, mmc::kSubChannelIsrc);
-    if (const auto* problem = std::get_if<std::string>(&fits)) {
-        return *problem;
+    if (const auto* failure = std::get_if<ReadFailure>(&fits)) {
+        return *failure;
     }
     const auto& isrc = std::get<mmc::IsrcReply>(fits);
     // Some drives leave the track number 0; another track's is an answer to another question.
     if (isrc.trackNumber != 0 && isrc.trackNumber != track) {
-        return "invalid reply (the ISRC of track " + std::to_string(isrc.trackNumber) + ")";
+        return Invalid("invalid reply (the ISRC of track " + std::to_string(isrc.trackNumber) +
+                       ")");
     }
     if ((isrc.valid & mmc::kSubChannelValidBit) == 0) {
         return std::optional<std::string>();
     }
     if (!std::all_of(isrc.isrc.begin(), isrc.isrc.end(), IsUpperOrDigit)) {
-        return std::string("invalid reply (an ISRC that is not 12 letters and digits)");
+        return Invalid("invalid reply (an ISRC that is not 12 letters and digits)");
     }
     return std::optional<std::string>(Text(isrc.isrc));
 }

@@ -21,7 +21,7 @@ constexpr int kMaxTrack = 99;
 ReadResult<TrackList> DecodeTrackList(std::span<const std::uint8_t> reply) {
     const std::optional<mmc::TocHeader> header = ReadWire<mmc::TocHeader>(reply, 0);
     if (!header || header->dataLength.Get() < kTrackNumbersBytes) {
-        return std::string("invalid reply (no descriptors)");
+        return Invalid("invalid reply (no descriptors)");
     }
     const std::span<const std::uint8_t> counted =
         CutToLength(reply, offsetof(mmc::TocHeader, firstTrack), header->dataLength.Get());
@@ -29,8 +29,8 @@ ReadResult<TrackList> DecodeTrackList(std::span<const std::uint8_t> reply) {
     list.firstTrack = header->firstTrack;
     list.lastTrack = header->lastTrack;
     if (list.firstTrack < 1 || list.lastTrack < list.firstTrack || list.lastTrack > kMaxTrack) {
-        return "invalid reply (first track " + std::to_string(list.firstTrack) + ", last track " +
-               std::to_string(list.lastTrack) + ")";
+        return Invalid("invalid reply (first track " + std::to_string(list.firstTrack) +
+                       ", last track " + std::to_string(list.lastTrack) + ")");
     }
     std::uint32_t previous = 0;
     for (int number = list.firstTrack; number <= list.lastTrack + 1; ++number) {
@@ -38,21 +38,21 @@ ReadResult<TrackList> DecodeTrackList(std::span<const std::uint8_t> reply) {
         const auto descriptor = ReadWire<mmc::TocTrackDescriptor>(
             counted, sizeof(mmc::TocHeader) + k * sizeof(mmc::TocTrackDescriptor));
         if (!descriptor) {
-            return "invalid reply (" + std::to_string(k) + " descriptors for tracks " +
-                   std::to_string(list.firstTrack) + " to " + std::to_string(list.lastTrack) +
-                   " and the lead-out)";
+            return Invalid("invalid reply (" + std::to_string(k) + " descriptors for tracks " +
+                           std::to_string(list.firstTrack) + " to " +
+                           std::to_string(list.lastTrack) + " and the lead-out)");
         }
         const bool leadOut = number > list.lastTrack;
         const int expected = leadOut ? mmc::kLeadOutTrackNumber : number;
         if (descriptor->trackNumber != expected) {
-            return "invalid reply (descriptor " + std::to_string(k) + " is for track " +
-                   std::to_string(descriptor->trackNumber) + ", not " + std::to_string(expected) +
-                   ")";
+            return Invalid("invalid reply (descriptor " + std::to_string(k) + " is for track " +
+                           std::to_string(descriptor->trackNumber) + ", not " +
+                           std::to_string(expected) + ")");
         }
         const auto& address = descriptor->address;
         const std::optional<std::uint32_t> start = FramesOf(address[1], address[2], address[3]);
         if (address[0] != 0 || !start || *start < previous) {
-            return "invalid reply (address of descriptor " + std::to_string(k) + ")";
+            return Invalid("invalid reply (address of descriptor " + std::to_string(k) + ")");
         }
         previous = *start;
         if (leadOut) {

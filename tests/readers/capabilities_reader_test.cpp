@@ -29,7 +29,8 @@ constexpr const char* kWriterPage = R"(
 
 TEST(DecodeCapabilities, NamesWhatTheDriveReadsAndWritesItsSpeedAndBuffer) {
     const auto decoded = DecodeCapabilities(HexBytes(kWriterPage));
-    ASSERT_TRUE(std::holds_alternative<Capabilities>(decoded)) << std::get<std::string>(decoded);
+    ASSERT_TRUE(std::holds_alternative<Capabilities>(decoded))
+        << std::get<readers::ReadFailure>(decoded).text;
     const Capabilities& caps = std::get<Capabilities>(decoded);
     EXPECT_EQ(caps.reads, (Names{"CD-R", "CD-RW", "CD-DA", "R-W sub-channel", "ISRC",
                                  "mode 2 form 1", "mode 2 form 2", "multi-session"}));
@@ -47,7 +48,8 @@ TEST(DecodeCapabilities, FieldsBeyondAShortPageAreAbsent) {
         00 00 00 00 00 00 08 00
         2A 06  08 00 00 01 00 00  1B 90 00 00 08 00
     )"));
-    ASSERT_TRUE(std::holds_alternative<Capabilities>(decoded)) << std::get<std::string>(decoded);
+    ASSERT_TRUE(std::holds_alternative<Capabilities>(decoded))
+        << std::get<readers::ReadFailure>(decoded).text;
     const Capabilities& caps = std::get<Capabilities>(decoded);
     EXPECT_EQ(caps.reads, (Names{"DVD-ROM", "CD-DA"}));
     EXPECT_TRUE(caps.writes.empty());
@@ -70,8 +72,8 @@ TEST(DecodeCapabilities, RefusesAnotherPageOrOneWithoutItsBits) {
     };
     for (const Case& c : cases) {
         const auto decoded = DecodeCapabilities(HexBytes(c.hex));
-        ASSERT_TRUE(std::holds_alternative<std::string>(decoded)) << c.hex;
-        EXPECT_EQ(std::get<std::string>(decoded), c.problem) << c.hex;
+        ASSERT_TRUE(std::holds_alternative<readers::ReadFailure>(decoded)) << c.hex;
+        EXPECT_EQ(std::get<readers::ReadFailure>(decoded).text, c.problem) << c.hex;
     }
 }
 

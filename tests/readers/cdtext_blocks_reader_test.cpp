@@ -62,8 +62,8 @@ class PackWriter {
 
 Blocks Decode(const std::vector<std::uint8_t>& reply) {
     auto decoded = DecodeCdTextBlocks(reply);
-    if (auto* problem = std::get_if<std::string>(&decoded)) {
-        ADD_FAILURE() << *problem;
+    if (auto* problem = std::get_if<readers::ReadFailure>(&decoded)) {
+        ADD_FAILURE() << problem->text;
         return {};
     }
     return std::get<Blocks>(std::move(decoded));
@@ -78,7 +78,9 @@ TEST(DecodeCdTextBlocks, ReadsEveryFieldOfTheAlbumAndEachTrack) {
     writer.Stream(0x84, 2, "Arr2\0"s);
     writer.Stream(0x85, 0, "Hello\0"s);
     writer.Stream(0x86, 0, "XY-123\0"s);
-    writer.Stream(0x87, 0, "\x00\x05" "Baroque\0"s);
+    writer.Stream(0x87, 0,
+                  "\x00\x05"
+                  "Baroque\0"s);
     writer.Stream(0x8E, 0, "0012345678905\0USRC17607839\0\0"s);
     writer.SizeInfo(0x00, 1, 2, "\x09");
     const Blocks blocks = Decode(writer.Reply());
@@ -180,7 +182,8 @@ TEST(DecodeCdTextBlocks, TheWalkEndsAtTheDataLengthOrASequenceGap) {
     EXPECT_TRUE(blocks[0].tracks.empty());
 
     EXPECT_TRUE(Decode(PackWriter().Reply()).empty()) << "no packs, no CD-TEXT";
-    EXPECT_TRUE(std::holds_alternative<std::string>(DecodeCdTextBlocks(HexBytes("00 01 00"))));
+    EXPECT_TRUE(
+        std::holds_alternative<readers::ReadFailure>(DecodeCdTextBlocks(HexBytes("00 01 00"))));
 }
 
 }  // namespace

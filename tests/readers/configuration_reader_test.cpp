@@ -22,7 +22,8 @@ TEST(DecodeProfiles, GivesTheCurrentProfileAndTheList) {
         00 1B 00 00  00 1A 00 00  00 11 00 00  00 09 01 00  00 08 00 00
         00 00 00 00                  # the area's rest
     )"));
-    ASSERT_TRUE(std::holds_alternative<Profiles>(decoded)) << std::get<std::string>(decoded);
+    ASSERT_TRUE(std::holds_alternative<Profiles>(decoded))
+        << std::get<readers::ReadFailure>(decoded).text;
     const Profiles& profiles = std::get<Profiles>(decoded);
     EXPECT_EQ(profiles.current, 0x0009);
     EXPECT_EQ(profiles.all, (std::vector<std::uint16_t>{0x1B, 0x1A, 0x11, 0x09, 0x08}));
@@ -35,7 +36,8 @@ TEST(DecodeProfiles, RefusesARepliesWithoutAProfileList) {
              "00 00 00 0C  00 00 00 08  00 00 03 08  00 08 01 00",  // a list longer than sent
              "00 00 00 01",                                         // a cut header
          }) {
-        EXPECT_TRUE(std::holds_alternative<std::string>(DecodeProfiles(HexBytes(bad)))) << bad;
+        EXPECT_TRUE(std::holds_alternative<readers::ReadFailure>(DecodeProfiles(HexBytes(bad))))
+            << bad;
     }
 }
 

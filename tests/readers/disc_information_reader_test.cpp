@@ -57,8 +57,8 @@ TEST(DecodeDiscInformation, RefusesAReplyShorterThanItsFields) {
     cut.resize(20);
     for (const auto& bad : {shortLength, cut}) {
         const auto decoded = DecodeDiscInformation(bad);
-        ASSERT_TRUE(std::holds_alternative<std::string>(decoded));
-        EXPECT_EQ(std::get<std::string>(decoded),
+        ASSERT_TRUE(std::holds_alternative<readers::ReadFailure>(decoded));
+        EXPECT_EQ(std::get<readers::ReadFailure>(decoded).text,
                   "invalid reply (shorter than the disc status and session count)");
     }
 }

@@ -37,7 +37,8 @@ constexpr const char* kEnhancedCd = R"(
 
 TEST(DecodeFullToc, NamesEachTracksSessionAndEachSessionsLeadOut) {
     const auto decoded = DecodeFullToc(HexBytes(kEnhancedCd));
-    ASSERT_TRUE(std::holds_alternative<FullToc>(decoded)) << std::get<std::string>(decoded);
+    ASSERT_TRUE(std::holds_alternative<FullToc>(decoded))
+        << std::get<readers::ReadFailure>(decoded).text;
     const FullToc& toc = std::get<FullToc>(decoded);
     EXPECT_EQ(toc.firstSession, 1);
     EXPECT_EQ(toc.lastSession, 2);
@@ -70,14 +71,15 @@ TEST(DecodeFullToc, RefusesEntriesThatContradictTheHeaderOrEachOther) {
     };
     for (const Case& c : cases) {
         const auto decoded = DecodeFullToc(HexBytes(c.hex));
-        ASSERT_TRUE(std::holds_alternative<std::string>(decoded)) << c.name;
-        EXPECT_EQ(std::get<std::string>(decoded), c.problem) << c.name;
+        ASSERT_TRUE(std::holds_alternative<readers::ReadFailure>(decoded)) << c.name;
+        EXPECT_EQ(std::get<readers::ReadFailure>(decoded).text, c.problem) << c.name;
     }
 }
 
 TEST(DecodeSessionInfo, GivesTheFirstTrackOfTheLastSession) {
     const auto decoded = DecodeSessionInfo(HexBytes("00 0A 01 02  00 14 03 00 00 0C 22 00"));
-    ASSERT_TRUE(std::holds_alternative<SessionInfo>(decoded)) << std::get<std::string>(decoded);
+    ASSERT_TRUE(std::holds_alternative<SessionInfo>(decoded))
+        << std::get<readers::ReadFailure>(decoded).text;
     const SessionInfo& info = std::get<SessionInfo>(decoded);
     EXPECT_EQ(info.firstSession, 1);
     EXPECT_EQ(info.lastSession, 2);
@@ -86,7 +88,8 @@ TEST(DecodeSessionInfo, GivesTheFirstTrackOfTheLastSession) {
     for (const char* bad :
          {"00 0A 01 02", "00 02 01 02  00 14 03 00 00 0C 22 00",
           "00 0A 02 01  00 14 03 00 00 0C 22 00", "00 0A 01 01  00 14 00 00 00 00 00 00"}) {
-        EXPECT_TRUE(std::holds_alternative<std::string>(DecodeSessionInfo(HexBytes(bad)))) << bad;
+        EXPECT_TRUE(std::holds_alternative<readers::ReadFailure>(DecodeSessionInfo(HexBytes(bad))))
+            << bad;
     }
 }
 

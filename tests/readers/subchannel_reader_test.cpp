@@ -24,7 +24,7 @@ struct Case {
 void Check(const Case& c, const readers::ReadResult<Code>& decoded) {
     ASSERT_EQ(decoded.index(), c.expected.index()) << c.name;
     if (const auto* problem = std::get_if<std::string>(&c.expected)) {
-        EXPECT_EQ(std::get<std::string>(decoded), *problem) << c.name;
+        EXPECT_EQ(std::get<readers::ReadFailure>(decoded).text, *problem) << c.name;
     } else {
         EXPECT_EQ(std::get<Code>(decoded), std::get<Code>(c.expected)) << c.name;
     }

@@ -29,7 +29,8 @@ std::vector<std::uint8_t> MixedModeReply() {
 
 TEST(DecodeTrackList, GivesEachTracksStartControlBitsAndTheLeadOut) {
     const auto decoded = DecodeTrackList(MixedModeReply());
-    ASSERT_TRUE(std::holds_alternative<TrackList>(decoded)) << std::get<std::string>(decoded);
+    ASSERT_TRUE(std::holds_alternative<TrackList>(decoded))
+        << std::get<readers::ReadFailure>(decoded).text;
     const TrackList& list = std::get<TrackList>(decoded);
     EXPECT_EQ(list.firstTrack, 1);
     EXPECT_EQ(list.lastTrack, 3);
@@ -72,8 +73,8 @@ TEST(DecodeTrackList, RefusesRepliesThatAreNotATableOfContents) {
         std::vector<std::uint8_t> reply = MixedModeReply();
         std::copy(c.bytes.begin(), c.bytes.end(), reply.begin() + static_cast<long>(c.offset));
         const auto decoded = DecodeTrackList(reply);
-        ASSERT_TRUE(std::holds_alternative<std::string>(decoded)) << c.name;
-        EXPECT_EQ(std::get<std::string>(decoded), c.problem) << c.name;
+        ASSERT_TRUE(std::holds_alternative<readers::ReadFailure>(decoded)) << c.name;
+        EXPECT_EQ(std::get<readers::ReadFailure>(decoded).text, c.problem) << c.name;
     }
 }
 
@@ -81,10 +82,10 @@ TEST(DecodeTrackList, ACutReplyIsRefusedNotReadPast) {
     std::vector<std::uint8_t> reply = MixedModeReply();
     reply.resize(20);
     const auto decoded = DecodeTrackList(reply);
-    ASSERT_TRUE(std::holds_alternative<std::string>(decoded));
-    EXPECT_EQ(std::get<std::string>(decoded),
+    ASSERT_TRUE(std::holds_alternative<readers::ReadFailure>(decoded));
+    EXPECT_EQ(std::get<readers::ReadFailure>(decoded).text,
               "invalid reply (2 descriptors for tracks 1 to 3 and the lead-out)");
-    EXPECT_TRUE(std::holds_alternative<std::string>(DecodeTrackList({})));
+    EXPECT_TRUE(std::holds_alternative<readers::ReadFailure>(DecodeTrackList({})));
 }
 
 }  // namespace
