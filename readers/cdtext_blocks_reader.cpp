@@ -165,7 +165,7 @@ CdTextBlock DecodeBlock(int number, const RawBlock& raw) {
     }
     if (const auto disc = raw.streams.find(mmc::kPackDiscId); disc != raw.streams.end()) {
         const auto strings = EndedStrings(disc->second.bytes, false);
-        if (!strings.empty()) {
+        if (!strings.empty() && !strings.front().empty()) {
             block.discId = asciiDecoder.Decode(strings.front());
         }
     }
