@@ -3,6 +3,9 @@
 // has chosen one: the kernel's own address of the chosen drive, and the other drives.
 #pragma once
 
+#include <optional>
+#include <string>
+
 #include "aspi/debug_trace.h"
 #include "aspi/device_location.h"
 #include "aspi/layer.h"
@@ -14,5 +17,9 @@ namespace aspi {
 // it, and "Other CD-ROM drives: HA:0 ID:2 (2:0:10:0), HA:1 ID:1 (3:0:0:1)" when there are
 // others. A layer that does not know the command gives no line.
 void TraceCdRomAddresses(Layer& layer, DeviceLocation chosen, DebugTrace& trace);
+
+// "2:0:9:0", the kernel's host:channel:target:LUN of the CD-ROM device at `location`, when the
+// layer knows it.
+[[nodiscard]] std::optional<std::string> KernelAddressOf(Layer& layer, DeviceLocation location);
 
 }  // namespace aspi

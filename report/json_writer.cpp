@@ -104,6 +104,7 @@ json DriveJson(const DriveReport& drive) {
         {"adapter", drive.adapter},
         {"target", drive.target},
         {"lun", drive.lun},
+        {"kernelAddress", Nullable(drive.kernelAddress)},
         {"vendor", Nullable(drive.vendor)},
         {"product", Nullable(drive.product)},
         {"revision", Nullable(drive.revision)},

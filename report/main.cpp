@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "aspi/abandoned_commands.h"
+#include "aspi/cdrom_addresses.h"
 #include "aspi/device_discovery.h"
 #include "aspi/layer_loader.h"
 #include "report/drive_report.h"
@@ -87,6 +88,7 @@ int main(int argc, char** argv) {
     bool anyFailed = false;
     for (const aspi::DeviceLocation& location : locations) {
         drives.push_back(report::ReadDriveReport(context, location));
+        drives.back().kernelAddress = aspi::KernelAddressOf(layer, location);
         anyFailed = anyFailed || drives.back().AnyFailedRead();
     }
     std::cout << (options.json ? report::WriteJson(drives) : report::WriteText(drives))

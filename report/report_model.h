@@ -53,6 +53,7 @@ struct DriveReport {
     int adapter = 0;
     int target = 0;
     int lun = 0;
+    std::optional<std::string> kernelAddress;  // host:channel:target:LUN, for real drives
     std::optional<std::string> vendor;
     std::optional<std::string> product;
     std::optional<std::string> revision;

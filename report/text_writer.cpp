@@ -148,6 +148,9 @@ void TrackSection(std::string& out, const DiscReport& disc) {
 void DriveText(std::string& out, const DriveReport& drive) {
     out += "Drive " + std::to_string(drive.adapter) + ":" + std::to_string(drive.target) + ":" +
            std::to_string(drive.lun) + '\n';
+    if (drive.kernelAddress) {
+        Line(out, "Kernel address", *drive.kernelAddress + " (host:channel:target:LUN)");
+    }
     Line(out, "Vendor", Shown(drive.vendor));
     Line(out, "Product", Shown(drive.product));
     Line(out, "Revision", Shown(drive.revision));
