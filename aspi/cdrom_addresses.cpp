@@ -42,6 +42,20 @@ std::string KernelAddress(const SRB_CdRomAddress& block) {
            std::to_string(block.SRB_KernelLun.Get());
 }
 
+// The layer's answer for the CD-ROM device at `location`, none when it names no such device.
+std::optional<SRB_CdRomAddress> FindCdRom(Layer& layer, DeviceLocation location) {
+    for (int index = 0; index < kMaxCdRoms; ++index) {
+        const std::optional<SRB_CdRomAddress> answer = AskCdRom(layer, index);
+        if (!answer) {
+            break;
+        }
+        if (answer->SRB_HaId == location.adapter && answer->SRB_Target == location.target) {
+            return answer;
+        }
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 void TraceCdRomAddresses(Layer& layer, DeviceLocation chosen, DebugTrace& trace) {
@@ -76,21 +90,23 @@ void TraceCdRomAddresses(Layer& layer, DeviceLocation chosen, DebugTrace& trace)
 }
 
 std::optional<DeviceNode> CdRomNode(Layer& layer, DeviceLocation location) {
-    for (int index = 0; index < kMaxCdRoms; ++index) {
-        const std::optional<SRB_CdRomAddress> answer = AskCdRom(layer, index);
-        if (!answer) {
-            break;
-        }
-        if (answer->SRB_HaId != location.adapter || answer->SRB_Target != location.target) {
-            continue;
-        }
-        DeviceNode node{NameOf(answer->SRB_DeviceNode), NameOf(answer->SRB_NodeGroup)};
-        if (node.path.empty()) {
-            return std::nullopt;
-        }
-        return node;
+    const std::optional<SRB_CdRomAddress> answer = FindCdRom(layer, location);
+    if (!answer) {
+        return std::nullopt;
     }
-    return std::nullopt;
+    DeviceNode node{NameOf(answer->SRB_DeviceNode), NameOf(answer->SRB_NodeGroup)};
+    if (node.path.empty()) {
+        return std::nullopt;
+    }
+    return node;
+}
+
+std::optional<std::string> KernelAddressOf(Layer& layer, DeviceLocation location) {
+    const std::optional<SRB_CdRomAddress> answer = FindCdRom(layer, location);
+    if (!answer || answer->SRB_HasKernelAddress != 1) {
+        return std::nullopt;
+    }
+    return KernelAddress(*answer);
 }
 
 }  // namespace aspi

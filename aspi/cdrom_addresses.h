@@ -4,6 +4,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 
 #include "aspi/debug_trace.h"
 #include "aspi/device_location.h"
@@ -21,5 +22,9 @@ void TraceCdRomAddresses(Layer& layer, DeviceLocation chosen, DebugTrace& trace)
 // The device node the layer opens for the CD-ROM device at `location` and its owning group, as
 // SC_GET_CDROM_ADDRESS answers them; none when the layer does not name the node.
 [[nodiscard]] std::optional<DeviceNode> CdRomNode(Layer& layer, DeviceLocation location);
+
+// "2:0:9:0", the kernel's host:channel:target:LUN of the CD-ROM device at `location`, when the
+// layer knows it.
+[[nodiscard]] std::optional<std::string> KernelAddressOf(Layer& layer, DeviceLocation location);
 
 }  // namespace aspi

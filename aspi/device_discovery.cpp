@@ -18,13 +18,14 @@ bool AdapterAnswers(Layer& layer, SRB_HAInquiry& block, std::uint8_t adapter) {
     return LoadStatus(block) == SS_COMP;
 }
 
-bool IsCdRom(Layer& layer, SRB_GDEVBlock& block, std::uint8_t adapter, std::uint8_t target) {
+bool IsCdRom(Layer& layer, SRB_GDEVBlock& block, std::uint8_t adapter, std::uint8_t target,
+             std::uint8_t lun = 0) {
     block.SRB_Cmd = SC_GET_DEV_TYPE;
     block.SRB_HaId = adapter;
     block.SRB_Flags = 0;
     block.SRB_Hdr_Rsvd.Set(0);
     block.SRB_Target = target;
-    block.SRB_Lun = 0;
+    block.SRB_Lun = lun;
     StoreStatus(block, SS_PENDING);
     layer.SendASPI32CommandEx(&block);
     return LoadStatus(block) == SS_COMP && block.SRB_DeviceType == DTYPE_CDROM;
@@ -63,6 +64,30 @@ bool FindFirstCdRom(Layer& layer, std::int16_t adapterCount, DeviceLocation& loc
         }
     }
     return false;
+}
+
+std::vector<DeviceLocation> FindAllCdRoms(Layer& layer, std::int16_t adapterCount,
+                                          SRB_HAInquiry& adapterInquiry,
+                                          SRB_GDEVBlock& deviceQuery) {
+    std::vector<DeviceLocation> found;
+    for (std::int16_t adapter = 0; adapter < adapterCount; ++adapter) {
+        const auto adapterByte = static_cast<std::uint8_t>(adapter);
+        if (!AdapterAnswers(layer, adapterInquiry, adapterByte)) {
+            continue;
+        }
+        for (std::int16_t target = 0; target < kTargetsScanned; ++target) {
+            if (IsCdRom(layer, deviceQuery, adapterByte, static_cast<std::uint8_t>(target))) {
+                found.push_back(DeviceLocation{adapter, target, 0});
+            }
+        }
+    }
+    return found;
+}
+
+bool IsCdRomAt(Layer& layer, DeviceLocation location, SRB_GDEVBlock& deviceQuery) {
+    return IsCdRom(layer, deviceQuery, static_cast<std::uint8_t>(location.adapter),
+                   static_cast<std::uint8_t>(location.target),
+                   static_cast<std::uint8_t>(location.lun));
 }
 
 }  // namespace aspi

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "aspi/debug_trace.h"
 #include "aspi/device_location.h"
@@ -26,5 +27,14 @@ inline constexpr std::int16_t kTargetsScanned = 8;
 [[nodiscard]] bool FindFirstCdRom(Layer& layer, std::int16_t adapterCount, DeviceLocation& location,
                                   SRB_HAInquiry& adapterInquiry, SRB_GDEVBlock& deviceQuery,
                                   DebugTrace& trace);
+
+// Every CD-ROM device at LUN 0 of targets 0 to 7 of each adapter that answers, in the same
+// order, without tracing them.
+[[nodiscard]] std::vector<DeviceLocation> FindAllCdRoms(Layer& layer, std::int16_t adapterCount,
+                                                        SRB_HAInquiry& adapterInquiry,
+                                                        SRB_GDEVBlock& deviceQuery);
+
+// Whether the device at `location` (any LUN) is a CD-ROM device.
+[[nodiscard]] bool IsCdRomAt(Layer& layer, DeviceLocation location, SRB_GDEVBlock& deviceQuery);
 
 }  // namespace aspi

@@ -10,6 +10,7 @@ namespace aspi {
 struct DeviceLocation {
     std::int16_t adapter = 0;
     std::int16_t target = 0;
+    std::int16_t lun = 0;
 };
 
 }  // namespace aspi

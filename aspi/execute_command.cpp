@@ -22,7 +22,7 @@ void Prepare(SRB_ExecSCSICmd& block, DeviceLocation location, std::span<const st
     block.SRB_Cmd = SC_EXEC_SCSI_CMD;
     block.SRB_HaId = static_cast<std::uint8_t>(location.adapter);
     block.SRB_Target = static_cast<std::uint8_t>(location.target);
-    block.SRB_Lun = 0;
+    block.SRB_Lun = static_cast<std::uint8_t>(location.lun);
     block.SRB_Flags =
         mode == CompletionMode::EventNotified ? SRB_EVENT_NOTIFY | SRB_DIR_IN : SRB_DIR_IN;
     block.SRB_SenseLen = SENSE_LEN;

@@ -8,8 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "readers/character_code.h"
-#include "text/utf8.h"
+#include "readers/cdtext_strings.h"
 
 namespace readers {
 namespace {
@@ -31,7 +30,6 @@ constexpr std::size_t kTitleTableSize = 100;
 constexpr std::size_t kDashCount = 45;
 constexpr std::string_view kLineEnd = "\r\n";
 constexpr std::string_view kNoCdText = "No CD-TEXT available on this disc...";
-constexpr std::string_view kReplacement = "\xEF\xBF\xBD";  // U+FFFD
 
 // The text bytes of one pack type in walk order, and whether the first pack was the album's.
 struct Stream {
@@ -104,21 +102,6 @@ Collected Walk(const CdTextReply& reply, aspi::DebugTrace& trace) {
     return collected;
 }
 
-// The ended strings of a stream. Double-byte text ends at two zero bytes on a character
-// boundary, characters being byte pairs counted from the start of each string.
-std::vector<std::string_view> EndedStrings(std::string_view stream, bool doubleByte) {
-    const std::size_t unit = doubleByte ? 2 : 1;
-    std::vector<std::string_view> strings;
-    std::size_t start = 0;
-    for (std::size_t i = 0; i + unit <= stream.size(); i += unit) {
-        if (stream[i] == 0 && stream[i + unit - 1] == 0) {
-            strings.push_back(stream.substr(start, i - start));
-            start = i + unit;
-        }
-    }
-    return strings;
-}
-
 TextForm FormOf(const Collected& collected) {
     if (!collected.size) {
         if (collected.firstTitleDoubleByte.value_or(false)) {
@@ -140,48 +123,6 @@ TextForm FormOf(const Collected& collected) {
             return TextForm{CharacterCode::kIso8859_1, false, false};
     }
 }
-
-// Discs burned from UTF-8 texts mark them ISO-8859-1; all strings valid UTF-8 and at least one
-// beyond ASCII tell them apart from real ISO-8859-1 text.
-bool IsUtf8Block(const std::vector<std::string_view>& titles,
-                 const std::vector<std::string_view>& performers) {
-    // One check of all strings at once: no UTF-8 sequence spans the zero between two of them.
-    std::string joined;
-    for (const auto* strings : {&titles, &performers}) {
-        for (const std::string_view text : *strings) {
-            joined += text;
-            joined += '\0';
-        }
-    }
-    const bool beyondAscii = std::any_of(
-        joined.begin(), joined.end(), [](char c) { return static_cast<std::uint8_t>(c) >= 0x80; });
-    return beyondAscii && text::IsValidUtf8(joined);
-}
-
-class TextDecoder {
-  public:
-    TextDecoder(CharacterCode code, bool utf8) : m_converter(code), m_utf8(utf8) {}
-
-    [[nodiscard]] std::string Decode(std::string_view bytes) {
-        if (m_utf8) {
-            return std::string(bytes);
-        }
-        // A zero inside a double-byte string is half of no character; a NUL would end the box.
-        std::string text;
-        for (const char c : m_converter.ToUtf8(bytes)) {
-            if (c == '\0') {
-                text += kReplacement;
-            } else {
-                text += c;
-            }
-        }
-        return text;
-    }
-
-  private:
-    Utf8Converter m_converter;
-    bool m_utf8;
-};
 
 // Only the trace sees trimmed texts; the listing keeps the spaces.
 [[nodiscard]] std::string_view TrimSpaces(std::string_view text) {
@@ -224,7 +165,7 @@ std::string DecodeCdText(const CdTextReply& reply, const aspi::CommandOutcome& o
     std::vector<std::string_view> titles = EndedStrings(collected.titles.bytes, form.doubleByte);
     std::vector<std::string_view> performers =
         EndedStrings(collected.performers.bytes, form.doubleByte);
-    TextDecoder decoder(form.code, form.mayBeUtf8 && IsUtf8Block(titles, performers));
+    CdTextDecoder decoder(form.code, form.mayBeUtf8 && IsUtf8Block({&titles, &performers}));
 
     std::string album;
     if (collected.titles.startsWithAlbum.value_or(false) && !titles.empty()) {

@@ -28,7 +28,7 @@ desktop=$prefix/share/applications/org.tocinfo.Tocinfo.desktop
 [ -f "$prefix/share/icons/hicolor/48x48/apps/tocinfo.png" ] || fail "no 48 px icon for the window"
 # The sense words' library is loaded when a failure first needs its words, not at every start.
 readelf -d "$program" | grep -q "NEEDED.*libsgutils2" && fail "the program loads libsgutils2 at start"
-for page in tocinfo tocinfo-headless; do
+for page in tocinfo tocinfo-headless tocinfo-report; do
     [ -f "$prefix/share/man/man1/$page.1" ] || fail "no man page $page(1)"
 done
 grep -qx 'Categories=System;' "$desktop" || fail "desktop entry lacks its categories"
@@ -49,6 +49,15 @@ done
 [ -n "$found" ] || fail "run path $runpath does not lead to libASPIshim.so"
 # A plug-in of the program, not a public library: nowhere the dynamic linker searches by itself.
 [ "$(basename "$found")" = tocinfo ] || fail "libASPIshim.so lies in $found, not a directory of its own"
+
+[ -f "$prefix/share/tocinfo/report.schema.json" ] || fail "no report schema"
+[ -f "$prefix/share/doc/tocinfo/report.md" ] || fail "no report documentation"
+# The report, without Qt, finds the installed layer too: with no drive on the bus it says so
+# (exit 4), never that there is no layer (exit 3).
+status=0
+env -i HOME="$prefix" ASPISHIM_BUS="$(dirname "$0")/../../samples/fault-no-adapters.json" \
+    "$prefix/bin/tocinfo-report" > /dev/null 2> "$prefix/stderr" || status=$?
+[ "$status" -eq 4 ] || fail "the installed report exited $status: $(cat "$prefix/stderr")"
 
 if [ -x "$prefix/bin/tocinfo-headless" ]; then
     # This machine's drives: whatever they hold, only 3 (no layer) or a fault is a failure here.

@@ -151,3 +151,37 @@ TEST(FindFirstCdRom, BuildsEachBlockAsTheLayerExpects) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(FindAllCdRoms, EveryCdRomAtLunZeroInAdapterThenTargetOrder) {
+    FakeLayer layer;
+    layer.adapters = {FakeAdapter{true, {{{6, 0}, aspi::DTYPE_CDROM}, {{2, 0}, 0}}},
+                      FakeAdapter{false, {{{0, 0}, aspi::DTYPE_CDROM}}},
+                      FakeAdapter{true,
+                                  {{{1, 1}, aspi::DTYPE_CDROM},
+                                   {{0, 0}, aspi::DTYPE_CDROM},
+                                   {{7, 0}, aspi::DTYPE_CDROM}}}};
+    aspi::SRB_HAInquiry inquiry{};
+    aspi::SRB_GDEVBlock query{};
+    const auto found = aspi::FindAllCdRoms(layer, 3, inquiry, query);
+    ASSERT_EQ(found.size(), 3U);
+    EXPECT_EQ(found[0].adapter, 0);
+    EXPECT_EQ(found[0].target, 6);
+    EXPECT_EQ(found[1].adapter, 2);
+    EXPECT_EQ(found[1].target, 0);
+    EXPECT_EQ(found[2].target, 7);
+    EXPECT_TRUE(aspi::FindAllCdRoms(layer, 0, inquiry, query).empty());
+}
+
+TEST(IsCdRomAt, AsksTheLunItIsGiven) {
+    FakeLayer layer;
+    layer.adapters = {FakeAdapter{true, {{{1, 1}, aspi::DTYPE_CDROM}, {{2, 0}, 0}}}};
+    aspi::SRB_GDEVBlock query{};
+    EXPECT_TRUE(aspi::IsCdRomAt(layer, aspi::DeviceLocation{0, 1, 1}, query));
+    EXPECT_FALSE(aspi::IsCdRomAt(layer, aspi::DeviceLocation{0, 1, 0}, query));
+    EXPECT_FALSE(aspi::IsCdRomAt(layer, aspi::DeviceLocation{0, 2, 0}, query));
+    EXPECT_FALSE(aspi::IsCdRomAt(layer, aspi::DeviceLocation{1, 1, 1}, query));
+}
+
+}  // namespace

@@ -1,7 +1,8 @@
 #!/bin/sh
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the initramfs of the QEMU scenarios: busybox, the kernel modules that reach virtio-scsi
-# and IDE drives, the headless runner with the layer library beside it, and what they link.
+# and IDE drives, the headless runner and the report with the layer library beside them, cd-info
+# to compare the report with, and what they link.
 # usage: build_initramfs.sh OUTPUT.cpio.gz PROGRAM_DIR MODULE_DIR
 set -eu
 
@@ -19,7 +20,7 @@ mkdir -p "$stage/bin" "$stage/etc" "$stage/proc" "$stage/sys" "$stage/dev" "$sta
 
 cp /bin/busybox "$stage/bin/busybox"
 for tool in sh mount insmod poweroff su chown chmod cat ls sleep timeout sed grep \
-    mkdir echo test; do
+    mkdir echo test readlink basename sort head; do
     ln -s busybox "$stage/bin/$tool"
 done
 
@@ -83,6 +84,20 @@ add_libraries "$program_dir/libASPIshim.so"
 # The destructive-command probe finds the layer beside itself.
 cp "$program_dir/command_probe" "$stage/opt/tocinfo/bin/"
 add_libraries "$program_dir/command_probe"
+# The report, cd-info that it is compared with, and the timer of both, when they are there.
+if [ -x "$program_dir/tocinfo-report" ]; then
+    cp "$program_dir/tocinfo-report" "$program_dir/run_timed" "$stage/opt/tocinfo/bin/"
+    if command -v strip > /dev/null; then
+        strip --strip-debug "$stage/opt/tocinfo/bin/tocinfo-report"
+    fi
+    add_libraries "$program_dir/tocinfo-report"
+    add_libraries "$program_dir/run_timed"
+fi
+if command -v cd-info > /dev/null; then
+    mkdir -p "$stage/opt/cdinfo"
+    cp "$(command -v cd-info)" "$stage/opt/cdinfo/cd-info"
+    add_libraries "$(command -v cd-info)"
+fi
 plugin=$(find /usr/lib -path '*qt6/plugins/platforms/libqoffscreen.so' | head -n 1)
 mkdir -p "$stage/opt/qt/plugins/platforms"
 cp "$plugin" "$stage/opt/qt/plugins/platforms/"

@@ -8,6 +8,8 @@
 # kernel has let go of the drive the one before read; default 1), tocinfo.insert=1 (before the
 # first run, ask the host to put a disc in and wait on the second serial port until it has),
 # tocinfo.nosg=1 (the sg driver is not loaded: the drives have only their sr nodes).
+# tocinfo.compare=1 (instead of the runner: the report of every drive, cd-info of each, and both
+# timed on the first drive).
 export PATH=/bin
 mount -t proc proc /proc
 mount -t sysfs sysfs /sys
@@ -88,6 +90,42 @@ if [ "$(option insert)" = 1 ]; then
     echo "==== insert the disc"
     read -r answer < /dev/ttyS1
 fi
+
+# ---- the report against cd-info (tocinfo.compare=1)
+if [ "$(option compare)" = 1 ]; then
+    timeout 120 su -p -s /bin/sh "$user" -c "exec /opt/tocinfo/bin/tocinfo-report --json --all" \
+        > /tmp/report.json 2> /tmp/report.err
+    status=$?
+    echo
+    echo "==== report stdout"
+    cat /tmp/report.json
+    echo "==== report stderr"
+    cat /tmp/report.err
+    echo "==== report exit $status"
+    for node in /dev/sr*; do
+        address=$(basename "$(readlink -f "/sys/class/block/${node#/dev/}/device")")
+        timeout 120 su -p -s /bin/sh "$user" -c \
+            "exec /opt/cdinfo/cd-info --no-header --no-cddb -A -C $node" > /tmp/cdinfo 2>&1
+        echo "==== cd-info $address $node exit $?"
+        cat /tmp/cdinfo
+        echo "==== cd-info end"
+    done
+    # The report's first drive is the lowest host, then target: the same drive for cd-info.
+    first=$(for node in /dev/sr*; do
+        echo "$(basename "$(readlink -f "/sys/class/block/${node#/dev/}/device")") $node"
+    done | sort -t: -n -k1,1 -k3,3 | head -n 1)
+    node=${first#* }
+    # A whole run of each, interleaved; the report exits 5 when a command failed (QEMU's drives
+    # refuse some), which is still a whole run.
+    timeout 300 su -p -s /bin/sh "$user" -c "exec /opt/tocinfo/bin/run_timed 10 5 \
+        '/opt/tocinfo/bin/tocinfo-report --json' 1 '/opt/cdinfo/cd-info --no-header --no-cddb -A -C $node'" \
+        > /tmp/timing 2>&1
+    echo "==== timing ${first%% *} exit $?"
+    cat /tmp/timing
+    echo "==== timing end"
+    poweroff -f
+fi
+# ---- end of the comparison
 
 run=1
 while [ "$run" -le "$runs" ]; do

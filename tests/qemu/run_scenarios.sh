@@ -8,13 +8,14 @@
 # On this machine (TCG, one virtual CPU) a boot takes 11 to 20 seconds, all eight about 120.
 # usage: run_scenarios.sh PROGRAM_DIR [SCENARIO...]
 # Exits 77 when qemu, a kernel with its modules, a static busybox, xorriso or the runner is
-# missing.
+# missing; the comparison of the report with cd-info also needs cd-info (libcdio-utils), the
+# report and python3.
 set -u
 
 program_dir=$1
 shift
 here=$(cd "$(dirname "$0")" && pwd)
-scenarios=${*:-virtio_disc atapi_disc empty_tray no_cdrom no_permission destructive_commands more_drives no_sg_driver}
+scenarios=${*:-virtio_disc atapi_disc empty_tray no_cdrom no_permission destructive_commands more_drives no_sg_driver report_vs_cd_info}
 
 skip() {
     echo "SKIP: $1"
@@ -25,6 +26,13 @@ command -v xorriso > /dev/null || skip "xorriso is not installed"
 [ -x /bin/busybox ] && ! ldd /bin/busybox > /dev/null 2>&1 || skip "no static /bin/busybox"
 [ -x "$program_dir/tocinfo-headless" ] || skip "no tocinfo-headless in $program_dir"
 [ -x "$program_dir/command_probe" ] || skip "no command_probe in $program_dir"
+case " $scenarios " in
+    *" report_vs_cd_info "*)
+        command -v cd-info > /dev/null || skip "cd-info (libcdio-utils) is not installed"
+        [ -x "$program_dir/tocinfo-report" ] && [ -x "$program_dir/run_timed" ] ||
+            skip "no tocinfo-report or run_timed in $program_dir"
+        ;;
+esac
 kernel=
 for candidate in $(ls -v /boot/vmlinuz-* 2> /dev/null); do
     version=${candidate#/boot/vmlinuz-}
@@ -48,6 +56,7 @@ done
 yes "tocinfo disk 0" | head -c 1048576 > "$work/disk0.img"
 # A drive of its own on the USB bridge: QEMU locks an image that a drive opens.
 cp "$work/image.iso" "$work/image2.iso"
+cp "$work/image.iso" "$work/image3.iso"
 # QEMU's drives report the image's one data track at 00:02:00 and the lead-out after its
 # last 2048-byte sector.
 lead_out=$(($(stat -c %s "$work/image.iso") / 2048 + 150))
@@ -72,6 +81,7 @@ describe() {
     trace_1=
     probe=
     nosg=0
+    compare=0
     case $1 in
         virtio_disc)
             devices=4
@@ -227,6 +237,19 @@ Text9: No CD-TEXT available on this disc..."
             expected_2=$(qemu_boxes 0 3 "QEMU CD-ROM")
             trace_2="Kernel address 2:0:3:0 (host:channel:target:LUN)
 CD-Text: $refused"
+        report_vs_cd_info)
+            # The report and cd-info on a virtio-scsi, an ATAPI and a USB drive in one boot,
+            # compared field by field; then both timed on the first drive.
+            devices=3
+            runs=0
+            compare=1
+            qemu_args="$disc -device ide-cd,drive=cd,bus=ide.1,unit=0
+                -device virtio-scsi-pci,id=scsi0
+                -drive if=none,id=vcd,file=$work/image3.iso,format=raw,media=cdrom,readonly=on
+                -device scsi-cd,drive=vcd,bus=scsi0.0,scsi-id=3,lun=0
+                -device qemu-xhci,id=xhci -device usb-bot,id=bot,bus=xhci.0
+                -drive if=none,id=ucd,file=$work/image2.iso,format=raw,media=cdrom,readonly=on
+                -device scsi-cd,drive=ucd,bus=bot.0,scsi-id=0,lun=0"
             ;;
         *)
             echo "unknown scenario $1" >&2
@@ -296,7 +319,7 @@ for scenario in $scenarios; do
     timeout 240 qemu-system-x86_64 -machine pc,accel=tcg -m 512 -smp 1 -nodefaults -nographic \
         -no-reboot -serial "file:$log" $control -kernel "$kernel" \
         -initrd "$work/initramfs.gz" \
-        -append "console=ttyS0 quiet loglevel=1 panic=-1 tocinfo.devices=$devices tocinfo.user=$user tocinfo.runs=$runs tocinfo.insert=$insert tocinfo.nosg=$nosg${probe:+ tocinfo.probe=$probe}" \
+        -append "console=ttyS0 quiet loglevel=1 panic=-1 tocinfo.devices=$devices tocinfo.user=$user tocinfo.runs=$runs tocinfo.insert=$insert tocinfo.nosg=$nosg tocinfo.compare=$compare${probe:+ tocinfo.probe=$probe}" \
         $qemu_args < /dev/null
     qemu_status=$?
     # The helpers of this boot, by their process ids; they have usually ended with QEMU.
@@ -339,6 +362,14 @@ for scenario in $scenarios; do
             problems="$problems run $run was refused;"
         run=$((run + 1))
     done
+    if [ "$compare" -eq 1 ]; then
+        grep -qx '==== report exit [05]' "$log.txt" ||
+            problems="$problems the report did not exit 0 or 5;"
+        python3 "$here/compare_cd_info.py" "$log.txt" > "$work/compare" 2>&1 ||
+            problems="$problems the report and cd-info differ;"
+        cat "$work/compare"
+        cat "$work/compare" >> "$work/diff"
+    fi
     if [ "$nosg" -eq 1 ]; then
         grep -qx '==== generic nodes 0' "$log.txt" || problems="$problems the sg driver made nodes;"
     fi

@@ -29,4 +29,14 @@ std::vector<std::uint8_t> LoadHexFixture(const std::string& path) {
     return std::get<std::vector<std::uint8_t>>(std::move(parsed));
 }
 
+std::vector<std::uint8_t> HexBytes(std::string_view text) {
+    const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(text.data()),
+                                              text.size());
+    auto parsed = text::ParseHexText(bytes, text.size());
+    if (auto* fault = std::get_if<std::string>(&parsed)) {
+        throw std::runtime_error("hex bytes: " + *fault);
+    }
+    return std::get<std::vector<std::uint8_t>>(std::move(parsed));
+}
+
 }  // namespace testing_support

@@ -1,0 +1,43 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "readers/command_reply.h"
+
+#include <algorithm>
+#include <memory>
+#include <new>
+
+#include "platform/low_memory.h"
+#include "wire/scsi_sense.h"
+#include "wire/srb.h"
+
+namespace readers {
+
+ReadResult<std::vector<std::uint8_t>> SendForReply(aspi::CommandContext& context,
+                                                   aspi::DeviceLocation location,
+                                                   std::span<const std::uint8_t> cdb,
+                                                   std::size_t replyBytes,
+                                                   std::string_view failureText) {
+    auto allocated = platform::LowMemory::Allocate(sizeof(aspi::SRB_ExecSCSICmd) + replyBytes);
+    if (auto* problem = std::get_if<std::string>(&allocated)) {
+        return ReadFailure{std::move(*problem)};
+    }
+    const auto memory = std::get<std::shared_ptr<platform::LowMemory>>(std::move(allocated));
+    const std::span<std::byte> bytes = memory->Bytes();
+    auto* block = new (bytes.data()) aspi::SRB_ExecSCSICmd{};
+    const std::span<std::byte> reply = bytes.subspan(sizeof(aspi::SRB_ExecSCSICmd), replyBytes);
+
+    const aspi::CommandOutcome outcome =
+        aspi::ExecuteCommand(context, location, cdb, aspi::CommandSlot{*block, memory}, reply,
+                             aspi::CompletionMode::EventNotified, failureText);
+    if (!outcome.Succeeded()) {
+        const bool refused =
+            outcome.targStat == aspi::STATUS_CHKCOND &&
+            (outcome.senseKey & scsi::kSenseKeyMask) == scsi::kSenseKeyIllegalRequest;
+        return ReadFailure{aspi::FormatOutcomeValues(outcome), refused};
+    }
+    std::vector<std::uint8_t> copy(reply.size());
+    std::transform(reply.begin(), reply.end(), copy.begin(),
+                   [](std::byte b) { return std::to_integer<std::uint8_t>(b); });
+    return copy;
+}
+
+}  // namespace readers

@@ -1,0 +1,59 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// One command and its reply, for the readers that decode a reply as plain bytes: each call has
+// its own request block and reply area below 4 GiB, so an abandoned command keeps its memory
+// and no later command shares it.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "aspi/device_location.h"
+#include "aspi/execute_command.h"
+
+namespace readers {
+
+// Why a reader gives no value, in words.
+struct ReadFailure {
+    std::string text;
+    // The drive answered ILLEGAL REQUEST: it has no such command, or not for this disc. That
+    // leaves the value unknown but is no failure of the read.
+    bool refused = false;
+};
+
+// What a reader gives: its value, or why there is none.
+template <typename Value>
+using ReadResult = std::variant<Value, ReadFailure>;
+
+// A reply that does not say what its command asks.
+[[nodiscard]] inline ReadFailure Invalid(std::string text) {
+    return ReadFailure{std::move(text), false};
+}
+
+// The reply area as the drive left it (zero where it wrote nothing), or why the command failed:
+// the outcome's values and words.
+[[nodiscard]] ReadResult<std::vector<std::uint8_t>> SendForReply(aspi::CommandContext& context,
+                                                                 aspi::DeviceLocation location,
+                                                                 std::span<const std::uint8_t> cdb,
+                                                                 std::size_t replyBytes,
+                                                                 std::string_view failureText);
+
+// Decodes a reply with `decode`, which takes the bytes and gives a ReadResult of its own.
+template <typename Decode>
+[[nodiscard]] auto SendAndDecode(aspi::CommandContext& context, aspi::DeviceLocation location,
+                                 std::span<const std::uint8_t> cdb, std::size_t replyBytes,
+                                 std::string_view failureText, Decode decode)
+    -> decltype(decode(std::span<const std::uint8_t>{})) {
+    auto reply = SendForReply(context, location, cdb, replyBytes, failureText);
+    if (auto* failure = std::get_if<ReadFailure>(&reply)) {
+        return std::move(*failure);
+    }
+    return decode(std::span<const std::uint8_t>(std::get<std::vector<std::uint8_t>>(reply)));
+}
+
+}  // namespace readers

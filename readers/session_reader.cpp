@@ -1,0 +1,111 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "readers/session_reader.h"
+
+#include <string>
+
+#include "readers/cdbs.h"
+#include "readers/msf.h"
+#include "readers/reply_bytes.h"
+#include "wire/mmc_session_layouts.h"
+
+namespace readers {
+namespace {
+
+// The two session numbers the data length counts before the descriptors.
+constexpr std::size_t kSessionNumbersBytes = 2;
+constexpr int kMaxSession = 99;
+
+ReadFailure SessionRange(int first, int last) {
+    return Invalid("invalid reply (first session " + std::to_string(first) + ", last session " +
+                   std::to_string(last) + ")");
+}
+
+bool ValidRange(int first, int last) {
+    return first >= 1 && last >= first && last <= kMaxSession;
+}
+
+}  // namespace
+
+ReadResult<FullToc> DecodeFullToc(std::span<const std::uint8_t> reply) {
+    const auto header = ReadWire<mmc::FullTocHeader>(reply, 0);
+    if (!header || header->dataLength.Get() < kSessionNumbersBytes) {
+        return Invalid("invalid reply (no descriptors)");
+    }
+    FullToc toc;
+    toc.firstSession = header->firstSession;
+    toc.lastSession = header->lastSession;
+    if (!ValidRange(toc.firstSession, toc.lastSession)) {
+        return SessionRange(toc.firstSession, toc.lastSession);
+    }
+    const std::span<const std::uint8_t> counted =
+        CutToLength(reply, offsetof(mmc::FullTocHeader, firstSession), header->dataLength.Get());
+    for (std::size_t offset = sizeof(mmc::FullTocHeader);;
+         offset += sizeof(mmc::FullTocDescriptor)) {
+        const auto entry = ReadWire<mmc::FullTocDescriptor>(counted, offset);
+        if (!entry) {
+            break;
+        }
+        if (entry->adrControl >> mmc::kAdrShift != mmc::kAdrPosition) {
+            continue;
+        }
+        const bool track = entry->point >= 1 && entry->point <= mmc::kMaxTrackPoint;
+        if (!track && entry->point != mmc::kPointLeadOut) {
+            continue;
+        }
+        if (entry->session < toc.firstSession || entry->session > toc.lastSession) {
+            return Invalid("invalid reply (an entry of session " + std::to_string(entry->session) +
+                           ")");
+        }
+        if (track) {
+            const auto [where, added] = toc.trackSessions.emplace(entry->point, entry->session);
+            if (!added && where->second != entry->session) {
+                return Invalid("invalid reply (track " + std::to_string(entry->point) +
+                               " in two sessions)");
+            }
+            continue;
+        }
+        const std::optional<std::uint32_t> end =
+            FramesOf(entry->pMinute, entry->pSecond, entry->pFrame);
+        if (!end) {
+            return Invalid("invalid reply (lead-out address of session " +
+                           std::to_string(entry->session) + ")");
+        }
+        toc.sessionEnds[entry->session] = *end;
+    }
+    if (toc.trackSessions.empty()) {
+        return Invalid("invalid reply (no track entries)");
+    }
+    return toc;
+}
+
+ReadResult<SessionInfo> DecodeSessionInfo(std::span<const std::uint8_t> reply) {
+    const auto header = ReadWire<mmc::SessionInfoHeader>(reply, 0);
+    const auto descriptor =
+        ReadWire<mmc::SessionInfoDescriptor>(reply, sizeof(mmc::SessionInfoHeader));
+    if (!header || !descriptor ||
+        header->dataLength.Get() < kSessionNumbersBytes + sizeof(mmc::SessionInfoDescriptor)) {
+        return Invalid("invalid reply (no descriptor)");
+    }
+    SessionInfo info{header->firstSession, header->lastSession, descriptor->firstTrackInLast};
+    if (!ValidRange(info.firstSession, info.lastSession)) {
+        return SessionRange(info.firstSession, info.lastSession);
+    }
+    if (info.firstTrackInLast < 1 || info.firstTrackInLast > mmc::kMaxTrackPoint) {
+        return Invalid("invalid reply (first track of the last session " +
+                       std::to_string(info.firstTrackInLast) + ")");
+    }
+    return info;
+}
+
+ReadResult<FullToc> ReadFullToc(aspi::CommandContext& context, aspi::DeviceLocation location) {
+    return SendAndDecode(context, location, kReadFullToc, kFullTocReplyBytes,
+                         "ReadTOC format 2: error in IO", DecodeFullToc);
+}
+
+ReadResult<SessionInfo> ReadSessionInfo(aspi::CommandContext& context,
+                                        aspi::DeviceLocation location) {
+    return SendAndDecode(context, location, kReadSessionInfo, kSessionInfoReplyBytes,
+                         "ReadTOC format 1: error in IO", DecodeSessionInfo);
+}
+
+}  // namespace readers

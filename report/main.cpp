@@ -1,0 +1,97 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// tocinfo-report: the drive and the whole disc as text or JSON, through the same layer, command
+// execution and discovery as the window, without Qt. The report goes to standard output, why
+// nothing could be reported to standard error.
+#include <chrono>
+#include <iostream>
+#include <string_view>
+#include <thread>
+#include <variant>
+#include <vector>
+
+#include "app/exit_status.h"
+#include "aspi/abandoned_commands.h"
+#include "aspi/cdrom_addresses.h"
+#include "aspi/device_discovery.h"
+#include "aspi/layer_loader.h"
+#include "report/drive_report.h"
+#include "report/json_writer.h"
+#include "report/options.h"
+#include "report/text_writer.h"
+
+namespace {
+
+constexpr const char* kProgram = "tocinfo-report";
+
+// Every command waits on its event; a polled one, which the report never sends, would sleep.
+class SleepingPump final : public aspi::PollPump {
+  public:
+    void ProcessPendingEvents(std::chrono::microseconds atMost) override {
+        std::this_thread::sleep_for(atMost);
+    }
+};
+
+int Refuse(const std::string& problem, int status) {
+    std::cerr << kProgram << ": " << problem << '\n';
+    return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::vector<std::string_view> arguments(argv + std::min(argc, 1), argv + argc);
+    const auto parsed = report::ParseOptions(arguments, std::cout, std::cerr);
+    if (const int* status = std::get_if<int>(&parsed)) {
+        return *status;
+    }
+    const report::Options& options = std::get<report::Options>(parsed);
+
+    aspi::Layer& layer = aspi::ProcessLayer();
+    if ((layer.CheckASP32InitializedEx() & 0xFFFF) == 0) {
+        const std::string_view problem = layer.LoadProblem();
+        return Refuse(problem.empty() ? "no ASPI layer" : "no ASPI layer: " + std::string(problem),
+                      app::kExitNoLayer);
+    }
+    const std::int16_t adapterCount = aspi::AspiGetNumAdapters(layer);
+    aspi::SRB_HAInquiry adapterInquiry{};
+    aspi::SRB_GDEVBlock deviceQuery{};
+    std::vector<aspi::DeviceLocation> locations;
+    aspi::NullTrace silent;
+    switch (options.selection) {
+        case report::Selection::kFirst:
+            if (aspi::DeviceLocation first; aspi::FindFirstCdRom(
+                    layer, adapterCount, first, adapterInquiry, deviceQuery, silent)) {
+                locations.push_back(first);
+            }
+            break;
+        case report::Selection::kAll:
+            locations = aspi::FindAllCdRoms(layer, adapterCount, adapterInquiry, deviceQuery);
+            break;
+        case report::Selection::kOne: {
+            const aspi::DeviceLocation& drive = options.drive;
+            if (drive.adapter >= adapterCount || !aspi::IsCdRomAt(layer, drive, deviceQuery)) {
+                return Refuse("no CD-ROM device at " + std::to_string(drive.adapter) + ":" +
+                                  std::to_string(drive.target) + ":" + std::to_string(drive.lun),
+                              app::kExitNoCdRom);
+            }
+            locations.push_back(drive);
+            break;
+        }
+    }
+    if (locations.empty()) {
+        return Refuse("no CD-ROM device found", app::kExitNoCdRom);
+    }
+
+    SleepingPump pump;
+    aspi::CommandContext context{layer, pump, silent, aspi::ProcessAbandonedCommands(), {}};
+    std::vector<report::DriveReport> drives;
+    bool anyFailed = false;
+    for (const aspi::DeviceLocation& location : locations) {
+        drives.push_back(report::ReadDriveReport(context, location));
+        drives.back().kernelAddress = aspi::KernelAddressOf(layer, location);
+        anyFailed = anyFailed || drives.back().AnyFailedRead();
+    }
+    std::cout << (options.json ? report::WriteJson(drives) : report::WriteText(drives))
+              << std::flush;
+    return anyFailed ? app::kExitReadFailed : app::kExitRead;
+}

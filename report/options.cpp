@@ -1,0 +1,129 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "report/options.h"
+
+#include <charconv>
+#include <ostream>
+#include <vector>
+
+#include "app/exit_status.h"
+#include "text/escape.h"
+
+namespace report {
+namespace {
+
+constexpr const char* kProgram = "tocinfo-report";
+constexpr int kMaxAddress = 255;
+constexpr int kMaxLun = 7;
+
+constexpr const char* kHelp =
+    "Usage: tocinfo-report [options]\n"
+    "Reports a CD-ROM drive and the disc in it: identity, profiles and abilities, tracks,\n"
+    "sessions, MCN and ISRCs, disc IDs and CD-TEXT. ASPISHIM_BUS=<bus file> reads an emulated\n"
+    "bus.\n"
+    "\n"
+    "Options:\n"
+    "  --drive A:T[:L]  Report the drive at adapter A, target T and LUN L (default 0).\n"
+    "  --all            Report every CD-ROM drive on the bus.\n"
+    "  --json           Write JSON for scripts instead of text.\n"
+    "  -h, --help       Show this help and exit.\n"
+    "  --version        Show the program's name and version and exit.\n"
+    "\n"
+    "Without --drive or --all the first CD-ROM drive is reported, as the window finds it.\n"
+    "Exit status: 0 all read, 2 usage, 3 no layer, 4 no CD-ROM drive, 5 a failed read.\n";
+
+int Fault(std::ostream& err, const std::string& fault) {
+    err << kProgram << ": " << fault << "\nTry '" << kProgram << " --help' for more information.\n";
+    return app::kExitUsage;
+}
+
+std::optional<int> Number(std::string_view text, int maximum) {
+    int value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size() || value < 0 ||
+        value > maximum) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+std::string Quoted(std::string_view argument) {
+    return "'" + text::EscapedForOutput(argument) + "'";
+}
+
+}  // namespace
+
+std::optional<aspi::DeviceLocation> ParseDrive(std::string_view text) {
+    std::vector<std::string_view> parts;
+    for (std::size_t start = 0;;) {
+        const std::size_t colon = text.find(':', start);
+        parts.push_back(text.substr(start, colon - start));
+        if (colon == std::string_view::npos) {
+            break;
+        }
+        start = colon + 1;
+    }
+    if (parts.size() < 2 || parts.size() > 3) {
+        return std::nullopt;
+    }
+    const auto adapter = Number(parts[0], kMaxAddress);
+    const auto target = Number(parts[1], kMaxAddress);
+    const auto lun = parts.size() == 3 ? Number(parts[2], kMaxLun) : std::optional(0);
+    if (!adapter || !target || !lun) {
+        return std::nullopt;
+    }
+    return aspi::DeviceLocation{static_cast<std::int16_t>(*adapter),
+                                static_cast<std::int16_t>(*target),
+                                static_cast<std::int16_t>(*lun)};
+}
+
+std::variant<Options, int> ParseOptions(std::span<const std::string_view> arguments,
+                                        std::ostream& out, std::ostream& err) {
+    Options options;
+    bool drive = false;
+    bool all = false;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string_view argument = arguments[i];
+        if (argument == "-h" || argument == "--help") {
+            out << kHelp << std::flush;
+            return app::kExitRead;
+        }
+        if (argument == "--version") {
+            out << kProgram << ' ' << TOCINFO_VERSION << '\n' << std::flush;
+            return app::kExitRead;
+        }
+        if (argument == "--json") {
+            options.json = true;
+        } else if (argument == "--all") {
+            all = true;
+        } else if (argument == "--drive" || argument.starts_with("--drive=")) {
+            std::string_view value;
+            if (argument == "--drive") {
+                if (i + 1 == arguments.size()) {
+                    return Fault(err, "missing value after '--drive'");
+                }
+                value = arguments[++i];
+            } else {
+                value = argument.substr(std::string_view("--drive=").size());
+            }
+            const auto location = ParseDrive(value);
+            if (!location) {
+                return Fault(err, "invalid value " + Quoted(value) +
+                                      " for option '--drive': it takes ADAPTER:TARGET[:LUN], "
+                                      "adapter and target 0 to 255, LUN 0 to 7");
+            }
+            drive = true;
+            options.drive = *location;
+        } else if (argument.starts_with("-")) {
+            return Fault(err, "unknown option " + Quoted(argument));
+        } else {
+            return Fault(err, "unexpected argument " + Quoted(argument));
+        }
+    }
+    if (drive && all) {
+        return Fault(err, "'--drive' and '--all' exclude each other");
+    }
+    options.selection = all ? Selection::kAll : drive ? Selection::kOne : Selection::kFirst;
+    return options;
+}
+
+}  // namespace report

@@ -1,0 +1,81 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// What the report says of each drive and its disc, before it is written as text or JSON. An
+// absent value is one the drive did not give.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "readers/cdtext_blocks_reader.h"
+
+namespace report {
+
+struct Failure {
+    std::string command;   // "GET CONFIGURATION", ...
+    std::string text;      // the outcome's values and words, or what is wrong with the reply
+    bool refused = false;  // the drive has no such command or answer: no failed read
+};
+
+struct TrackReport {
+    int number = 0;
+    std::optional<int> session;
+    std::uint32_t start = 0;  // absolute frames
+    std::optional<std::uint32_t> length;
+    bool data = false;
+    std::optional<bool> preEmphasis;  // audio tracks only: the bit means otherwise for data
+    bool copyPermitted = false;
+    std::optional<bool> fourChannel;  // audio tracks only
+    std::optional<std::string> isrc;
+};
+
+struct DiscIds {
+    std::string musicbrainzId;
+    std::string musicbrainzUrl;
+    std::string freedbId;
+};
+
+struct DiscReport {
+    std::optional<std::string> status;
+    std::optional<bool> erasable;
+    std::optional<int> sessions;
+    int firstTrack = 0;
+    int lastTrack = 0;
+    std::uint32_t leadOut = 0;
+    std::optional<std::string> mcn;
+    std::optional<DiscIds> ids;
+    std::vector<TrackReport> tracks;
+    std::optional<std::vector<readers::CdTextBlock>> cdText;
+};
+
+struct DriveReport {
+    int adapter = 0;
+    int target = 0;
+    int lun = 0;
+    std::optional<std::string> kernelAddress;  // host:channel:target:LUN, for real drives
+    std::optional<std::string> vendor;
+    std::optional<std::string> product;
+    std::optional<std::string> revision;
+    std::optional<bool> removable;
+    std::optional<std::string> profile;
+    std::optional<std::vector<std::string>> profiles;
+    std::optional<std::vector<std::string>> reads;
+    std::optional<std::vector<std::string>> writes;
+    std::optional<int> maxReadSpeedKBps;
+    std::optional<int> bufferKiB;
+    std::optional<DiscReport> disc;
+    std::vector<Failure> errors;
+
+    // Whether any read failed, not counting what the drive refused as not supported.
+    [[nodiscard]] bool AnyFailedRead() const {
+        for (const Failure& failure : errors) {
+            if (!failure.refused) {
+                return true;
+            }
+        }
+        return false;
+    }
+};
+
+}  // namespace report

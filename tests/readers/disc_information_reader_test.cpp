@@ -1,0 +1,66 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include <string>
+#include <variant>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "readers/disc_information_reader.h"
+#include "tests/support/hex_fixture.h"
+
+namespace {
+
+using readers::DecodeDiscInformation;
+using readers::DiscInformation;
+
+// The 34 standard bytes with the status byte and session count of each case.
+std::vector<std::uint8_t> Reply(std::uint8_t status, std::uint8_t sessionsLow,
+                                std::uint8_t sessionsHigh = 0) {
+    std::vector<std::uint8_t> reply = testing_support::HexBytes(R"(
+        00 20 00 01 00 01 01 00 20 00 00 00
+        00 00 00 00  FF FF FF FF  FF FF FF FF  00 00 00 00 00 00 00 00  00 00
+    )");
+    reply[2] = status;
+    reply[4] = sessionsLow;
+    reply[9] = sessionsHigh;
+    return reply;
+}
+
+TEST(DecodeDiscInformation, GivesTheStatusErasableAndSessions) {
+    struct Case {
+        std::uint8_t status;
+        std::uint8_t sessionsLow;
+        std::uint8_t sessionsHigh;
+        DiscInformation expected;
+    };
+    const std::vector<Case> cases = {
+        {0x0E, 1, 0, {"complete", false, 1}},    // a pressed CD
+        {0x1A, 2, 0, {"complete", true, 2}},     // a closed CD-RW of two sessions
+        {0x11, 3, 0, {"incomplete", true, 3}},   // an open CD-RW
+        {0x10, 1, 0, {"empty", true, 1}},        // a blank CD-RW
+        {0x03, 0x2C, 1, {"other", false, 300}},  // the count's high byte counts
+    };
+    for (const Case& c : cases) {
+        const auto decoded = DecodeDiscInformation(Reply(c.status, c.sessionsLow, c.sessionsHigh));
+        ASSERT_TRUE(std::holds_alternative<DiscInformation>(decoded));
+        const auto& info = std::get<DiscInformation>(decoded);
+        EXPECT_EQ(info.status, c.expected.status) << int(c.status);
+        EXPECT_EQ(info.erasable, c.expected.erasable) << int(c.status);
+        EXPECT_EQ(info.sessions, c.expected.sessions) << int(c.status);
+    }
+}
+
+TEST(DecodeDiscInformation, RefusesAReplyShorterThanItsFields) {
+    std::vector<std::uint8_t> shortLength = Reply(0x0E, 1);
+    shortLength[1] = 0x06;
+    std::vector<std::uint8_t> cut = Reply(0x0E, 1);
+    cut.resize(20);
+    for (const auto& bad : {shortLength, cut}) {
+        const auto decoded = DecodeDiscInformation(bad);
+        ASSERT_TRUE(std::holds_alternative<readers::ReadFailure>(decoded));
+        EXPECT_EQ(std::get<readers::ReadFailure>(decoded).text,
+                  "invalid reply (shorter than the disc status and session count)");
+    }
+}
+
+}  // namespace

@@ -1,0 +1,74 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include <gtest/gtest.h>
+
+#include "report/drive_report.h"
+
+namespace {
+
+using report::AssembleDisc;
+using report::DiscReadings;
+
+// An Enhanced CD: audio tracks 1 and 2 (the second with pre-emphasis), a data track 3 in
+// session 2.
+DiscReadings EnhancedCd() {
+    DiscReadings readings;
+    readings.list.firstTrack = 1;
+    readings.list.lastTrack = 3;
+    readings.list.tracks = {{1, 150, 0x0}, {2, 22500, 0x1}, {3, 56400, 0x4}};
+    readings.list.leadOut = 90000;
+    return readings;
+}
+
+TEST(AssembleDisc, TheFullTocGivesSessionsAndEndsTheFirstAtItsLeadOut) {
+    DiscReadings readings = EnhancedCd();
+    readings.fullToc = readers::FullToc{1, 2, {{1, 1}, {2, 1}, {3, 2}}, {{1, 45000}, {2, 90000}}};
+    readings.information = readers::DiscInformation{"complete", false, 2};
+    const report::DiscReport disc = AssembleDisc(readings);
+    EXPECT_EQ(disc.status, "complete");
+    EXPECT_EQ(disc.sessions, 2);
+    ASSERT_EQ(disc.tracks.size(), 3U);
+    EXPECT_EQ(disc.tracks[0].session, 1);
+    EXPECT_EQ(disc.tracks[0].length, 22350U);
+    EXPECT_EQ(disc.tracks[1].length, 45000U - 22500U) << "up to session 1's lead-out";
+    EXPECT_EQ(disc.tracks[2].session, 2);
+    EXPECT_EQ(disc.tracks[2].length, 90000U - 56400U);
+    EXPECT_EQ(disc.tracks[1].preEmphasis, true);
+    EXPECT_EQ(disc.tracks[0].preEmphasis, false);
+    EXPECT_TRUE(disc.tracks[2].data);
+    EXPECT_EQ(disc.tracks[2].preEmphasis, std::nullopt) << "bit 0 of a data track means otherwise";
+    EXPECT_EQ(disc.tracks[2].fourChannel, std::nullopt);
+}
+
+TEST(AssembleDisc, SessionInformationAloneLeavesUnknownWhatItCannotTell) {
+    DiscReadings readings = EnhancedCd();
+    readings.sessionInfo = readers::SessionInfo{1, 2, 3};
+    report::DiscReport disc = AssembleDisc(readings);
+    EXPECT_EQ(disc.sessions, 2);
+    EXPECT_EQ(disc.tracks[0].session, 1);
+    EXPECT_EQ(disc.tracks[2].session, 2);
+    EXPECT_EQ(disc.tracks[0].length, 22350U);
+    EXPECT_EQ(disc.tracks[1].length, std::nullopt) << "where session 1 ends is not known";
+    EXPECT_EQ(disc.status, std::nullopt);
+
+    // Three sessions: the tracks before the last session's may be in either of the first two.
+    readings.sessionInfo = readers::SessionInfo{1, 3, 3};
+    disc = AssembleDisc(readings);
+    EXPECT_EQ(disc.tracks[0].session, std::nullopt);
+    EXPECT_EQ(disc.tracks[2].session, 3);
+
+    // Nothing about sessions: only the last track's length is known.
+    disc = AssembleDisc(EnhancedCd());
+    EXPECT_EQ(disc.sessions, std::nullopt);
+    EXPECT_EQ(disc.tracks[0].session, std::nullopt);
+    EXPECT_EQ(disc.tracks[0].length, std::nullopt);
+    EXPECT_EQ(disc.tracks[2].length, 90000U - 56400U);
+
+    // A disc of one session, as its disc information says, has every track in it.
+    readings = EnhancedCd();
+    readings.information = readers::DiscInformation{"complete", false, 1};
+    disc = AssembleDisc(readings);
+    EXPECT_EQ(disc.tracks[1].session, 1);
+    EXPECT_EQ(disc.tracks[1].length, 56400U - 22500U);
+}
+
+}  // namespace

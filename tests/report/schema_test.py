@@ -1,0 +1,66 @@
+#!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
+"""Runs tocinfo-report --json --all on every sample bus and validates each report against the
+shipped JSON Schema. A bus on which nothing can be reported (no layer, no drive) must give no
+JSON at all and its own exit status."""
+import concurrent.futures
+import copy
+import json
+import os
+import pathlib
+import subprocess
+import sys
+
+import jsonschema
+
+NO_LAYER = 3
+NO_DRIVE = 4
+
+
+def main():
+    report, samples, schema_path = sys.argv[1], pathlib.Path(sys.argv[2]), sys.argv[3]
+    with open(schema_path, encoding="utf-8") as file:
+        schema = json.load(file)
+    jsonschema.Draft7Validator.check_schema(schema)
+    validator = jsonschema.Draft7Validator(schema)
+    faults = []
+    validated = 0
+    def run_on(bus):
+        environment = dict(os.environ, ASPISHIM_BUS=str(bus))
+        return subprocess.run([report, "--json", "--all"], env=environment, capture_output=True,
+                              text=True, timeout=120, check=False)
+
+    buses = sorted(samples.glob("*.json"))
+    # Some buses make a command wait its whole limit; they wait side by side.
+    with concurrent.futures.ThreadPoolExecutor(max_workers=4) as pool:
+        runs = list(pool.map(run_on, buses))
+    for bus, run in zip(buses, runs):
+        if run.returncode in (NO_LAYER, NO_DRIVE):
+            if run.stdout:
+                faults.append(f"{bus.name}: exit {run.returncode} but a report on stdout")
+            continue
+        if run.returncode not in (0, 5):
+            faults.append(f"{bus.name}: exit {run.returncode}: {run.stderr.strip()}")
+            continue
+        document = json.loads(run.stdout)
+        errors = sorted(validator.iter_errors(document), key=lambda e: list(e.path))
+        for error in errors:
+            faults.append(f"{bus.name}: {'/'.join(map(str, error.path))}: {error.message}")
+        if not document["drives"]:
+            faults.append(f"{bus.name}: no drives in a report that exited {run.returncode}")
+        validated += 1
+        # The schema must catch a made-up value, or passing it would prove nothing.
+        broken = copy.deepcopy(document)
+        broken["drives"][0]["lun"] = "0"
+        if validator.is_valid(broken):
+            faults.append(f"{bus.name}: the schema accepts a LUN that is a string")
+    if validated == 0:
+        faults.append("no sample bus gave a report")
+    for fault in faults:
+        print(fault)
+    print(f"{validated} reports validated")
+    return 1 if faults else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
