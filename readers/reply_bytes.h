@@ -21,7 +21,7 @@ template <typename Wire>
     if (offset > reply.size() || reply.size() - offset < sizeof(Wire)) {
         return std::nullopt;
     }
-    Wire wire;
+    Wire wire{};
     std::memcpy(&wire, reply.data() + offset, sizeof(Wire));
     return wire;
 }

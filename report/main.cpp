@@ -3,6 +3,7 @@
 // execution and discovery as the window, without Qt. The report goes to standard output, why
 // nothing could be reported to standard error.
 #include <chrono>
+#include <exception>
 #include <iostream>
 #include <string_view>
 #include <thread>
@@ -36,9 +37,7 @@ int Refuse(const std::string& problem, int status) {
     return status;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int Run(int argc, char** argv) {
     const std::vector<std::string_view> arguments(argv + std::min(argc, 1), argv + argc);
     const auto parsed = report::ParseOptions(arguments, std::cout, std::cerr);
     if (const int* status = std::get_if<int>(&parsed)) {
@@ -94,4 +93,16 @@ int main(int argc, char** argv) {
     std::cout << (options.json ? report::WriteJson(drives) : report::WriteText(drives))
               << std::flush;
     return anyFailed ? app::kExitReadFailed : app::kExitRead;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // Nothing on the run path throws on purpose; an allocation failure or a writer's fault
+    // still ends with one line and a status of its own, not an abort.
+    try {
+        return Run(argc, argv);
+    } catch (const std::exception& error) {
+        return Refuse(std::string("stopped: ") + error.what(), app::kExitFault);
+    }
 }

@@ -194,10 +194,11 @@ void DriveText(std::string& out, const DriveReport& drive) {
 
 std::string Msf(std::uint32_t frames) {
     char buffer[16];
-    std::snprintf(buffer, sizeof buffer, "%02u:%02u:%02u",
-                  frames / (readers::kFramesPerSecond * readers::kSecondsPerMinute),
-                  frames / readers::kFramesPerSecond % readers::kSecondsPerMinute,
-                  frames % readers::kFramesPerSecond);
+    static_cast<void>(
+        std::snprintf(buffer, sizeof buffer, "%02u:%02u:%02u",
+                      frames / (readers::kFramesPerSecond * readers::kSecondsPerMinute),
+                      frames / readers::kFramesPerSecond % readers::kSecondsPerMinute,
+                      frames % readers::kFramesPerSecond));
     return buffer;
 }
 

@@ -68,10 +68,14 @@ done
 # Everything a program links, at the paths the dynamic loader looks in.
 add_libraries() {
     for library in $(ldd "$1" | sed -n 's/.*=> \(\/[^ ]*\).*/\1/p; s/^[[:space:]]*\(\/[^ ]*\) (.*/\1/p'); do
-        if [ ! -e "$stage$library" ]; then
-            mkdir -p "$stage$(dirname "$library")"
-            cp -L "$library" "$stage$library"
-        fi
+        # ldd names /lib where the build found the same file under /usr/lib: the program opens
+        # its sense-words library by the latter path, so the image holds both.
+        for path in "$library" $(case $library in /lib/*) echo "/usr$library" ;; esac); do
+            if [ ! -e "$stage$path" ]; then
+                mkdir -p "$stage$(dirname "$path")"
+                cp -L "$library" "$stage$path"
+            fi
+        done
     done
 }
 cp "$program_dir/tocinfo-headless" "$program_dir/libASPIshim.so" "$stage/opt/tocinfo/bin/"

@@ -69,13 +69,15 @@ done
 disc="-drive if=none,id=cd,file=$work/image.iso,format=raw,media=cdrom,readonly=on"
 virtio_cd="-device scsi-cd,drive=cd,bus=scsi0.0,scsi-id=3,lun=0"
 
-# Sets devices, user, qemu_args, runs, insert, the runner's exit status in every run (status)
+# Sets devices, user, qemu_args, runs, insert, the runner's exit status in every run (status, or
+# status_i for run i)
 # and, for each run i, the expected boxes (expected_i) and the lines expected among the trace
 # lines on standard error (trace_i) of one scenario; probe, for the destructive-command probe;
 # nosg, to boot without the sg driver.
 describe() {
     user=user
     status=0
+    status_1= status_2= status_3=
     runs=1
     insert=0
     trace_1=
@@ -219,6 +221,7 @@ Other CD-ROM drives: HA:1 ID:1 (3:0:0:1)"
             devices=2
             runs=2
             nosg=1
+            status_1=5
             qemu_args="-device virtio-scsi-pci,id=scsi0
                 -drive if=none,id=empty,media=cdrom
                 -device scsi-cd,drive=empty,bus=scsi0.0,scsi-id=1,lun=0
@@ -237,6 +240,7 @@ Text9: No CD-TEXT available on this disc..."
             expected_2=$(qemu_boxes 0 3 "QEMU CD-ROM")
             trace_2="Kernel address 2:0:3:0 (host:channel:target:LUN)
 CD-Text: $refused"
+            ;;
         report_vs_cd_info)
             # The report and cd-info on a virtio-scsi, an ATAPI and a USB drive in one boot,
             # compared field by field; then both timed on the first drive.
@@ -332,8 +336,15 @@ for scenario in $scenarios; do
 
     problems=
     [ "$qemu_status" -eq 0 ] || problems="$problems qemu exited with $qemu_status;"
-    [ "$(grep -cx "==== tocinfo exit $status" "$log.txt")" -eq "$runs" ] ||
-        problems="$problems the runner did not exit $status $runs times;"
+    statuses=""
+    i=1
+    while [ "$i" -le "$runs" ]; do
+        statuses="$statuses$(eval "echo \${status_$i:-$status}")
+"
+        i=$((i + 1))
+    done
+    [ "$(sed -n 's/^==== tocinfo exit //p' "$log.txt")" = "$(printf '%s' "$statuses")" ] ||
+        problems="$problems the runner's exit statuses were not: $(echo $statuses);"
     : > "$work/diff"
     run=1
     while [ "$run" -le "$runs" ]; do
