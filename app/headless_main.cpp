@@ -58,7 +58,8 @@ std::variant<Options, int> Parse(int argc, char** argv) {
     parser.setApplicationDescription(
         "Opens the tocinfo window offscreen, presses its button and prints the nine text boxes,\n"
         "one a line, as Text1: to Text9:. ASPISHIM_BUS=<bus file> reads an emulated bus;\n"
-        "the demo bus is " TOCINFO_DEMO_BUS ".\n"
+        "the demo bus is " TOCINFO_DEMO_BUS
+        ".\n"
         "\n"
         "Exit status (the boxes are printed in every case):\n"
         "  0  every read succeeded\n"

@@ -58,7 +58,8 @@ int main(int argc, char** argv) {
     parser.setApplicationDescription(
         "Shows the first CD-ROM drive's location, identity, the disc's table of contents and\n"
         "CD-TEXT. ASPISHIM_BUS=<bus file> reads an emulated bus instead of this machine's drives;\n"
-        "the demo bus is " TOCINFO_DEMO_BUS ".\n"
+        "the demo bus is " TOCINFO_DEMO_BUS
+        ".\n"
         "Qt's own options, such as -platform <name> or -style <name>, are taken as well.");
     if (const std::optional<int> exitStatus = app::ReadCommandLine(parser, argc, argv)) {
         return *exitStatus;

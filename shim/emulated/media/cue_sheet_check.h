@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What libcue reads without a word but not as the sheet means it, checked line by line before
 // the sheet goes to libcue: it cuts texts and names longer than it keeps, runs an unclosed quote
-// (double or single) on into what follows, and takes any digits as an MM:SS:FF time. And what libcue reads and
-// then drops: the type of each FILE, the CATALOG number and the sessions of REM SESSION lines,
-// as rippers write them for discs of several sessions. libcue stays the parser; this only looks
-// at the lines' words.
+// (double or single) on into what follows, and takes any digits as an MM:SS:FF time. And what
+// libcue reads and then drops: the type of each FILE, the CATALOG number and the sessions of REM
+// SESSION lines, as rippers write them for discs of several sessions. libcue stays the parser; this
+// only looks at the lines' words.
 #pragma once
 
 #include <cstddef>
