@@ -7,13 +7,14 @@
 #include <cstdint>
 
 #include "bytes/byte_order.h"
+#include "wire/mmc_layouts.h"
 #include "wire/srb.h"
 
 namespace readers {
 
 inline constexpr std::size_t kTrackDescriptorCount = 100;
 inline constexpr std::size_t kCdTextPackCount = 256;
-inline constexpr std::size_t kCdTextPackTextBytes = 12;
+inline constexpr std::size_t kCdTextPackTextBytes = mmc::kCdTextTextBytes;
 
 // One entry of READ TOC format 0 in MSF form.
 struct TrackDescriptor {
@@ -48,15 +49,8 @@ struct InquiryReply {
     std::array<std::uint8_t, 50> rest;     //  36
 };
 
-// One CD-TEXT pack of READ TOC format 5.
-struct CdTextPack {
-    std::uint8_t packType;                                //   0
-    std::uint8_t trackNumber;                             //   1
-    std::uint8_t sequenceNumber;                          //   2
-    std::uint8_t blockAndPosition;                        //   3
-    std::array<std::uint8_t, kCdTextPackTextBytes> text;  //   4
-    bytes::Be16 crc;                                      //  16
-};
+// One CD-TEXT pack of READ TOC format 5, as the drive writes it.
+using CdTextPack = mmc::CdTextPack;
 
 struct CdTextReply {
     bytes::Be16 dataLength;                          //   0
@@ -92,13 +86,6 @@ static_assert(offsetof(InquiryReply, product) == 16);
 static_assert(offsetof(InquiryReply, revision) == 32);
 static_assert(offsetof(InquiryReply, rest) == 36);
 
-static_assert(sizeof(CdTextPack) == 18 && aspi::IsWireBlock<CdTextPack>);
-static_assert(offsetof(CdTextPack, packType) == 0);
-static_assert(offsetof(CdTextPack, trackNumber) == 1);
-static_assert(offsetof(CdTextPack, sequenceNumber) == 2);
-static_assert(offsetof(CdTextPack, blockAndPosition) == 3);
-static_assert(offsetof(CdTextPack, text) == 4);
-static_assert(offsetof(CdTextPack, crc) == 16);
 
 static_assert(sizeof(CdTextReply) == 4612 && aspi::IsWireBlock<CdTextReply>);
 static_assert(offsetof(CdTextReply, dataLength) == 0);
