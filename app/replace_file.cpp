@@ -25,7 +25,12 @@ std::filesystem::path SiblingName(const std::filesystem::path& target, std::mt19
     for (int i = 0; i < 8; ++i) {
         suffix += kLetters[random() % (sizeof kLetters - 1)];
     }
-    return target.parent_path() / ("." + target.filename().string() + "." + suffix + ".tmp");
+    std::string name(1, '.');
+    name += target.filename().string();
+    name += '.';
+    name += suffix;
+    name += ".tmp";
+    return target.parent_path() / name;
 }
 
 bool WriteAll(int fd, std::span<const char> bytes) {

@@ -47,7 +47,7 @@ std::optional<int> Number(std::string_view text, int maximum) {
 }
 
 std::string Quoted(std::string_view argument) {
-    return "'" + text::EscapedForOutput(argument) + "'";
+    return '\'' + text::EscapedForOutput(argument) + '\'';
 }
 
 }  // namespace
