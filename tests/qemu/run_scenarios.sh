@@ -319,8 +319,10 @@ for scenario in $scenarios; do
         helpers="$helpers $!"
     fi
     started=$(date +%s)
+    # The image unpacks into memory: a sanitizer build of the programs, the report and cd-info
+    # with their libraries need more than half of 512 MiB.
     # shellcheck disable=SC2086 # control and qemu_args are words on purpose
-    timeout 240 qemu-system-x86_64 -machine pc,accel=tcg -m 512 -smp 1 -nodefaults -nographic \
+    timeout 240 qemu-system-x86_64 -machine pc,accel=tcg -m 1536 -smp 1 -nodefaults -nographic \
         -no-reboot -serial "file:$log" $control -kernel "$kernel" \
         -initrd "$work/initramfs.gz" \
         -append "console=ttyS0 quiet loglevel=1 panic=-1 tocinfo.devices=$devices tocinfo.user=$user tocinfo.runs=$runs tocinfo.insert=$insert tocinfo.nosg=$nosg tocinfo.compare=$compare${probe:+ tocinfo.probe=$probe}" \
