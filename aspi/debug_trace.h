@@ -13,11 +13,14 @@ class DebugTrace {
   public:
     virtual ~DebugTrace() = default;
     virtual void Line(std::string_view text) = 0;
+    // Whether lines are kept at all: lines that need calls of their own are left out when not.
+    [[nodiscard]] virtual bool Records() const { return true; }
 };
 
 class NullTrace final : public DebugTrace {
   public:
     void Line(std::string_view) override {}
+    [[nodiscard]] bool Records() const override { return false; }
 };
 
 // A byte value as trace lines show it: upper-case hexadecimal, no prefix, no leading zeros.

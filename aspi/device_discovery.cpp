@@ -58,7 +58,10 @@ bool FindFirstCdRom(Layer& layer, std::int16_t adapterCount, DeviceLocation& loc
                 // Counters, not bytes from the layer: decimal like every other number shown.
                 trace.Line("CDROM  HA:" + std::to_string(adapter) +
                            "  ID:" + std::to_string(target) + "  LU:0");
-                TraceCdRomAddresses(layer, location, trace);
+                // The addresses take a layer call for every drive.
+                if (trace.Records()) {
+                    TraceCdRomAddresses(layer, location, trace);
+                }
                 return true;
             }
         }

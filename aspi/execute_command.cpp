@@ -37,28 +37,32 @@ bool Pending(const SRB_ExecSCSICmd& block) {
     return LoadStatus(block) == SS_PENDING;
 }
 
+// How long a poll, or a wait whose event came before the status, sleeps between two looks at
+// the status: short at first, as most commands end within a millisecond, then doubling up to a step
+// that still has an end noticed within a millisecond at some 1,100 wake-ups a second.
+constexpr std::chrono::microseconds kFirstPollStep{25};
+constexpr std::chrono::microseconds kLongestPollStep{900};
+
 // Waits on the event while the command is pending, at most `limit` in all. The layer signals
 // just before it stores the status, so a wake-up can see pending for a moment: only then is
-// there a pause, as the signalled event would answer every further wait at once.
+// there a pause, as the signalled event would answer every further wait at once. The first
+// pause is short: on one processor the layer's thread stores the status as soon as it runs
+// again, and a millisecond's pause would be most of a quick command's time.
 void WaitForEvent(const SRB_ExecSCSICmd& block, platform::EventHandle event, PollPump& pump,
                   std::chrono::milliseconds limit) {
     const auto deadline = Clock::now() + limit;
+    auto pause = kFirstPollStep;
     while (Pending(block)) {
         const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
         if (left.count() <= 0) {
             return;
         }
         if (pump.WaitForEvent(event, left) && Pending(block)) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            std::this_thread::sleep_for(pause);
+            pause = std::min(2 * pause, kLongestPollStep);
         }
     }
 }
-
-// The longest a poll sleeps between two looks at the status when no event comes: short at
-// first, as most commands end within a millisecond, then doubling up to a step that still has
-// an end noticed within a millisecond at some 1,100 wake-ups a second.
-constexpr std::chrono::microseconds kFirstPollStep{25};
-constexpr std::chrono::microseconds kLongestPollStep{900};
 
 void Poll(const SRB_ExecSCSICmd& block, PollPump& pump, std::chrono::milliseconds limit) {
     const auto deadline = Clock::now() + limit;

@@ -1,20 +1,26 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shim/linux/sysfs_scan.h"
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <charconv>
-#include <fstream>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string_view>
-#include <system_error>
 #include <utility>
 
 namespace shim {
 namespace {
 
-namespace fs = std::filesystem;
+// The scan runs at the start of every program that talks to drives: plain system calls, not
+// streams and directory iterators, whose code is far more to load and run for a few short
+// files.
 
 // Attributes are a line of text; anything longer than this is not one we want.
 constexpr std::size_t kAttributeLimitBytes = 64;
@@ -58,25 +64,55 @@ std::optional<Address> ParseAddress(std::string_view name) {
 }
 
 // The first line of a sysfs attribute, read no further than kAttributeLimitBytes.
-std::optional<std::string> ReadAttribute(const fs::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
+std::optional<std::string> ReadAttribute(const std::string& path) {
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
         return std::nullopt;
     }
     std::array<char, kAttributeLimitBytes> buffer{};
-    file.read(buffer.data(), buffer.size());
-    const auto lengthBytes = static_cast<std::size_t>(file.gcount());
+    std::size_t lengthBytes = 0;
+    while (lengthBytes < buffer.size()) {
+        const ssize_t got = read(fd, buffer.data() + lengthBytes, buffer.size() - lengthBytes);
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got <= 0) {
+            break;
+        }
+        lengthBytes += static_cast<std::size_t>(got);
+    }
+    close(fd);
     std::string_view text(buffer.data(), lengthBytes);
     return std::string(text.substr(0, text.find('\n')));
 }
 
-std::optional<std::uint8_t> ReadDeviceType(const fs::path& deviceDir) {
-    const std::optional<std::string> text = ReadAttribute(deviceDir / "type");
+std::optional<std::uint8_t> ReadDeviceType(const std::string& deviceDir) {
+    const std::optional<std::string> text = ReadAttribute(deviceDir + "/type");
     unsigned type = 0;
     if (!text || !ParseNumber(std::string_view(*text), type) || type > kMaxDeviceType) {
         return std::nullopt;
     }
     return static_cast<std::uint8_t>(type);
+}
+
+struct DirectoryCloser {
+    void operator()(DIR* directory) const { closedir(directory); }
+};
+
+// The names in a directory but "." and "..", none when it cannot be read.
+std::vector<std::string> EntryNames(const std::string& path) {
+    std::vector<std::string> names;
+    const std::unique_ptr<DIR, DirectoryCloser> directory(opendir(path.c_str()));
+    if (!directory) {
+        return names;
+    }
+    while (const dirent* entry = readdir(directory.get())) {
+        const std::string_view name = entry->d_name;
+        if (name != "." && name != "..") {
+            names.emplace_back(name);
+        }
+    }
+    return names;
 }
 
 bool IsNodeName(std::string_view name) {
@@ -87,16 +123,9 @@ bool IsNodeName(std::string_view name) {
 
 // The device node that a driver made for the device: the one entry of `driverDir`, or the
 // first in name order should there ever be more.
-std::string NodeName(const fs::path& driverDir) {
-    std::error_code error;
-    std::vector<std::string> names;
-    for (fs::directory_iterator it(driverDir, error), end; !error && it != end;
-         it.increment(error)) {
-        std::string name = it->path().filename().string();
-        if (IsNodeName(name)) {
-            names.push_back(std::move(name));
-        }
-    }
+std::string NodeName(const std::string& driverDir) {
+    std::vector<std::string> names = EntryNames(driverDir);
+    std::erase_if(names, [](const std::string& name) { return !IsNodeName(name); });
     if (names.empty()) {
         return {};
     }
@@ -105,17 +134,17 @@ std::string NodeName(const fs::path& driverDir) {
 
 }  // namespace
 
-std::vector<ScannedAdapter> ScanScsiDevices(const fs::path& sysfsRoot) {
+std::vector<ScannedAdapter> ScanScsiDevices(const std::filesystem::path& sysfsRoot) {
+    const std::string root = sysfsRoot.string();
     std::map<std::pair<unsigned, unsigned>, ScannedAdapter> adapters;
-    std::error_code error;
-    for (fs::directory_iterator it(sysfsRoot / "class" / "scsi_device", error), end;
-         !error && it != end; it.increment(error)) {
-        const std::optional<Address> address = ParseAddress(it->path().filename().string());
+    const std::string deviceClass = root + "/class/scsi_device/";
+    for (const std::string& name : EntryNames(deviceClass)) {
+        const std::optional<Address> address = ParseAddress(name);
         // The layer reports kernel addresses in 32-bit fields; no CD-ROM drive is beyond them.
         if (!address || address->target > UINT32_MAX || address->lun > UINT32_MAX) {
             continue;
         }
-        const fs::path deviceDir = it->path() / "device";
+        const std::string deviceDir = deviceClass + name + "/device";
         // A device that vanished since the directory was listed, or whose type makes no sense,
         // is left out: its type cannot be reported honestly.
         const std::optional<std::uint8_t> type = ReadDeviceType(deviceDir);
@@ -126,8 +155,8 @@ std::vector<ScannedAdapter> ScanScsiDevices(const fs::path& sysfsRoot) {
         device.target = static_cast<std::uint32_t>(address->target);
         device.lun = static_cast<std::uint32_t>(address->lun);
         device.deviceType = *type;
-        device.genericNode = NodeName(deviceDir / "scsi_generic");
-        device.blockNode = NodeName(deviceDir / "block");
+        device.genericNode = NodeName(deviceDir + "/scsi_generic");
+        device.blockNode = NodeName(deviceDir + "/block");
         ScannedAdapter& adapter = adapters[{address->host, address->channel}];
         adapter.host = address->host;
         adapter.channel = address->channel;
@@ -137,9 +166,9 @@ std::vector<ScannedAdapter> ScanScsiDevices(const fs::path& sysfsRoot) {
     std::vector<ScannedAdapter> result;
     result.reserve(adapters.size());
     for (auto& [key, adapter] : adapters) {
-        const std::string hostName = "host" + std::to_string(adapter.host);
-        adapter.procName =
-            ReadAttribute(sysfsRoot / "class" / "scsi_host" / hostName / "proc_name").value_or("");
+        adapter.procName = ReadAttribute(root + "/class/scsi_host/host" +
+                                         std::to_string(adapter.host) + "/proc_name")
+                               .value_or("");
         std::sort(adapter.devices.begin(), adapter.devices.end(),
                   [](const ScannedDevice& a, const ScannedDevice& b) {
                       return std::pair(a.target, a.lun) < std::pair(b.target, b.lun);

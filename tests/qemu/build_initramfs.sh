@@ -15,6 +15,10 @@ trap 'rm -rf "$stage"' EXIT
 # mktemp makes it private; it becomes the root directory of the VM, which every user reads.
 chmod 755 "$stage"
 
+# /lib is /usr/lib, as on Debian: a library that ldd names under one and a program opens by the
+# other (the report's sense words) is one file, which the dynamic loader maps once.
+mkdir -p "$stage/usr/lib"
+ln -s usr/lib "$stage/lib"
 mkdir -p "$stage/bin" "$stage/etc" "$stage/proc" "$stage/sys" "$stage/dev" "$stage/tmp" \
     "$stage/lib/modules" "$stage/opt/tocinfo/bin"
 
@@ -68,14 +72,10 @@ done
 # Everything a program links, at the paths the dynamic loader looks in.
 add_libraries() {
     for library in $(ldd "$1" | sed -n 's/.*=> \(\/[^ ]*\).*/\1/p; s/^[[:space:]]*\(\/[^ ]*\) (.*/\1/p'); do
-        # ldd names /lib where the build found the same file under /usr/lib: the program opens
-        # its sense-words library by the latter path, so the image holds both.
-        for path in "$library" $(case $library in /lib/*) echo "/usr$library" ;; esac); do
-            if [ ! -e "$stage$path" ]; then
-                mkdir -p "$stage$(dirname "$path")"
-                cp -L "$library" "$stage$path"
-            fi
-        done
+        if [ ! -e "$stage$library" ]; then
+            mkdir -p "$stage$(dirname "$library")"
+            cp -L "$library" "$stage$library"
+        fi
     done
 }
 cp "$program_dir/tocinfo-headless" "$program_dir/libASPIshim.so" "$stage/opt/tocinfo/bin/"

@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shim/emulated/media/track_file_length.h"
 
-#include <sndfile.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <memory>
@@ -11,6 +9,7 @@
 
 #include "shim/emulated/media/bounded_file.h"
 #include "shim/emulated/media/msf.h"
+#include "shim/emulated/media/sound_library.h"
 
 namespace shim {
 namespace {
@@ -67,32 +66,34 @@ sf_count_t SourceTell(void* userData) {
 }
 
 struct SoundFileCloser {
-    void operator()(SNDFILE* sound) const { sf_close(sound); }
+    const SoundLibrary* library;
+    void operator()(SNDFILE* sound) const { library->close(sound); }
 };
 
 // "FLAC (Free Lossless Audio Codec)", as libsndfile names the container.
-std::string FormatName(int format) {
+std::string FormatName(const SoundLibrary& library, int format) {
     SF_FORMAT_INFO info{};
     info.format = format & SF_FORMAT_TYPEMASK;
-    if (sf_command(nullptr, SFC_GET_FORMAT_INFO, &info, sizeof(info)) != 0 ||
+    if (library.command(nullptr, SFC_GET_FORMAT_INFO, &info, sizeof(info)) != 0 ||
         info.name == nullptr) {
         return "a sound file of format " + std::to_string(info.format);
     }
     return info.name;
 }
 
-std::variant<std::uint64_t, std::string> SoundSectors(const RegularFile& file) {
+std::variant<std::uint64_t, std::string> SoundSectors(const SoundLibrary& library,
+                                                      const RegularFile& file) {
     SF_VIRTUAL_IO io{SourceLength, SourceSeek, SourceRead, nullptr, SourceTell};
     SoundSource source{file};
     SF_INFO info{};
     const std::unique_ptr<SNDFILE, SoundFileCloser> sound(
-        sf_open_virtual(&io, SFM_READ, &info, &source));
+        library.openVirtual(&io, SFM_READ, &info, &source), SoundFileCloser{&library});
     if (!sound) {
-        return std::string("is no sound file that libsndfile can read (") + sf_strerror(nullptr) +
-               ")";
+        return std::string("is no sound file that libsndfile can read (") +
+               library.strerror(nullptr) + ")";
     }
     if (info.samplerate != kCdAudioRate || info.channels != kCdAudioChannels) {
-        return "is " + FormatName(info.format) + " at " + std::to_string(info.samplerate) +
+        return "is " + FormatName(library, info.format) + " at " + std::to_string(info.samplerate) +
                " Hz with " + std::to_string(info.channels) +
                (info.channels == 1 ? " channel" : " channels") +
                ", where a CD holds 44100 Hz with 2 channels";
@@ -106,6 +107,16 @@ std::variant<std::uint64_t, std::string> SoundSectors(const RegularFile& file) {
 std::variant<std::uint32_t, std::string> TrackFileFrames(const std::filesystem::path& path,
                                                          TrackFileType type,
                                                          std::uint32_t sectorBytes) {
+    if (type == TrackFileType::kAudio) {
+        return TrackFileFrames(path, type, sectorBytes, ProcessSoundLibrary());
+    }
+    // A file of bytes is measured without libsndfile.
+    return TrackFileFrames(path, type, sectorBytes, std::string());
+}
+
+std::variant<std::uint32_t, std::string> TrackFileFrames(
+    const std::filesystem::path& path, TrackFileType type, std::uint32_t sectorBytes,
+    const std::variant<SoundLibrary, std::string>& sound) {
     auto opened = RegularFile::Open(path);
     if (auto* reason = std::get_if<std::string>(&opened)) {
         return std::move(*reason);
@@ -113,11 +124,15 @@ std::variant<std::uint32_t, std::string> TrackFileFrames(const std::filesystem::
     const RegularFile& file = std::get<RegularFile>(opened);
     std::uint64_t sectors = (file.SizeBytes() + sectorBytes - 1) / sectorBytes;
     if (type == TrackFileType::kAudio) {
-        auto sound = SoundSectors(file);
-        if (auto* reason = std::get_if<std::string>(&sound)) {
+        const auto* library = std::get_if<SoundLibrary>(&sound);
+        if (library == nullptr) {
+            return "cannot be measured: " + std::get<std::string>(sound);
+        }
+        auto counted = SoundSectors(*library, file);
+        if (auto* reason = std::get_if<std::string>(&counted)) {
             return std::move(*reason);
         }
-        sectors = std::get<std::uint64_t>(sound);
+        sectors = std::get<std::uint64_t>(counted);
     }
     if (sectors > kMaxFrames) {
         return "holds " + std::to_string(sectors) + " frames, more than a disc can";

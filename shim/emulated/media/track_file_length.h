@@ -8,6 +8,8 @@
 #include <string>
 #include <variant>
 
+#include "shim/emulated/media/sound_library.h"
+
 namespace shim {
 
 // What the sheet's FILE line says the file is. Rippers write WAVE for FLAC and Ogg files too,
@@ -20,7 +22,14 @@ enum class TrackFileType : std::uint8_t {
 // A file of sound counts its frames of sound, which must be 44.1 kHz stereo as a CD's are, in
 // sectors of 588; any other file its bytes, in sectors of `sectorBytes`, the bytes a sector of
 // the track's mode takes. A last partial sector counts as a whole one, as a burner pads it.
+// Only a file of sound opens the process's libsndfile.
 [[nodiscard]] std::variant<std::uint32_t, std::string> TrackFileFrames(
     const std::filesystem::path& path, TrackFileType type, std::uint32_t sectorBytes);
+
+// The same with the libsndfile given, or why there is none: a file of sound cannot be measured
+// without it.
+[[nodiscard]] std::variant<std::uint32_t, std::string> TrackFileFrames(
+    const std::filesystem::path& path, TrackFileType type, std::uint32_t sectorBytes,
+    const std::variant<SoundLibrary, std::string>& sound);
 
 }  // namespace shim

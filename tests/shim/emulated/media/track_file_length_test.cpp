@@ -151,4 +151,23 @@ TEST(TrackFileLength, ASheetNamesTheFileThatIsNoSound) {
               "no sound file that libsndfile can read (Format not recognised.)");
 }
 
+// Without libsndfile a file of sound cannot be measured, and says why; a file of bytes still is.
+TEST(TrackFileLength, WithoutLibsndfileOnlyBytesAreMeasured) {
+    const auto missing = shim::LoadSoundLibrary("/nonexistent/libsndfile.so.1");
+    ASSERT_TRUE(std::holds_alternative<std::string>(missing));
+    TempDirectory dir;
+    WriteSound(dir.Path() / "track.wav", kWave, 44100, 2, 2 * kSector);
+    const auto sound =
+        shim::TrackFileFrames(dir.Path() / "track.wav", TrackFileType::kAudio, 2352, missing);
+    ASSERT_TRUE(std::holds_alternative<std::string>(sound));
+    EXPECT_EQ(std::get<std::string>(sound),
+              "cannot be measured: libsndfile (/nonexistent/libsndfile.so.1) cannot be loaded: "
+              "/nonexistent/libsndfile.so.1: cannot open shared object file: No such file or "
+              "directory");
+    const auto bytes =
+        shim::TrackFileFrames(dir.Path() / "track.wav", TrackFileType::kBytes, 2352, missing);
+    ASSERT_TRUE(std::holds_alternative<std::uint32_t>(bytes)) << std::get<std::string>(bytes);
+    EXPECT_EQ(std::get<std::uint32_t>(bytes), 3U);
+}
+
 }  // namespace
