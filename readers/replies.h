@@ -86,7 +86,6 @@ static_assert(offsetof(InquiryReply, product) == 16);
 static_assert(offsetof(InquiryReply, revision) == 32);
 static_assert(offsetof(InquiryReply, rest) == 36);
 
-
 static_assert(sizeof(CdTextReply) == 4612 && aspi::IsWireBlock<CdTextReply>);
 static_assert(offsetof(CdTextReply, dataLength) == 0);
 static_assert(offsetof(CdTextReply, reserved) == 2);
