@@ -18,8 +18,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const readers::TrackList& list = std::get<readers::TrackList>(decoded);
     fuzz::Require(list.firstTrack >= 1 && list.firstTrack <= list.lastTrack &&
                   list.lastTrack <= 99);
-    fuzz::Require(list.tracks.size() ==
-                  static_cast<std::size_t>(list.lastTrack - list.firstTrack + 1));
+    // Both are checked above to lie in 1 to 99, first not above last.
+    const auto trackCount = static_cast<std::size_t>(list.lastTrack) - list.firstTrack + 1;
+    fuzz::Require(list.tracks.size() == trackCount);
     std::uint32_t previous = 0;
     int number = list.firstTrack;
     for (const readers::TocTrack& track : list.tracks) {
