@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // READ TOC replies and outcomes of any shape: the line is the error text, the invalid-reply text
-// when the track numbers or the data length do not hold the descriptors, or exactly one frame
-// number per track and the lead-out, each within what three bytes of MSF can give.
+// when the track numbers or the data length do not hold the descriptors or a descriptor's track
+// number breaks the order first ... last, AAh, or exactly one frame number per track and the
+// lead-out, each within what three bytes of MSF can give.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -31,6 +32,17 @@ void CheckFrameList(std::string_view line, int descriptorCount) {
     fuzz::Require(numbers == descriptorCount);
 }
 
+// The first descriptor whose track number is not the one the order asks for, if any.
+int FirstOutOfOrder(const readers::TocReply& reply, int descriptorCount) {
+    for (int k = 0; k < descriptorCount; ++k) {
+        const int expected = k + 1 < descriptorCount ? reply.firstTrack + k : 0xAA;
+        if (reply.descriptors[static_cast<std::size_t>(k)].trackNumber != expected) {
+            return k;
+        }
+    }
+    return -1;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -51,6 +63,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                descriptorCount > static_cast<int>(readers::kTrackDescriptorCount) ||
                descriptorCount > delivered) {
         fuzz::Require(line.starts_with("invalid reply (first track "));
+    } else if (const int k = FirstOutOfOrder(reply, descriptorCount); k >= 0) {
+        fuzz::Require(
+            line == "invalid reply (descriptor " + std::to_string(k) + " has track number " +
+                        std::to_string(reply.descriptors[static_cast<std::size_t>(k)].trackNumber) +
+                        ")");
     } else {
         CheckFrameList(line, descriptorCount);
     }
