@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // tocinfo-report: the drive and the whole disc as text or JSON, through the same layer, command
 // execution and discovery as the window, without Qt. The report goes to standard output, why
-// nothing could be reported to standard error.
+// nothing could be reported to standard error. It writes through the C library's streams: the
+// C++ ones would set up their locales in every run, a noticeable part of a short process.
 #include <chrono>
+#include <cstdio>
 #include <exception>
-#include <iostream>
 #include <string_view>
 #include <thread>
 #include <variant>
@@ -32,16 +33,22 @@ class SleepingPump final : public aspi::PollPump {
     }
 };
 
-int Refuse(const std::string& problem, int status) {
-    std::cerr << kProgram << ": " << problem << '\n';
+void Write(std::FILE* stream, std::string_view text) {
+    std::fwrite(text.data(), 1, text.size(), stream);
+}
+
+int Refuse(std::string_view problem, int status) {
+    Write(stderr, std::string(kProgram) + ": " + std::string(problem) + "\n");
     return status;
 }
 
 int Run(int argc, char** argv) {
     const std::vector<std::string_view> arguments(argv + std::min(argc, 1), argv + argc);
-    const auto parsed = report::ParseOptions(arguments, std::cout, std::cerr);
-    if (const int* status = std::get_if<int>(&parsed)) {
-        return *status;
+    const auto parsed = report::ParseOptions(arguments);
+    if (const auto* finished = std::get_if<report::Finished>(&parsed)) {
+        Write(stdout, finished->out);
+        Write(stderr, finished->err);
+        return finished->status;
     }
     const report::Options& options = std::get<report::Options>(parsed);
 
@@ -90,8 +97,10 @@ int Run(int argc, char** argv) {
         drives.back().kernelAddress = aspi::KernelAddressOf(layer, location);
         anyFailed = anyFailed || drives.back().AnyFailedRead();
     }
-    std::cout << (options.json ? report::WriteJson(drives) : report::WriteText(drives))
-              << std::flush;
+    Write(stdout, options.json ? report::WriteJson(drives) : report::WriteText(drives));
+    if (std::fflush(stdout) != 0) {
+        return Refuse("the report could not be written", app::kExitFault);
+    }
     return anyFailed ? app::kExitReadFailed : app::kExitRead;
 }
 

@@ -2,7 +2,6 @@
 #include "report/options.h"
 
 #include <charconv>
-#include <ostream>
 #include <vector>
 
 #include "app/exit_status.h"
@@ -31,9 +30,10 @@ constexpr const char* kHelp =
     "Without --drive or --all the first CD-ROM drive is reported, as the window finds it.\n"
     "Exit status: 0 all read, 2 usage, 3 no layer, 4 no CD-ROM drive, 5 a failed read.\n";
 
-int Fault(std::ostream& err, const std::string& fault) {
-    err << kProgram << ": " << fault << "\nTry '" << kProgram << " --help' for more information.\n";
-    return app::kExitUsage;
+Finished Fault(const std::string& fault) {
+    return Finished{app::kExitUsage, "",
+                    std::string(kProgram) + ": " + fault + "\nTry '" + kProgram +
+                        " --help' for more information.\n"};
 }
 
 std::optional<int> Number(std::string_view text, int maximum) {
@@ -76,20 +76,17 @@ std::optional<aspi::DeviceLocation> ParseDrive(std::string_view text) {
                                 static_cast<std::int16_t>(*lun)};
 }
 
-std::variant<Options, int> ParseOptions(std::span<const std::string_view> arguments,
-                                        std::ostream& out, std::ostream& err) {
+std::variant<Options, Finished> ParseOptions(std::span<const std::string_view> arguments) {
     Options options;
     bool drive = false;
     bool all = false;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string_view argument = arguments[i];
         if (argument == "-h" || argument == "--help") {
-            out << kHelp << std::flush;
-            return app::kExitRead;
+            return Finished{app::kExitRead, kHelp, ""};
         }
         if (argument == "--version") {
-            out << kProgram << ' ' << TOCINFO_VERSION << '\n' << std::flush;
-            return app::kExitRead;
+            return Finished{app::kExitRead, std::string(kProgram) + " " TOCINFO_VERSION "\n", ""};
         }
         if (argument == "--json") {
             options.json = true;
@@ -99,7 +96,7 @@ std::variant<Options, int> ParseOptions(std::span<const std::string_view> argume
             std::string_view value;
             if (argument == "--drive") {
                 if (i + 1 == arguments.size()) {
-                    return Fault(err, "missing value after '--drive'");
+                    return Fault("missing value after '--drive'");
                 }
                 value = arguments[++i];
             } else {
@@ -107,20 +104,20 @@ std::variant<Options, int> ParseOptions(std::span<const std::string_view> argume
             }
             const auto location = ParseDrive(value);
             if (!location) {
-                return Fault(err, "invalid value " + Quoted(value) +
-                                      " for option '--drive': it takes ADAPTER:TARGET[:LUN], "
-                                      "adapter and target 0 to 255, LUN 0 to 7");
+                return Fault("invalid value " + Quoted(value) +
+                             " for option '--drive': it takes ADAPTER:TARGET[:LUN], "
+                             "adapter and target 0 to 255, LUN 0 to 7");
             }
             drive = true;
             options.drive = *location;
         } else if (argument.starts_with("-")) {
-            return Fault(err, "unknown option " + Quoted(argument));
+            return Fault("unknown option " + Quoted(argument));
         } else {
-            return Fault(err, "unexpected argument " + Quoted(argument));
+            return Fault("unexpected argument " + Quoted(argument));
         }
     }
     if (drive && all) {
-        return Fault(err, "'--drive' and '--all' exclude each other");
+        return Fault("'--drive' and '--all' exclude each other");
     }
     options.selection = all ? Selection::kAll : drive ? Selection::kOne : Selection::kFirst;
     return options;

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The report's command line, read without Qt: which drives, which form, or the status to exit
-// with at once (help, version, a usage fault already named on standard error).
+// with at once and what to write first (help, version, a usage fault).
 #pragma once
 
 #include <optional>
@@ -21,11 +21,18 @@ struct Options {
     bool json = false;
 };
 
+// Help and version for standard output, a usage fault for standard error.
+struct Finished {
+    int status = 0;
+    std::string out;
+    std::string err;
+};
+
 // "1:0" or "1:0:2": the adapter and target below 256, the LUN below 8.
 [[nodiscard]] std::optional<aspi::DeviceLocation> ParseDrive(std::string_view text);
 
-// `arguments` without the program's name. Help and version go to `out`, faults to `err`.
-[[nodiscard]] std::variant<Options, int> ParseOptions(std::span<const std::string_view> arguments,
-                                                      std::ostream& out, std::ostream& err);
+// `arguments` without the program's name.
+[[nodiscard]] std::variant<Options, Finished> ParseOptions(
+    std::span<const std::string_view> arguments);
 
 }  // namespace report

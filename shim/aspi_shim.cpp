@@ -3,9 +3,9 @@
 // process: the emulated bus that ASPISHIM_BUS names, or else the real drives.
 #include <cstdint>
 #include <cstdlib>
-#include <iostream>
 #include <memory>
 
+#include "platform/standard_error.h"
 #include "shim/emulated/emulated_bus.h"
 #include "shim/linux/sg_bus.h"
 #include "shim/retrying_backend.h"
@@ -16,7 +16,8 @@ namespace {
 // Both backends get the same retries, so that the emulated drives behave as real ones do.
 std::unique_ptr<shim::Backend> ChooseBackend() {
     if (const char* busFile = std::getenv("ASPISHIM_BUS"); busFile != nullptr) {
-        return shim::WithRetries(shim::LoadEmulatedBus(busFile, std::cerr), shim::ProcessClock());
+        return shim::WithRetries(shim::LoadEmulatedBus(busFile, platform::StandardError()),
+                                 shim::ProcessClock());
     }
     return shim::WithRetries(shim::MakeSgBackend(), shim::ProcessClock());
 }

@@ -10,13 +10,13 @@
 #include <array>
 #include <atomic>
 #include <cerrno>
-#include <iostream>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "platform/standard_error.h"
 #include "shim/clock.h"
 #include "shim/command_worker.h"
 #include "shim/linux/address_mapping.h"
@@ -283,40 +283,44 @@ class SgBus final : public Backend {
 
     // The library keeps one backend per process, so this is one line per process.
     void ReportPermission(const fs::path& node) {
-        if (m_settings.errors == nullptr || m_permissionReported.exchange(true)) {
+        if (m_permissionReported.exchange(true)) {
             return;
         }
-        *m_settings.errors << PermissionLine(node) << std::flush;
+        Report(PermissionLine(node));
     }
 
     void ReportKernelRefusal(const ScsiCommand& command, const fs::path& node, int error) {
-        if (m_settings.errors == nullptr || m_kernelRefusalReported.exchange(true)) {
+        if (m_kernelRefusalReported.exchange(true)) {
             return;
         }
-        *m_settings.errors << "ASPIshim: the kernel refused SCSI command " << OpcodeText(command)
-                           << " to " << text::EscapedForOutput(node.string()) << ": "
-                           << (error == EPERM ? "EPERM (operation not permitted)"
-                                              : "EACCES (permission denied)")
-                           << "\n"
-                           << std::flush;
+        Report("ASPIshim: the kernel refused SCSI command " + OpcodeText(command) + " to " +
+               text::EscapedForOutput(node.string()) + ": " +
+               (error == EPERM ? "EPERM (operation not permitted)" : "EACCES (permission denied)") +
+               "\n");
     }
 
     // A node that is no drive's is a fault of the system, not of the drive: one line a process.
     void ReportWrongKind(const fs::path& node, const std::string& what) {
-        if (m_settings.errors == nullptr || m_wrongKindReported.exchange(true)) {
+        if (m_wrongKindReported.exchange(true)) {
             return;
         }
-        *m_settings.errors << "ASPIshim: not opening "
-                           << text::EscapedForOutput(node.string() + ": " + what) << "\n"
-                           << std::flush;
+        Report("ASPIshim: not opening " + text::EscapedForOutput(node.string() + ": " + what) +
+               "\n");
     }
 
     // Runs on the worker thread, like every line of the bus; one line per process as well.
     void ReportRefusal(const std::string& line) {
-        if (line.empty() || m_settings.errors == nullptr || m_refusalReported.exchange(true)) {
+        if (line.empty() || m_refusalReported.exchange(true)) {
             return;
         }
-        *m_settings.errors << line << std::flush;
+        Report(line);
+    }
+
+    // A line in one piece, which an unbuffered stream writes whole.
+    void Report(const std::string& line) const {
+        if (m_settings.errors) {
+            m_settings.errors() << line << std::flush;
+        }
     }
 
     const SgBusSettings m_settings;
@@ -341,7 +345,7 @@ std::unique_ptr<Backend> MakeSgBus(SgBusSettings settings) {
 }
 
 std::unique_ptr<Backend> MakeSgBackend() {
-    return MakeSgBus(SgBusSettings{"/sys", "/dev", IssueSgIo, &std::cerr});
+    return MakeSgBus(SgBusSettings{"/sys", "/dev", IssueSgIo, platform::StandardError});
 }
 
 }  // namespace shim

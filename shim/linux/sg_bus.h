@@ -5,6 +5,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <ostream>
 
@@ -18,7 +19,9 @@ struct SgBusSettings {
     std::filesystem::path sysfsRoot;  // "/sys"
     std::filesystem::path devRoot;    // "/dev"
     SgIoFunction io;
-    std::ostream* errors = nullptr;  // receives the one line about a device node we may not open
+    // Where the few lines about nodes and refusals go, asked for only when one is written;
+    // empty: nowhere.
+    std::function<std::ostream&()> errors;
     NodeCheck acceptNode = IsDriveNode;  // what a node must be before it is opened
 };
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include <sstream>
+#include <string>
 #include <string_view>
 #include <variant>
 #include <vector>
@@ -14,6 +14,7 @@ using report::Options;
 using report::ParseOptions;
 using report::Selection;
 
+// The exit status in place of the texts, as the tests compare them separately.
 struct Parsed {
     std::variant<Options, int> result;
     std::string out;
@@ -21,10 +22,11 @@ struct Parsed {
 };
 
 Parsed Parse(std::vector<std::string_view> arguments) {
-    std::ostringstream out;
-    std::ostringstream err;
-    auto result = ParseOptions(arguments, out, err);
-    return {std::move(result), out.str(), err.str()};
+    auto result = ParseOptions(arguments);
+    if (auto* finished = std::get_if<report::Finished>(&result)) {
+        return {finished->status, finished->out, finished->err};
+    }
+    return {std::get<Options>(result), "", ""};
 }
 
 TEST(ParseOptions, SelectsTheFirstOneOrEveryDrive) {

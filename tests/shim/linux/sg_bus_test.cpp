@@ -65,7 +65,7 @@ class SgBusTest : public ::testing::Test {
         shim::SgBusSettings settings;
         settings.sysfsRoot = m_sysfs.Root();
         settings.devRoot = m_devRoot;
-        settings.errors = &m_errors;
+        settings.errors = [this]() -> std::ostream& { return m_errors; };
         settings.acceptNode = m_acceptNode;
         settings.io = [this](int fd, const SgIoRequest& request, SgIoReply&) {
             const std::string link = "/proc/self/fd/" + std::to_string(fd);
