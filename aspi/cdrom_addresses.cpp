@@ -15,11 +15,15 @@ namespace {
 // SRB_Index is one byte.
 constexpr int kMaxCdRoms = UINT8_MAX + 1;
 
+// Whether an answer needs the node's group, which the layer must look up.
+enum class Group { kWanted, kUnwanted };
+
 // The answer for CD-ROM device number `index`, none past the last or from a layer that does not
 // know the command.
-std::optional<SRB_CdRomAddress> AskCdRom(Layer& layer, int index) {
+std::optional<SRB_CdRomAddress> AskCdRom(Layer& layer, int index, Group group) {
     SRB_CdRomAddress block{};
     block.SRB_Cmd = SC_GET_CDROM_ADDRESS;
+    block.SRB_Flags = group == Group::kWanted ? 0 : SRB_NO_NODE_GROUP;
     block.SRB_Index = static_cast<std::uint8_t>(index);
     layer.SendASPI32CommandEx(&block);
     if (LoadStatus(block) != SS_COMP) {
@@ -43,9 +47,9 @@ std::string KernelAddress(const SRB_CdRomAddress& block) {
 }
 
 // The layer's answer for the CD-ROM device at `location`, none when it names no such device.
-std::optional<SRB_CdRomAddress> FindCdRom(Layer& layer, DeviceLocation location) {
+std::optional<SRB_CdRomAddress> FindCdRom(Layer& layer, DeviceLocation location, Group group) {
     for (int index = 0; index < kMaxCdRoms; ++index) {
-        const std::optional<SRB_CdRomAddress> answer = AskCdRom(layer, index);
+        const std::optional<SRB_CdRomAddress> answer = AskCdRom(layer, index, group);
         if (!answer) {
             break;
         }
@@ -62,7 +66,7 @@ void TraceCdRomAddresses(Layer& layer, DeviceLocation chosen, DebugTrace& trace)
     std::string chosenAddress;
     std::string others;
     for (int index = 0; index < kMaxCdRoms; ++index) {
-        const std::optional<SRB_CdRomAddress> answer = AskCdRom(layer, index);
+        const std::optional<SRB_CdRomAddress> answer = AskCdRom(layer, index, Group::kUnwanted);
         if (!answer) {
             break;
         }
@@ -90,7 +94,7 @@ void TraceCdRomAddresses(Layer& layer, DeviceLocation chosen, DebugTrace& trace)
 }
 
 std::optional<DeviceNode> CdRomNode(Layer& layer, DeviceLocation location) {
-    const std::optional<SRB_CdRomAddress> answer = FindCdRom(layer, location);
+    const std::optional<SRB_CdRomAddress> answer = FindCdRom(layer, location, Group::kWanted);
     if (!answer) {
         return std::nullopt;
     }
@@ -102,7 +106,7 @@ std::optional<DeviceNode> CdRomNode(Layer& layer, DeviceLocation location) {
 }
 
 std::optional<std::string> KernelAddressOf(Layer& layer, DeviceLocation location) {
-    const std::optional<SRB_CdRomAddress> answer = FindCdRom(layer, location);
+    const std::optional<SRB_CdRomAddress> answer = FindCdRom(layer, location, Group::kUnwanted);
     if (!answer || answer->SRB_HasKernelAddress != 1) {
         return std::nullopt;
     }

@@ -2,13 +2,12 @@
 #include "aspi/layer_loader.h"
 
 #include <dlfcn.h>
+#include <limits.h>
 #include <unistd.h>
 
 #include <array>
 #include <cstdint>
-#include <filesystem>
 #include <mutex>
-#include <system_error>
 
 namespace aspi {
 namespace {
@@ -44,11 +43,20 @@ class LibraryLayer final : public Layer {
     std::string m_problem;
 };
 
-// Empty when the kernel does not say where the program is.
-std::filesystem::path ProgramPath() {
-    std::error_code error;
-    std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
-    return error ? std::filesystem::path() : program;
+// Empty when the kernel does not say where the program is. Plain strings, here and below: the
+// path classes' code is a measurable part of a short run's start-up on a slow machine.
+std::string ProgramPath() {
+    std::array<char, PATH_MAX> path{};
+    const ssize_t length = readlink("/proc/self/exe", path.data(), path.size());
+    if (length <= 0 || static_cast<std::size_t>(length) >= path.size()) {
+        return {};
+    }
+    return {path.data(), static_cast<std::size_t>(length)};
+}
+
+// `directory` without its last name; the root stays the root.
+void LeaveDirectory(std::string& directory) {
+    directory.erase(std::min(directory.size(), directory.rfind('/')));
 }
 
 template <typename Function>
@@ -91,14 +99,24 @@ std::vector<std::string> DefaultLayerCandidates() {
     return LayerCandidatesBeside(ProgramPath(), TOCINFO_LIB_FROM_BIN);
 }
 
-std::vector<std::string> LayerCandidatesBeside(const std::filesystem::path& program,
-                                               const std::filesystem::path& installedFromBin) {
-    if (!program.is_absolute()) {
+std::vector<std::string> LayerCandidatesBeside(std::string_view program,
+                                               std::string_view installedFromBin) {
+    if (!program.starts_with('/')) {
         return {};
     }
-    const std::filesystem::path directory = program.parent_path();
-    return {(directory / kLayerLibraryName).string(),
-            (directory / installedFromBin / kLayerLibraryName).lexically_normal().string()};
+    std::string directory(program);
+    LeaveDirectory(directory);
+    std::string installed = directory;
+    std::string_view rest = installedFromBin;
+    while (rest == ".." || rest.starts_with("../")) {
+        LeaveDirectory(installed);
+        rest.remove_prefix(std::min(rest.size(), std::string_view("../").size()));
+    }
+    if (!rest.empty()) {
+        installed += "/" + std::string(rest);
+    }
+    const std::string name = std::string("/") + kLayerLibraryName;
+    return {directory + name, installed + name};
 }
 
 std::unique_ptr<Layer> LoadLayer(std::span<const std::string> candidates) {
@@ -106,7 +124,7 @@ std::unique_ptr<Layer> LoadLayer(std::span<const std::string> candidates) {
     for (const std::string& candidate : candidates) {
         // A bare name would go through the loader's search path and a relative path starts at
         // the current directory: either could load a library planted where the user stands.
-        if (!std::filesystem::path(candidate).is_absolute()) {
+        if (!candidate.starts_with('/')) {
             problems += (problems.empty() ? "" : "; ") + candidate + ": not an absolute path";
             continue;
         }

@@ -2,10 +2,10 @@
 // The one place that reaches the layer library: by name, through the dynamic loader.
 #pragma once
 
-#include <filesystem>
 #include <memory>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "aspi/layer.h"
@@ -21,9 +21,10 @@ inline constexpr const char* kLayerLibraryName = "libASPIshim.so";
 [[nodiscard]] std::vector<std::string> DefaultLayerCandidates();
 
 // The same two candidates for a program at `program` whose installed layer lies in
-// `installedFromBin`, relative to the program's directory; none when `program` is not absolute.
-[[nodiscard]] std::vector<std::string> LayerCandidatesBeside(
-    const std::filesystem::path& program, const std::filesystem::path& installedFromBin);
+// `installedFromBin`, relative to the program's directory: leading ".." steps, then names, as
+// the build computes it. None when `program` is not absolute.
+[[nodiscard]] std::vector<std::string> LayerCandidatesBeside(std::string_view program,
+                                                             std::string_view installedFromBin);
 
 // Loads the first candidate that opens and looks up the three entry points in it; a candidate
 // that is not an absolute path is never opened. The search stops at that library even when it

@@ -85,8 +85,10 @@ class Backend {
     // then calls done exactly once, also on that thread. A backend may keep the command for as
     // long as it likes: the caller keeps the memory alive until done has run.
     virtual void StartCommand(const ScsiCommand& command, Completion done) = 0;
-    // The CD-ROM device number `index` in adapter-then-target order, or none past the last.
-    [[nodiscard]] virtual std::optional<CdRomEntry> CdRom(std::size_t index) = 0;
+    // The CD-ROM device number `index` in adapter-then-target order, or none past the last;
+    // its nodeGroup stays empty unless asked for.
+    [[nodiscard]] virtual std::optional<CdRomEntry> CdRom(std::size_t index,
+                                                          bool withNodeGroup) = 0;
 };
 
 }  // namespace shim

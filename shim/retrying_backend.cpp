@@ -47,8 +47,8 @@ class RetryingBackend final : public Backend {
     DeviceAnswer DeviceType(std::uint8_t adapter, std::uint8_t target, std::uint8_t lun) override {
         return m_inner->DeviceType(adapter, target, lun);
     }
-    [[nodiscard]] std::optional<CdRomEntry> CdRom(std::size_t index) override {
-        return m_inner->CdRom(index);
+    [[nodiscard]] std::optional<CdRomEntry> CdRom(std::size_t index, bool withNodeGroup) override {
+        return m_inner->CdRom(index, withNodeGroup);
     }
 
     void StartCommand(const ScsiCommand& command, Completion done) override {

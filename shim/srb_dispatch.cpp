@@ -50,7 +50,8 @@ void CopyName(const std::string& name, std::array<char, Capacity>& field) {
 }
 
 std::uint8_t GetCdRomAddress(Backend& backend, aspi::SRB_CdRomAddress& block) {
-    const std::optional<CdRomEntry> entry = backend.CdRom(block.SRB_Index);
+    const bool withNodeGroup = (block.SRB_Flags & aspi::SRB_NO_NODE_GROUP) == 0;
+    const std::optional<CdRomEntry> entry = backend.CdRom(block.SRB_Index, withNodeGroup);
     if (!entry) {
         aspi::StoreStatus(block, aspi::SS_NO_DEVICE);
         return aspi::SS_NO_DEVICE;
@@ -64,7 +65,7 @@ std::uint8_t GetCdRomAddress(Backend& backend, aspi::SRB_CdRomAddress& block) {
     block.SRB_KernelTarget.Set(kernel.target);
     block.SRB_KernelLun.Set(kernel.lun);
     CopyName(entry->node, block.SRB_DeviceNode);
-    CopyName(entry->nodeGroup, block.SRB_NodeGroup);
+    CopyName(withNodeGroup ? entry->nodeGroup : std::string(), block.SRB_NodeGroup);
     aspi::StoreStatus(block, aspi::SS_COMP);
     return aspi::SS_COMP;
 }

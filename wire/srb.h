@@ -136,7 +136,11 @@ struct SRB_ExecSCSICmd {
 // when SRB_HasKernelAddress is 1, the kernel's own address of it; SS_NO_DEVICE past the last.
 // SRB_DeviceNode names the device node the layer opens for it and SRB_NodeGroup the group that
 // owns the node, each NUL-terminated, empty when unknown or too long for its field: what a user
-// refused the node must know to be let in.
+// refused the node must know to be let in. A caller that needs only the addresses sets
+// SRB_NO_NODE_GROUP in SRB_Flags: the group's name is looked up in the system's group database,
+// the slow part of the answer, and SRB_NodeGroup stays empty.
+inline constexpr std::uint8_t SRB_NO_NODE_GROUP = 0x01;
+
 struct SRB_CdRomAddress {
     std::uint8_t SRB_Cmd;                                //   0
     std::uint8_t SRB_Status;                             //   1

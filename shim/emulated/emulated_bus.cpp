@@ -114,7 +114,8 @@ class EmulatedBus final : public Backend {
                  std::move(done));
     }
 
-    [[nodiscard]] std::optional<CdRomEntry> CdRom(std::size_t index) override {
+    // The emulated drives have no nodes, so no groups either.
+    [[nodiscard]] std::optional<CdRomEntry> CdRom(std::size_t index, bool) override {
         std::vector<CdRomEntry> found;
         for (std::size_t a = 0; a < m_adapters.size() && a <= UINT8_MAX; ++a) {
             for (const Device& device : m_adapters[a].devices) {

@@ -146,7 +146,7 @@ class SgBus final : public Backend {
         return {aspi::SS_COMP, device->device.deviceType};
     }
 
-    [[nodiscard]] std::optional<CdRomEntry> CdRom(std::size_t index) override {
+    [[nodiscard]] std::optional<CdRomEntry> CdRom(std::size_t index, bool withNodeGroup) override {
         std::lock_guard lock(m_mutex);
         ScanOnce();
         std::size_t seen = 0;
@@ -157,6 +157,8 @@ class SgBus final : public Backend {
                     const std::vector<DriveNode> nodes = NodesOf(mapped.device);
                     if (!nodes.empty()) {
                         entry.node = nodes.front().path.string();
+                    }
+                    if (!nodes.empty() && withNodeGroup) {
                         entry.nodeGroup = OwningGroup(nodes.front().path).value_or("");
                     }
                     return entry;

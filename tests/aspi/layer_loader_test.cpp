@@ -57,6 +57,10 @@ TEST(LayerLoader, CandidatesFollowTheInstalledDirectory) {
                           "/usr/lib/x86_64-linux-gnu/tocinfo/libASPIshim.so"}));
     EXPECT_EQ(aspi::LayerCandidatesBeside("/opt/t/bin/tocinfo", "../lib"),
               (Candidates{"/opt/t/bin/libASPIshim.so", "/opt/t/lib/libASPIshim.so"}));
+    EXPECT_EQ(aspi::LayerCandidatesBeside("/usr/bin/tocinfo", ""),
+              (Candidates{"/usr/bin/libASPIshim.so", "/usr/bin/libASPIshim.so"}));
+    EXPECT_EQ(aspi::LayerCandidatesBeside("/tocinfo", "../../lib"),
+              (Candidates{"/libASPIshim.so", "/lib/libASPIshim.so"}));
     EXPECT_TRUE(aspi::LayerCandidatesBeside("tocinfo", "../lib").empty());
 }
 

@@ -130,7 +130,7 @@ class ScriptedBackend final : public shim::Backend {
     [[nodiscard]] std::uint32_t SupportInfo() override { return 0x0101; }
     shim::AdapterAnswer InquireAdapter(std::uint8_t) override { return {}; }
     shim::DeviceAnswer DeviceType(std::uint8_t, std::uint8_t, std::uint8_t) override { return {}; }
-    [[nodiscard]] std::optional<shim::CdRomEntry> CdRom(std::size_t) override {
+    [[nodiscard]] std::optional<shim::CdRomEntry> CdRom(std::size_t, bool) override {
         return std::nullopt;
     }
     void StartCommand(const shim::ScsiCommand&, shim::Completion done) override {
@@ -309,7 +309,7 @@ class AnswersInItsDestructor final : public shim::Backend {
     [[nodiscard]] std::uint32_t SupportInfo() override { return 0x0101; }
     shim::AdapterAnswer InquireAdapter(std::uint8_t) override { return {}; }
     shim::DeviceAnswer DeviceType(std::uint8_t, std::uint8_t, std::uint8_t) override { return {}; }
-    [[nodiscard]] std::optional<shim::CdRomEntry> CdRom(std::size_t) override {
+    [[nodiscard]] std::optional<shim::CdRomEntry> CdRom(std::size_t, bool) override {
         return std::nullopt;
     }
     void StartCommand(const shim::ScsiCommand&, shim::Completion done) override {

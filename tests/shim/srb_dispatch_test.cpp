@@ -19,13 +19,17 @@ class NamedDrives final : public shim::Backend {
     [[nodiscard]] std::uint32_t SupportInfo() override { return 0x0101; }
     shim::AdapterAnswer InquireAdapter(std::uint8_t) override { return {}; }
     shim::DeviceAnswer DeviceType(std::uint8_t, std::uint8_t, std::uint8_t) override { return {}; }
-    [[nodiscard]] std::optional<shim::CdRomEntry> CdRom(std::size_t index) override {
+    [[nodiscard]] std::optional<shim::CdRomEntry> CdRom(std::size_t index,
+                                                        bool withNodeGroup) override {
         if (index >= m_drives.size()) {
             return std::nullopt;
         }
+        groupAsked = withNodeGroup;
         return m_drives[index];
     }
     void StartCommand(const shim::ScsiCommand&, shim::Completion) override {}
+
+    std::optional<bool> groupAsked;
 
   private:
     std::vector<shim::CdRomEntry> m_drives;
@@ -65,6 +69,22 @@ TEST(Dispatch, GetCdRomAddressNamesTheNodeAndItsGroupWhenTheyFit) {
         EXPECT_EQ(block.SRB_NodeGroup.back(), '\0');
         EXPECT_EQ(FieldText(block.SRB_DeviceNode), c.node);
         EXPECT_EQ(FieldText(block.SRB_NodeGroup), c.group);
+    }
+}
+
+// The group is looked up in the system's database; a caller that wants only addresses is spared
+// that, and gets no group even from a backend that gives one.
+TEST(Dispatch, GetCdRomAddressWithoutTheNodeGroupDoesNotAskForIt) {
+    NamedDrives backend({{0, 3, std::nullopt, "/dev/sg1", "cdrom"}});
+    for (const bool withGroup : {true, false}) {
+        SCOPED_TRACE(withGroup);
+        aspi::SRB_CdRomAddress block{};
+        block.SRB_Cmd = aspi::SC_GET_CDROM_ADDRESS;
+        block.SRB_Flags = withGroup ? 0 : aspi::SRB_NO_NODE_GROUP;
+        EXPECT_EQ(shim::Dispatch(backend, &block), aspi::SS_COMP);
+        EXPECT_EQ(backend.groupAsked, withGroup);
+        EXPECT_EQ(FieldText(block.SRB_DeviceNode), "/dev/sg1");
+        EXPECT_EQ(FieldText(block.SRB_NodeGroup), withGroup ? "cdrom" : "");
     }
 }
 

@@ -162,7 +162,7 @@ TEST_F(SgBusTest, AnswersInquiriesFromTheScan) {
     }
 
     // The CD-ROM devices with both their addresses, for the trace; none past the last.
-    const auto firstCdRom = bus->CdRom(0);
+    const auto firstCdRom = bus->CdRom(0, true);
     ASSERT_TRUE(firstCdRom && firstCdRom->kernel);
     EXPECT_EQ(std::tuple(firstCdRom->adapter, firstCdRom->target, firstCdRom->kernel->host,
                          firstCdRom->kernel->target, firstCdRom->kernel->lun),
@@ -173,13 +173,16 @@ TEST_F(SgBusTest, AnswersInquiriesFromTheScan) {
     EXPECT_EQ(firstCdRom->nodeGroup, "");
     AddNode("sg3");
     const std::string ownGroup = getegid() == 0 ? "root" : getgrgid(getegid())->gr_name;
-    EXPECT_EQ(bus->CdRom(0)->nodeGroup, ownGroup);
-    const auto second = bus->CdRom(1);
+    EXPECT_EQ(bus->CdRom(0, true)->nodeGroup, ownGroup);
+    // Asked for the addresses only, it looks up no group.
+    EXPECT_EQ(bus->CdRom(0, false)->node, (m_devRoot / "sg3").string());
+    EXPECT_EQ(bus->CdRom(0, false)->nodeGroup, "");
+    const auto second = bus->CdRom(1, true);
     ASSERT_TRUE(second && second->kernel);
     EXPECT_EQ(std::tuple(second->adapter, second->target, second->kernel->host,
                          second->kernel->target, second->kernel->lun),
               std::tuple(std::uint8_t{1}, std::uint8_t{0}, 4u, 0u, 1u));
-    EXPECT_FALSE(bus->CdRom(2));
+    EXPECT_FALSE(bus->CdRom(2, true));
 }
 
 TEST_F(SgBusTest, SeesDevicesThatCameOrWentAtTheNextSupportInfo) {
