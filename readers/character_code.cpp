@@ -4,11 +4,14 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "text/utf8.h"
+
 namespace readers {
 namespace {
 
 constexpr std::string_view kReplacement = "\xEF\xBF\xBD";  // U+FFFD
 
+// None for ISO-8859-1, which needs no converter.
 [[nodiscard]] const char* IconvName(CharacterCode code) {
     switch (code) {
         case CharacterCode::kMsJis:
@@ -20,16 +23,41 @@ constexpr std::string_view kReplacement = "\xEF\xBF\xBD";  // U+FFFD
         case CharacterCode::kIso8859_1:
             break;
     }
-    return "ISO-8859-1";
+    return nullptr;
+}
+
+std::string Latin1ToUtf8(std::string_view bytes) {
+    std::string text;
+    text.reserve(bytes.size());
+    for (const char byte : bytes) {
+        text::AppendUtf8(text, static_cast<std::uint8_t>(byte));
+    }
+    return text;
+}
+
+// Without the C library's converter only ASCII can be read safely.
+std::string AsciiToUtf8(std::string_view bytes) {
+    std::string text;
+    text.reserve(bytes.size());
+    for (const char byte : bytes) {
+        text += static_cast<std::uint8_t>(byte) < 0x80 ? std::string_view(&byte, 1) : kReplacement;
+    }
+    return text;
 }
 
 }  // namespace
 
-Utf8Converter::Utf8Converter(CharacterCode code)
-    : m_converter("UTF-8", IconvName(code)), m_pairs(code != CharacterCode::kIso8859_1) {}
+Utf8Converter::Utf8Converter(CharacterCode code) {
+    if (const char* name = IconvName(code); name != nullptr) {
+        m_converter.emplace("UTF-8", name);
+    }
+}
 
 std::string Utf8Converter::ToUtf8(std::string_view bytes) {
-    return m_pairs && m_converter.Usable() ? PairsToUtf8(bytes) : BytesToUtf8(bytes);
+    if (!m_converter) {
+        return Latin1ToUtf8(bytes);
+    }
+    return m_converter->Usable() ? PairsToUtf8(bytes) : AsciiToUtf8(bytes);
 }
 
 std::string Utf8Converter::PairsToUtf8(std::string_view bytes) {
@@ -41,35 +69,12 @@ std::string Utf8Converter::PairsToUtf8(std::string_view bytes) {
         bytes.remove_prefix(pair.size());
         // Only a pair read whole counts: a half that decodes alone is not the disc's character.
         std::string character;
-        if (m_converter.Convert(pair, character) && pair.empty()) {
+        if (m_converter->Convert(pair, character) && pair.empty()) {
             text += character;
         } else {
             text += kReplacement;
-            m_converter.Reset();
+            m_converter->Reset();
         }
-    }
-    return text;
-}
-
-std::string Utf8Converter::BytesToUtf8(std::string_view bytes) {
-    std::string text;
-    text.reserve(bytes.size());
-    while (!bytes.empty()) {
-        if (!m_converter.Usable()) {
-            // Without the C library's converter only ASCII can be read safely.
-            const auto byte = static_cast<std::uint8_t>(bytes.front());
-            text += byte < 0x80 ? std::string_view(bytes.data(), 1) : kReplacement;
-            bytes.remove_prefix(1);
-            continue;
-        }
-        if (m_converter.Convert(bytes, text)) {
-            break;
-        }
-        // A byte that starts no character, or a character cut short: mark it and go on after it,
-        // with the converter's shift state back at its start.
-        text += kReplacement;
-        bytes.remove_prefix(1);
-        m_converter.Reset();
     }
     return text;
 }

@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The character codes in which discs and drives write their texts, turned into UTF-8 by the C
-// library's iconv: the texts leave the readers as Unicode.
+// The character codes in which discs and drives write their texts, turned into UTF-8: the texts
+// leave the readers as Unicode. ISO-8859-1, whose bytes are their own code points, is converted
+// here; the double-byte codes by the C library's iconv, which is set up only for them (opening
+// a converter reads the C library's module configuration, slow for the few bytes of an INQUIRY).
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -29,11 +32,9 @@ class Utf8Converter {
     [[nodiscard]] std::string ToUtf8(std::string_view bytes);
 
   private:
-    std::string BytesToUtf8(std::string_view bytes);
     std::string PairsToUtf8(std::string_view bytes);
 
-    text::IconvConverter m_converter;
-    bool m_pairs;
+    std::optional<text::IconvConverter> m_converter;  // for the double-byte codes
 };
 
 }  // namespace readers

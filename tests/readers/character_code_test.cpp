@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "readers/character_code.h"
+#include "text/iconv_converter.h"
 #include "tests/support/cp932_extensions.h"
 
 namespace {
@@ -61,6 +62,17 @@ TEST(Utf8Converter, DoubleByteCodesDecodePairByPair) {
 TEST(Utf8Converter, SingleByteTextIsReadByteForByte) {
     readers::Utf8Converter latin1(CharacterCode::kIso8859_1);
     EXPECT_EQ(latin1.ToUtf8("A\xe9\0B"s), "Aé\0B"s);
+    // Every byte as the C library's own converter reads it.
+    std::string everyByte;
+    for (int byte = 0; byte <= 0xFF; ++byte) {
+        everyByte += static_cast<char>(byte);
+    }
+    text::IconvConverter iconv("UTF-8", "ISO-8859-1");
+    ASSERT_TRUE(iconv.Usable());
+    std::string expected;
+    std::string_view rest = everyByte;
+    ASSERT_TRUE(iconv.Convert(rest, expected));
+    EXPECT_EQ(latin1.ToUtf8(everyByte), expected);
 }
 
 // MS-JIS texts read as code page 932: plain Shift-JIS would give U+FFFD for the extensions
