@@ -8,23 +8,29 @@ CommandWorker::CommandWorker(Clock& clock) : m_clock(clock) {
         const std::lock_guard guard(m_mutex);
         m_wake.notify_all();
     });
-    m_thread = std::thread([this] { Run(); });
 }
 
 CommandWorker::~CommandWorker() {
     m_clock.Unlisten(m_listenerId);
+    bool started = false;
     {
         const std::lock_guard guard(m_mutex);
         m_stopping = true;
+        started = m_thread.joinable();
     }
     m_wake.notify_all();
-    m_thread.join();
+    if (started) {
+        m_thread.join();
+    }
 }
 
 void CommandWorker::Schedule(Milliseconds due, std::function<void()> task) {
     {
         const std::lock_guard guard(m_mutex);
         m_queue.emplace(due, std::move(task));
+        if (!m_thread.joinable()) {
+            m_thread = std::thread([this] { Run(); });
+        }
     }
     m_wake.notify_all();
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The one thread on which the emulated bus completes its commands, with a queue ordered by the
-// time each completion is due.
+// The one thread on which a backend completes its commands, with a queue ordered by the time
+// each completion is due. The thread starts with the first task: the retries' worker of a run
+// that retries nothing never starts one.
 #pragma once
 
 #include <condition_variable>
@@ -37,7 +38,7 @@ class CommandWorker {
     std::condition_variable m_wake;
     std::multimap<Milliseconds, std::function<void()>> m_queue;
     bool m_stopping = false;
-    std::thread m_thread;
+    std::thread m_thread;  // started under m_mutex
 };
 
 }  // namespace shim
