@@ -1,134 +1,204 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "report/json_writer.h"
 
-#include <nlohmann/json.hpp>
-
 #include "readers/cdtext_languages.h"
+#include "report/json_text.h"
 
 namespace report {
 namespace {
 
-using nlohmann::json;
+// Every object's members are written in the order docs/report.md lists them. A member whose
+// value the drive did not give is null.
 
-template <typename Value>
-json Nullable(const std::optional<Value>& value) {
-    return value ? json(*value) : json(nullptr);
+void Member(JsonText& json, std::string_view key, const std::optional<std::string>& value) {
+    json.Key(key);
+    value ? json.String(*value) : json.Null();
 }
 
-json FieldsJson(const readers::CdTextFields& fields, const char* codeName) {
-    return {
-        {"title", Nullable(fields.title)},           {"performer", Nullable(fields.performer)},
-        {"songwriter", Nullable(fields.songwriter)}, {"composer", Nullable(fields.composer)},
-        {"arranger", Nullable(fields.arranger)},     {"message", Nullable(fields.message)},
-        {codeName, Nullable(fields.code)},
-    };
+void Member(JsonText& json, std::string_view key, const std::optional<int>& value) {
+    json.Key(key);
+    value ? json.Integer(*value) : json.Null();
 }
 
-json CdTextJson(const readers::CdTextBlock& block) {
-    json album = FieldsJson(block.album, "upc");
-    album.erase("upc");
-    json tracks = json::array();
+void Member(JsonText& json, std::string_view key, const std::optional<std::uint32_t>& value) {
+    json.Key(key);
+    value ? json.Integer(*value) : json.Null();
+}
+
+void Member(JsonText& json, std::string_view key, const std::optional<bool>& value) {
+    json.Key(key);
+    value ? json.Boolean(*value) : json.Null();
+}
+
+void Member(JsonText& json, std::string_view key,
+            const std::optional<std::vector<std::string>>& values) {
+    json.Key(key);
+    if (!values) {
+        json.Null();
+        return;
+    }
+    json.BeginArray();
+    for (const std::string& value : *values) {
+        json.String(value);
+    }
+    json.EndArray();
+}
+
+void WriteSixFields(JsonText& json, const readers::CdTextFields& fields) {
+    Member(json, "title", fields.title);
+    Member(json, "performer", fields.performer);
+    Member(json, "songwriter", fields.songwriter);
+    Member(json, "composer", fields.composer);
+    Member(json, "arranger", fields.arranger);
+    Member(json, "message", fields.message);
+}
+
+void WriteCdTextBlock(JsonText& json, const readers::CdTextBlock& block) {
+    json.BeginObject();
+    json.Key("block");
+    json.Integer(block.block);
+    json.Key("language");
+    block.languageCode ? json.String(readers::LanguageName(*block.languageCode)) : json.Null();
+    json.Key("languageCode");
+    block.languageCode ? json.Integer(*block.languageCode) : json.Null();
+    json.Key("characterCode");
+    json.String(readers::CharacterCodeName(block.characterCode));
+    json.Key("album");
+    json.BeginObject();
+    WriteSixFields(json, block.album);
+    json.EndObject();
+    json.Key("tracks");
+    json.BeginArray();
     for (const readers::CdTextTrack& track : block.tracks) {
-        json entry = FieldsJson(track.fields, "isrc");
-        entry["number"] = track.number;
-        tracks.push_back(std::move(entry));
+        json.BeginObject();
+        json.Key("number");
+        json.Integer(track.number);
+        WriteSixFields(json, track.fields);
+        Member(json, "isrc", track.fields.code);
+        json.EndObject();
     }
-    json genre = nullptr;
+    json.EndArray();
+    json.Key("genre");
     if (block.genre) {
-        genre = {
-            {"code", block.genre->code}, {"name", block.genre->name}, {"text", block.genre->text}};
+        json.BeginObject();
+        json.Key("code");
+        json.Integer(block.genre->code);
+        json.Key("name");
+        json.String(block.genre->name);
+        json.Key("text");
+        json.String(block.genre->text);
+        json.EndObject();
+    } else {
+        json.Null();
     }
-    return {
-        {"block", block.block},
-        {"language",
-         block.languageCode ? json(readers::LanguageName(*block.languageCode)) : json(nullptr)},
-        {"languageCode", Nullable(block.languageCode)},
-        {"characterCode", readers::CharacterCodeName(block.characterCode)},
-        {"album", std::move(album)},
-        {"tracks", std::move(tracks)},
-        {"genre", std::move(genre)},
-        {"discId", Nullable(block.discId)},
-        {"upc", Nullable(block.album.code)},
-    };
+    Member(json, "discId", block.discId);
+    Member(json, "upc", block.album.code);
+    json.EndObject();
 }
 
-json TrackJson(const TrackReport& track) {
-    return {
-        {"number", track.number},
-        {"session", Nullable(track.session)},
-        {"start", track.start},
-        {"length", Nullable(track.length)},
-        {"type", track.data ? "data" : "audio"},
-        {"preEmphasis", Nullable(track.preEmphasis)},
-        {"copyPermitted", track.copyPermitted},
-        {"fourChannel", Nullable(track.fourChannel)},
-        {"isrc", Nullable(track.isrc)},
-    };
+void WriteTrack(JsonText& json, const TrackReport& track) {
+    json.BeginObject();
+    json.Key("number");
+    json.Integer(track.number);
+    Member(json, "session", track.session);
+    json.Key("start");
+    json.Integer(track.start);
+    Member(json, "length", track.length);
+    json.Key("type");
+    json.String(track.data ? "data" : "audio");
+    Member(json, "preEmphasis", track.preEmphasis);
+    Member(json, "fourChannel", track.fourChannel);
+    json.Key("copyPermitted");
+    json.Boolean(track.copyPermitted);
+    Member(json, "isrc", track.isrc);
+    json.EndObject();
 }
 
-json DiscJson(const DiscReport& disc) {
-    json tracks = json::array();
+void WriteDisc(JsonText& json, const DiscReport& disc) {
+    json.BeginObject();
+    Member(json, "status", disc.status);
+    Member(json, "erasable", disc.erasable);
+    Member(json, "sessions", disc.sessions);
+    json.Key("firstTrack");
+    json.Integer(disc.firstTrack);
+    json.Key("lastTrack");
+    json.Integer(disc.lastTrack);
+    json.Key("leadOut");
+    json.Integer(disc.leadOut);
+    Member(json, "mcn", disc.mcn);
+    const std::optional<DiscIds>& ids = disc.ids;
+    Member(json, "musicbrainzId", ids ? std::optional(ids->musicbrainzId) : std::nullopt);
+    Member(json, "musicbrainzUrl", ids ? std::optional(ids->musicbrainzUrl) : std::nullopt);
+    Member(json, "freedbId", ids ? std::optional(ids->freedbId) : std::nullopt);
+    json.Key("tracks");
+    json.BeginArray();
     for (const TrackReport& track : disc.tracks) {
-        tracks.push_back(TrackJson(track));
+        WriteTrack(json, track);
     }
-    json cdText = nullptr;
+    json.EndArray();
+    json.Key("cdText");
     if (disc.cdText) {
-        cdText = json::array();
+        json.BeginArray();
         for (const readers::CdTextBlock& block : *disc.cdText) {
-            cdText.push_back(CdTextJson(block));
+            WriteCdTextBlock(json, block);
         }
+        json.EndArray();
+    } else {
+        json.Null();
     }
-    return {
-        {"status", Nullable(disc.status)},
-        {"erasable", Nullable(disc.erasable)},
-        {"sessions", Nullable(disc.sessions)},
-        {"firstTrack", disc.firstTrack},
-        {"lastTrack", disc.lastTrack},
-        {"leadOut", disc.leadOut},
-        {"mcn", Nullable(disc.mcn)},
-        {"musicbrainzId", disc.ids ? json(disc.ids->musicbrainzId) : json(nullptr)},
-        {"musicbrainzUrl", disc.ids ? json(disc.ids->musicbrainzUrl) : json(nullptr)},
-        {"freedbId", disc.ids ? json(disc.ids->freedbId) : json(nullptr)},
-        {"tracks", std::move(tracks)},
-        {"cdText", std::move(cdText)},
-    };
+    json.EndObject();
 }
 
-json DriveJson(const DriveReport& drive) {
-    json errors = json::array();
+void WriteDrive(JsonText& json, const DriveReport& drive) {
+    json.BeginObject();
+    json.Key("adapter");
+    json.Integer(drive.adapter);
+    json.Key("target");
+    json.Integer(drive.target);
+    json.Key("lun");
+    json.Integer(drive.lun);
+    Member(json, "kernelAddress", drive.kernelAddress);
+    Member(json, "vendor", drive.vendor);
+    Member(json, "product", drive.product);
+    Member(json, "revision", drive.revision);
+    Member(json, "removable", drive.removable);
+    Member(json, "profile", drive.profile);
+    Member(json, "profiles", drive.profiles);
+    Member(json, "reads", drive.reads);
+    Member(json, "writes", drive.writes);
+    Member(json, "maxReadSpeedKBps", drive.maxReadSpeedKBps);
+    Member(json, "bufferKiB", drive.bufferKiB);
+    json.Key("disc");
+    drive.disc ? WriteDisc(json, *drive.disc) : json.Null();
+    json.Key("errors");
+    json.BeginArray();
     for (const Failure& failure : drive.errors) {
-        errors.push_back(
-            {{"command", failure.command}, {"text", failure.text}, {"refused", failure.refused}});
+        json.BeginObject();
+        json.Key("command");
+        json.String(failure.command);
+        json.Key("text");
+        json.String(failure.text);
+        json.Key("refused");
+        json.Boolean(failure.refused);
+        json.EndObject();
     }
-    return {
-        {"adapter", drive.adapter},
-        {"target", drive.target},
-        {"lun", drive.lun},
-        {"kernelAddress", Nullable(drive.kernelAddress)},
-        {"vendor", Nullable(drive.vendor)},
-        {"product", Nullable(drive.product)},
-        {"revision", Nullable(drive.revision)},
-        {"removable", Nullable(drive.removable)},
-        {"profile", Nullable(drive.profile)},
-        {"profiles", Nullable(drive.profiles)},
-        {"reads", Nullable(drive.reads)},
-        {"writes", Nullable(drive.writes)},
-        {"maxReadSpeedKBps", Nullable(drive.maxReadSpeedKBps)},
-        {"bufferKiB", Nullable(drive.bufferKiB)},
-        {"disc", drive.disc ? DiscJson(*drive.disc) : json(nullptr)},
-        {"errors", std::move(errors)},
-    };
+    json.EndArray();
+    json.EndObject();
 }
 
 }  // namespace
 
 std::string WriteJson(const std::vector<DriveReport>& drives) {
-    json all = json::array();
+    JsonText json;
+    json.BeginObject();
+    json.Key("drives");
+    json.BeginArray();
     for (const DriveReport& drive : drives) {
-        all.push_back(DriveJson(drive));
+        WriteDrive(json, drive);
     }
-    const json document = {{"drives", std::move(all)}};
-    return document.dump(2, ' ', false, json::error_handler_t::replace) + "\n";
+    json.EndArray();
+    json.EndObject();
+    return json.Finish();
 }
 
 }  // namespace report

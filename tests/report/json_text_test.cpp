@@ -1,0 +1,224 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "report/json_text.h"
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "report/json_writer.h"
+
+namespace {
+
+using namespace std::string_view_literals;
+
+struct EscapeCase {
+    const char* name;
+    std::string_view value;
+    std::string_view written;
+};
+
+// U+FFFD in UTF-8.
+#define FFFD "\xef\xbf\xbd"
+
+TEST(AppendJsonString, EscapesWhatJsonRequiresAndReplacesWhatIsNotUtf8) {
+    const EscapeCase cases[] = {
+        {"quote", R"(say "hi")", R"("say \"hi\"")"},
+        {"backslash", R"(C:\cd)", R"("C:\\cd")"},
+        {"short control forms", "\b\f\n\r\t", R"("\b\f\n\r\t")"},
+        {"other controls in lower-case hex", "\x00\x01\x0b\x1b\x1f"sv,
+         R"("\u0000\u0001\u000b\u001b\u001f")"},
+        {"DEL kept", "a\x7f", "\"a\x7f\""},
+        {"2-byte character kept", "caf\xc3\xa9", "\"caf\xc3\xa9\""},
+        {"3-byte character kept",
+         "\xe2\x82\xac"
+         "5",
+         "\"\xe2\x82\xac"
+         "5\""},
+        {"4-byte character kept", "\xf0\x9f\x8e\xb5", "\"\xf0\x9f\x8e\xb5\""},
+        {"empty", "", R"("")"},
+        {"lone continuation byte", "a\x80z", "\"a" FFFD "z\""},
+        {"byte that never starts a character", "\xff\xfe", "\"" FFFD FFFD "\""},
+        {"sequence cut by an ASCII byte", "\xe2\x82z", "\"" FFFD "z\""},
+        {"sequence cut by a new lead byte", "\xf0\x9f\x8e\xc3\xa9", "\"" FFFD "\xc3\xa9\""},
+        {"sequence cut by the end", "z\xf0\x9f\x8e", "\"z" FFFD "\""},
+        {"overlong 2-byte form", "\xc0\xaf", "\"" FFFD FFFD "\""},
+        {"overlong 3-byte form", "\xe0\x80\xaf", "\"" FFFD FFFD FFFD "\""},
+        {"second byte outside the lead's range, then cut", "\xe0\x80z", "\"" FFFD FFFD "z\""},
+        {"surrogate", "\xed\xa0\x80", "\"" FFFD FFFD FFFD "\""},
+        {"beyond U+10FFFF", "\xf4\x90\x80\x80", "\"" FFFD FFFD FFFD FFFD "\""},
+        {"replacement then escape", "\x80\"", "\"" FFFD "\\\"\""},
+    };
+    for (const EscapeCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string out = "x";
+        report::AppendJsonString(out, c.value);
+        EXPECT_EQ(out, "x" + std::string(c.written));
+    }
+}
+
+TEST(JsonText, LaysOutNestedContainersTwoSpacesDeep) {
+    report::JsonText json;
+    json.BeginObject();
+    json.Key("list");
+    json.BeginArray();
+    json.Integer(-1);
+    json.BeginArray();
+    json.EndArray();
+    json.BeginObject();
+    json.EndObject();
+    json.BeginObject();
+    json.Key("on");
+    json.Boolean(true);
+    json.Key("off");
+    json.Boolean(false);
+    json.EndObject();
+    json.EndArray();
+    json.Key("none");
+    json.Null();
+    json.Key("k\"");
+    json.String("v");
+    json.EndObject();
+    EXPECT_EQ(json.Finish(), R"({
+  "list": [
+    -1,
+    [],
+    {},
+    {
+      "on": true,
+      "off": false
+    }
+  ],
+  "none": null,
+  "k\"": "v"
+}
+)");
+}
+
+report::DriveReport FullDrive() {
+    report::DriveReport drive;
+    drive.adapter = 1;
+    drive.target = 5;
+    drive.lun = 2;
+    drive.vendor = "LUMEN\xffTK";
+    drive.product = "CDR\t5200";
+    drive.removable = false;
+    drive.profile = "CD-ROM";
+    drive.profiles = std::vector<std::string>{"CD-ROM", "CD-R"};
+    drive.reads = std::vector<std::string>{};
+    drive.maxReadSpeedKBps = 7056;
+
+    report::DiscReport disc;
+    disc.status = "complete";
+    disc.erasable = true;
+    disc.firstTrack = 1;
+    disc.lastTrack = 2;
+    disc.leadOut = 4000000000U;
+    disc.mcn = "0123456789012";
+    disc.ids = report::DiscIds{"mb-id", "http://example.org/?id=mb-id", "0a0b0c0d"};
+    disc.tracks = {{1, 1, 150, 22350, false, true, false, false, "USXYZ0000001"},
+                   {2, std::nullopt, 22500, std::nullopt, true, std::nullopt, true, std::nullopt,
+                    std::nullopt}};
+
+    readers::CdTextBlock english;
+    english.languageCode = 0x09;
+    english.album.title = "Lanterns";
+    english.album.code = "1234567890123";
+    english.tracks = {{1, {"First", "Band", {}, {}, {}, {}, "USXYZ0000001"}},
+                      {2, {{}, {}, {}, {}, {}, "Bye", {}}}};
+    english.discId = "CAT-1";
+    english.genre = readers::CdTextGenre{5, "Classical", "Baroque"};
+    readers::CdTextBlock bare;
+    bare.block = 1;
+    bare.characterCode = 0x80;
+    disc.cdText = std::vector<readers::CdTextBlock>{english, bare};
+    drive.disc = disc;
+
+    drive.errors = {{"READ SUB-CHANNEL", "invalid reply (short)", false},
+                    {"GET CONFIGURATION", "Illegal Request", true}};
+    return drive;
+}
+
+TEST(WriteJson, WritesEveryValueAsDocumented) {
+    report::DriveReport empty;
+    empty.kernelAddress = "2:0:0:0";
+    const std::string text = report::WriteJson({FullDrive(), empty});
+    ASSERT_EQ(text.back(), '\n');
+    const nlohmann::json document = nlohmann::json::parse(text);
+    ASSERT_EQ(document.size(), 1U);
+    const nlohmann::json& drives = document.at("drives");
+    ASSERT_EQ(drives.size(), 2U);
+
+    const nlohmann::json& full = drives[0];
+    EXPECT_EQ(full.at("adapter"), 1);
+    EXPECT_EQ(full.at("target"), 5);
+    EXPECT_EQ(full.at("lun"), 2);
+    EXPECT_TRUE(full.at("kernelAddress").is_null());
+    EXPECT_EQ(full.at("vendor"), "LUMEN" FFFD "TK");
+    EXPECT_EQ(full.at("product"), "CDR\t5200");
+    EXPECT_TRUE(full.at("revision").is_null());
+    EXPECT_EQ(full.at("removable"), false);
+    EXPECT_EQ(full.at("profiles"), nlohmann::json({"CD-ROM", "CD-R"}));
+    EXPECT_EQ(full.at("reads"), nlohmann::json::array());
+    EXPECT_TRUE(full.at("writes").is_null());
+    EXPECT_EQ(full.at("maxReadSpeedKBps"), 7056);
+    EXPECT_TRUE(full.at("bufferKiB").is_null());
+    EXPECT_EQ(full.at("errors"), nlohmann::json::parse(R"json([
+        {"command": "READ SUB-CHANNEL", "text": "invalid reply (short)", "refused": false
+},
+        {"command": "GET CONFIGURATION", "text": "Illegal Request", "refused": true}])json"));
+
+    const nlohmann::json& disc = full.at("disc");
+    EXPECT_EQ(disc.at("status"), "complete");
+    EXPECT_EQ(disc.at("erasable"), true);
+    EXPECT_TRUE(disc.at("sessions").is_null());
+    EXPECT_EQ(disc.at("leadOut"), 4000000000U) << "frames beyond a 32-bit int's range";
+    EXPECT_EQ(disc.at("mcn"), "0123456789012");
+    EXPECT_EQ(disc.at("musicbrainzUrl"), "http://example.org/?id=mb-id");
+    EXPECT_EQ(disc.at("freedbId"), "0a0b0c0d");
+    EXPECT_EQ(disc.at("tracks"), nlohmann::json::parse(R"([
+        {"number": 1, "session": 1, "start": 150, "length": 22350, "type": "audio",
+         "preEmphasis": true, "fourChannel": false, "copyPermitted": false,
+         "isrc": "USXYZ0000001"},
+        {"number": 2, "session": null, "start": 22500, "length": null, "type": "data",
+         "preEmphasis": null, "fourChannel": null, "copyPermitted": true, "isrc": null}])"));
+    EXPECT_EQ(disc.at("cdText"), nlohmann::json::parse(R"([
+        {"block": 0, "language": "English", "languageCode": 9, "characterCode": "ISO-8859-1",
+         "album": {"title": "Lanterns", "performer": null, "songwriter": null,
+                   "composer": null, "arranger": null, "message": null},
+         "tracks": [
+            {"number": 1, "title": "First", "performer": "Band", "songwriter": null,
+             "composer": null, "arranger": null, "message": null, "isrc": "USXYZ0000001"},
+            {"number": 2, "title": null, "performer": null, "songwriter": null,
+             "composer": null, "arranger": null, "message": "Bye", "isrc": null}],
+         "genre": {"code": 5, "name": "Classical", "text": "Baroque"},
+         "discId": "CAT-1", "upc": "1234567890123"},
+        {"block": 1, "language": null, "languageCode": null, "characterCode": "MS-JIS",
+         "album": {"title": null, "performer": null, "songwriter": null,
+                   "composer": null, "arranger": null, "message": null},
+         "tracks": [], "genre": null, "discId": null, "upc": null}])"));
+
+    const nlohmann::json& bare = drives[1];
+    EXPECT_EQ(bare.at("kernelAddress"), "2:0:0:0");
+    EXPECT_TRUE(bare.at("vendor").is_null());
+    EXPECT_TRUE(bare.at("profiles").is_null());
+    EXPECT_TRUE(bare.at("disc").is_null());
+    EXPECT_EQ(bare.at("errors"), nlohmann::json::array());
+}
+
+TEST(WriteJson, WritesADrivesMembersInTheDocumentedOrder) {
+    const auto document = nlohmann::ordered_json::parse(report::WriteJson({FullDrive()}));
+    std::vector<std::string> keys;
+    for (const auto& [key, value] : document.at("drives")[0].items()) {
+        keys.push_back(key);
+    }
+    EXPECT_EQ(keys, (std::vector<std::string>{"adapter", "target", "lun", "kernelAddress", "vendor",
+                                              "product", "revision", "removable", "profile",
+                                              "profiles", "reads", "writes", "maxReadSpeedKBps",
+                                              "bufferKiB", "disc", "errors"}));
+}
+
+TEST(WriteJson, NoDrivesIsAnEmptyList) {
+    EXPECT_EQ(report::WriteJson({}), "{\n  \"drives\": []\n}\n");
+}
+
+}  // namespace
