@@ -63,9 +63,28 @@ std::optional<Address> ParseAddress(std::string_view name) {
     return address;
 }
 
+// A directory descriptor, closed with the object; -1 when the directory could not be opened.
+class Directory {
+  public:
+    Directory(int parent, const char* path)
+        : m_fd(openat(parent, path, O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {}
+    ~Directory() {
+        if (m_fd >= 0) {
+            close(m_fd);
+        }
+    }
+    Directory(const Directory&) = delete;
+    Directory& operator=(const Directory&) = delete;
+
+    [[nodiscard]] int Fd() const { return m_fd; }
+
+  private:
+    int m_fd;
+};
+
 // The first line of a sysfs attribute, read no further than kAttributeLimitBytes.
-std::optional<std::string> ReadAttribute(const std::string& path) {
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+std::optional<std::string> ReadAttribute(int directory, const char* name) {
+    const int fd = openat(directory, name, O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
         return std::nullopt;
     }
@@ -86,8 +105,8 @@ std::optional<std::string> ReadAttribute(const std::string& path) {
     return std::string(text.substr(0, text.find('\n')));
 }
 
-std::optional<std::uint8_t> ReadDeviceType(const std::string& deviceDir) {
-    const std::optional<std::string> text = ReadAttribute(deviceDir + "/type");
+std::optional<std::uint8_t> ReadDeviceType(int deviceDir) {
+    const std::optional<std::string> text = ReadAttribute(deviceDir, "type");
     unsigned type = 0;
     if (!text || !ParseNumber(std::string_view(*text), type) || type > kMaxDeviceType) {
         return std::nullopt;
@@ -99,11 +118,17 @@ struct DirectoryCloser {
     void operator()(DIR* directory) const { closedir(directory); }
 };
 
-// The names in a directory but "." and "..", none when it cannot be read.
-std::vector<std::string> EntryNames(const std::string& path) {
+// The names in the directory `path` below `parent` but "." and "..", none when it cannot be
+// read.
+std::vector<std::string> EntryNames(int parent, const char* path) {
     std::vector<std::string> names;
-    const std::unique_ptr<DIR, DirectoryCloser> directory(opendir(path.c_str()));
+    const int fd = openat(parent, path, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        return names;
+    }
+    const std::unique_ptr<DIR, DirectoryCloser> directory(fdopendir(fd));
     if (!directory) {
+        close(fd);
         return names;
     }
     while (const dirent* entry = readdir(directory.get())) {
@@ -121,10 +146,10 @@ bool IsNodeName(std::string_view name) {
     });
 }
 
-// The device node that a driver made for the device: the one entry of `driverDir`, or the
-// first in name order should there ever be more.
-std::string NodeName(const std::string& driverDir) {
-    std::vector<std::string> names = EntryNames(driverDir);
+// The device node that a driver made for the device: the one entry of `driverDir` below the
+// device's directory, or the first in name order should there ever be more.
+std::string NodeName(int deviceDir, const char* driverDir) {
+    std::vector<std::string> names = EntryNames(deviceDir, driverDir);
     std::erase_if(names, [](const std::string& name) { return !IsNodeName(name); });
     if (names.empty()) {
         return {};
@@ -135,19 +160,21 @@ std::string NodeName(const std::string& driverDir) {
 }  // namespace
 
 std::vector<ScannedAdapter> ScanScsiDevices(const std::filesystem::path& sysfsRoot) {
-    const std::string root = sysfsRoot.string();
     std::map<std::pair<unsigned, unsigned>, ScannedAdapter> adapters;
-    const std::string deviceClass = root + "/class/scsi_device/";
-    for (const std::string& name : EntryNames(deviceClass)) {
+    // Each file is opened below a directory already open: on a slow machine sysfs paths, with
+    // the links they run through, cost far more to walk than the few bytes they hold.
+    const Directory root(AT_FDCWD, sysfsRoot.c_str());
+    const Directory deviceClass(root.Fd(), "class/scsi_device");
+    for (const std::string& name : EntryNames(deviceClass.Fd(), ".")) {
         const std::optional<Address> address = ParseAddress(name);
         // The layer reports kernel addresses in 32-bit fields; no CD-ROM drive is beyond them.
         if (!address || address->target > UINT32_MAX || address->lun > UINT32_MAX) {
             continue;
         }
-        const std::string deviceDir = deviceClass + name + "/device";
+        const Directory deviceDir(deviceClass.Fd(), (name + "/device").c_str());
         // A device that vanished since the directory was listed, or whose type makes no sense,
         // is left out: its type cannot be reported honestly.
-        const std::optional<std::uint8_t> type = ReadDeviceType(deviceDir);
+        const std::optional<std::uint8_t> type = ReadDeviceType(deviceDir.Fd());
         if (!type) {
             continue;
         }
@@ -155,8 +182,8 @@ std::vector<ScannedAdapter> ScanScsiDevices(const std::filesystem::path& sysfsRo
         device.target = static_cast<std::uint32_t>(address->target);
         device.lun = static_cast<std::uint32_t>(address->lun);
         device.deviceType = *type;
-        device.genericNode = NodeName(deviceDir + "/scsi_generic");
-        device.blockNode = NodeName(deviceDir + "/block");
+        device.genericNode = NodeName(deviceDir.Fd(), "scsi_generic");
+        device.blockNode = NodeName(deviceDir.Fd(), "block");
         ScannedAdapter& adapter = adapters[{address->host, address->channel}];
         adapter.host = address->host;
         adapter.channel = address->channel;
@@ -165,10 +192,10 @@ std::vector<ScannedAdapter> ScanScsiDevices(const std::filesystem::path& sysfsRo
 
     std::vector<ScannedAdapter> result;
     result.reserve(adapters.size());
+    const Directory hostClass(root.Fd(), "class/scsi_host");
     for (auto& [key, adapter] : adapters) {
-        adapter.procName = ReadAttribute(root + "/class/scsi_host/host" +
-                                         std::to_string(adapter.host) + "/proc_name")
-                               .value_or("");
+        const std::string procName = "host" + std::to_string(adapter.host) + "/proc_name";
+        adapter.procName = ReadAttribute(hostClass.Fd(), procName.c_str()).value_or("");
         std::sort(adapter.devices.begin(), adapter.devices.end(),
                   [](const ScannedDevice& a, const ScannedDevice& b) {
                       return std::pair(a.target, a.lun) < std::pair(b.target, b.lun);
