@@ -118,7 +118,8 @@ CommandOutcome ExecuteCommand(CommandContext& context, DeviceLocation location,
             outcome.node = CdRomNode(context.layer, location).value_or(DeviceNode{});
         }
     }
-    if (!outcome.Succeeded()) {
+    // The words of a failure cost a look-up in the sense tables: only for a trace that keeps them.
+    if (!outcome.Succeeded() && context.trace.Records()) {
         context.trace.Line(std::string(failureText) + " " + FormatOutcomeValues(outcome) +
                            FormatAttempts(outcome));
     }
