@@ -62,7 +62,7 @@ bool IsDriveNode(mode_t mode, dev_t rdev, NodeKind kind) {
     return S_ISBLK(mode) && (major == kScsiCdRomMajor || IsScsiDiskMajor(major));
 }
 
-OpenedNode OpenDriveNode(const std::filesystem::path& node, NodeKind kind, NodeCheck accept) {
+OpenedNode OpenDriveNode(const std::string& node, NodeKind kind, NodeCheck accept) {
     // Looked at without following a link and without opening it; then opened, again without
     // following a link, and the descriptor checked to be that same node, so that a node swapped
     // in between is closed unused.

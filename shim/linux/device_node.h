@@ -7,7 +7,6 @@
 
 #include <sys/types.h>
 
-#include <filesystem>
 #include <string>
 
 namespace shim {
@@ -30,7 +29,7 @@ struct OpenedNode {
 
 using NodeCheck = bool (*)(mode_t mode, dev_t rdev, NodeKind kind);
 
-[[nodiscard]] OpenedNode OpenDriveNode(const std::filesystem::path& node, NodeKind kind,
+[[nodiscard]] OpenedNode OpenDriveNode(const std::string& node, NodeKind kind,
                                        NodeCheck accept = IsDriveNode);
 
 }  // namespace shim

@@ -31,8 +31,6 @@
 namespace shim {
 namespace {
 
-namespace fs = std::filesystem;
-
 // What the layer calls itself in HA_ManagerId.
 constexpr const char* kManagerId = "ASPIshim";
 // The id that the adapters themselves are given on their buses, as is usual for a host.
@@ -50,7 +48,7 @@ std::string GroupName(gid_t gid) {
 
 // The group that owns a node, none when it cannot be seen; "root" for group 0, also where the
 // system has no name for it.
-std::optional<std::string> OwningGroup(const fs::path& node) {
+std::optional<std::string> OwningGroup(const std::string& node) {
     struct stat info {};
     if (stat(node.c_str(), &info) != 0) {
         return std::nullopt;
@@ -58,9 +56,8 @@ std::optional<std::string> OwningGroup(const fs::path& node) {
     return info.st_gid == 0 ? std::string("root") : GroupName(info.st_gid);
 }
 
-std::string PermissionLine(const fs::path& node) {
-    const std::string prefix =
-        "ASPIshim: no permission to open " + text::EscapedForOutput(node.string());
+std::string PermissionLine(const std::string& node) {
+    const std::string prefix = "ASPIshim: no permission to open " + text::EscapedForOutput(node);
     const std::optional<std::string> owner = OwningGroup(node);
     if (!owner || *owner == "root") {
         return prefix +
@@ -74,7 +71,7 @@ std::string PermissionLine(const fs::path& node) {
 
 // A node the bus may open for a device, and what it must be.
 struct DriveNode {
-    fs::path path;
+    std::string path;
     NodeKind kind;
 };
 
@@ -88,8 +85,7 @@ std::string OpcodeText(const ScsiCommand& command) {
 
 std::string RefusalLine(const ScsiCommand& command, const std::vector<DriveNode>& nodes) {
     std::string line = "ASPIshim: refused SCSI command " + OpcodeText(command) + " to ";
-    line += nodes.empty() ? std::string("the device")
-                          : text::EscapedForOutput(nodes.front().path.string());
+    line += nodes.empty() ? std::string("the device") : text::EscapedForOutput(nodes.front().path);
     line += " (adapter " + std::to_string(command.adapter) + ", target " +
             std::to_string(command.target) + ", LUN " + std::to_string(command.lun) +
             "): only read-only commands reach a real device\n";
@@ -156,7 +152,7 @@ class SgBus final : public Backend {
                     CdRomEntry entry{static_cast<std::uint8_t>(a), mapped.target, mapped.kernel};
                     const std::vector<DriveNode> nodes = NodesOf(mapped.device);
                     if (!nodes.empty()) {
-                        entry.node = nodes.front().path.string();
+                        entry.node = nodes.front().path;
                     }
                     if (!nodes.empty() && withNodeGroup) {
                         entry.nodeGroup = OwningGroup(nodes.front().path).value_or("");
@@ -211,7 +207,7 @@ class SgBus final : public Backend {
         for (const auto& [name, kind] : {std::pair{&device.genericNode, NodeKind::kGeneric},
                                          std::pair{&device.blockNode, NodeKind::kBlock}}) {
             if (!name->empty()) {
-                nodes.push_back(DriveNode{m_settings.devRoot / *name, kind});
+                nodes.push_back(DriveNode{m_settings.devRoot + "/" + *name, kind});
             }
         }
         return nodes;
@@ -244,7 +240,7 @@ class SgBus final : public Backend {
 
     // Runs on the worker thread.
     ScsiResult Execute(const ScsiCommand& command, const std::vector<DriveNode>& nodes) {
-        std::optional<fs::path> refusedNode;
+        std::optional<std::string> refusedNode;
         bool allVanished = true;
         for (const auto& [node, kind] : nodes) {
             const OpenedNode opened = OpenDriveNode(node, kind, m_settings.acceptNode);
@@ -284,30 +280,29 @@ class SgBus final : public Backend {
     }
 
     // The library keeps one backend per process, so this is one line per process.
-    void ReportPermission(const fs::path& node) {
+    void ReportPermission(const std::string& node) {
         if (m_permissionReported.exchange(true)) {
             return;
         }
         Report(PermissionLine(node));
     }
 
-    void ReportKernelRefusal(const ScsiCommand& command, const fs::path& node, int error) {
+    void ReportKernelRefusal(const ScsiCommand& command, const std::string& node, int error) {
         if (m_kernelRefusalReported.exchange(true)) {
             return;
         }
         Report("ASPIshim: the kernel refused SCSI command " + OpcodeText(command) + " to " +
-               text::EscapedForOutput(node.string()) + ": " +
+               text::EscapedForOutput(node) + ": " +
                (error == EPERM ? "EPERM (operation not permitted)" : "EACCES (permission denied)") +
                "\n");
     }
 
     // A node that is no drive's is a fault of the system, not of the drive: one line a process.
-    void ReportWrongKind(const fs::path& node, const std::string& what) {
+    void ReportWrongKind(const std::string& node, const std::string& what) {
         if (m_wrongKindReported.exchange(true)) {
             return;
         }
-        Report("ASPIshim: not opening " + text::EscapedForOutput(node.string() + ": " + what) +
-               "\n");
+        Report("ASPIshim: not opening " + text::EscapedForOutput(node + ": " + what) + "\n");
     }
 
     // Runs on the worker thread, like every line of the bus; one line per process as well.

@@ -4,10 +4,10 @@
 // itself, are parameters, so that tests run it over a fake tree without a device.
 #pragma once
 
-#include <filesystem>
 #include <functional>
 #include <memory>
 #include <ostream>
+#include <string>
 
 #include "shim/backend.h"
 #include "shim/linux/device_node.h"
@@ -16,8 +16,9 @@
 namespace shim {
 
 struct SgBusSettings {
-    std::filesystem::path sysfsRoot;  // "/sys"
-    std::filesystem::path devRoot;    // "/dev"
+    // Plain strings: path objects split themselves into parts, code a short run need not run.
+    std::string sysfsRoot;  // "/sys"
+    std::string devRoot;    // "/dev"
     SgIoFunction io;
     // Where the few lines about nodes and refusals go, asked for only when one is written;
     // empty: nowhere.

@@ -159,7 +159,7 @@ std::string NodeName(int deviceDir, const char* driverDir) {
 
 }  // namespace
 
-std::vector<ScannedAdapter> ScanScsiDevices(const std::filesystem::path& sysfsRoot) {
+std::vector<ScannedAdapter> ScanScsiDevices(const std::string& sysfsRoot) {
     std::map<std::pair<unsigned, unsigned>, ScannedAdapter> adapters;
     // Each file is opened below a directory already open: on a slow machine sysfs paths, with
     // the links they run through, cost far more to walk than the few bytes they hold.

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -27,6 +26,6 @@ struct ScannedAdapter {
 
 // One entry per (host, channel) pair that has at least one usable device, in (host, channel)
 // order. `sysfsRoot` is "/sys" outside tests.
-[[nodiscard]] std::vector<ScannedAdapter> ScanScsiDevices(const std::filesystem::path& sysfsRoot);
+[[nodiscard]] std::vector<ScannedAdapter> ScanScsiDevices(const std::string& sysfsRoot);
 
 }  // namespace shim
