@@ -1,5 +1,5 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
-# The report and the layer library are linked to start quickly where processes start slowly (a
+# The report and the layer library are linked to start (and the report to end) quickly where processes start slowly (a
 # virtual machine without acceleration, where the report's whole run is a few tenths of a
 # second). They carry the parts of the C++ runtime that they use: loading and relocating
 # libstdc++ and libgcc_s was some 20 ms a run there. The layer hides what it carries
@@ -21,6 +21,13 @@ function(tocinfo_quick_start target)
     if(TOCINFO_STATIC_CXX_RUNTIME)
         # GCC's and Clang's driver options for the static archives of both runtimes.
         target_link_options(${target} PRIVATE -static-libstdc++ -static-libgcc)
+    endif()
+    # A program that has written everything may end without taking itself apart, except where
+    # a sanitizer's leak check runs at the end.
+    if(CMAKE_CXX_FLAGS MATCHES "-fsanitize")
+        target_compile_definitions(${target} PRIVATE TOCINFO_QUICK_EXIT=0)
+    else()
+        target_compile_definitions(${target} PRIVATE TOCINFO_QUICK_EXIT=1)
     endif()
     if(TOCINFO_LINKER_PACKS_RELOCATIONS)
         target_link_options(${target} PRIVATE -Wl,-z,pack-relative-relocs)

@@ -5,6 +5,7 @@
 // C++ ones would set up their locales in every run, a noticeable part of a short process.
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <string_view>
 #include <thread>
@@ -107,11 +108,21 @@ int Run(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    int status = app::kExitFault;
     // Nothing on the run path throws on purpose; an allocation failure or a writer's fault
     // still ends with one line and a status of its own, not an abort.
     try {
-        return Run(argc, argv);
+        status = Run(argc, argv);
     } catch (const std::exception& error) {
-        return Refuse(std::string("stopped: ") + error.what(), app::kExitFault);
+        status = Refuse(std::string("stopped: ") + error.what(), app::kExitFault);
     }
+#if TOCINFO_QUICK_EXIT
+    // Everything is written. Taking the process apart object by object, down to joining the
+    // layer's worker thread, is only time spent; the sanitizer builds end the usual way, so
+    // that their leak check still runs.
+    std::fflush(nullptr);
+    std::_Exit(status);
+#else
+    return status;
+#endif
 }

@@ -99,6 +99,10 @@ std::optional<std::string> ReadAttribute(int directory, const char* name) {
             break;
         }
         lengthBytes += static_cast<std::size_t>(got);
+        // sysfs gives an attribute whole in one read: a line read is all there is.
+        if (std::string_view(buffer.data(), lengthBytes).find('\n') != std::string_view::npos) {
+            break;
+        }
     }
     close(fd);
     std::string_view text(buffer.data(), lengthBytes);
