@@ -2,10 +2,10 @@
 #include "aspi/layer_loader.h"
 
 #include <dlfcn.h>
-#include <limits.h>
 #include <unistd.h>
 
 #include <array>
+#include <climits>
 #include <cstdint>
 #include <mutex>
 

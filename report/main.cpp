@@ -34,21 +34,28 @@ class SleepingPump final : public aspi::PollPump {
     }
 };
 
-void Write(std::FILE* stream, std::string_view text) {
-    std::fwrite(text.data(), 1, text.size(), stream);
+// False when the text did not all reach the stream's file.
+bool Write(std::FILE* stream, std::string_view text) {
+    return std::fwrite(text.data(), 1, text.size(), stream) == text.size() &&
+           std::fflush(stream) == 0;
 }
 
 int Refuse(std::string_view problem, int status) {
-    Write(stderr, std::string(kProgram) + ": " + std::string(problem) + "\n");
+    // Where even standard error takes nothing, the status is all that is left to say it.
+    static_cast<void>(Write(stderr, std::string(kProgram) + ": " + std::string(problem) + "\n"));
     return status;
 }
+
+constexpr std::string_view kUnwritten = "the report could not be written";
 
 int Run(int argc, char** argv) {
     const std::vector<std::string_view> arguments(argv + std::min(argc, 1), argv + argc);
     const auto parsed = report::ParseOptions(arguments);
     if (const auto* finished = std::get_if<report::Finished>(&parsed)) {
-        Write(stdout, finished->out);
-        Write(stderr, finished->err);
+        if (!Write(stdout, finished->out)) {
+            return Refuse(kUnwritten, app::kExitFault);
+        }
+        static_cast<void>(Write(stderr, finished->err));
         return finished->status;
     }
     const report::Options& options = std::get<report::Options>(parsed);
@@ -98,9 +105,8 @@ int Run(int argc, char** argv) {
         drives.back().kernelAddress = aspi::KernelAddressOf(layer, location);
         anyFailed = anyFailed || drives.back().AnyFailedRead();
     }
-    Write(stdout, options.json ? report::WriteJson(drives) : report::WriteText(drives));
-    if (std::fflush(stdout) != 0) {
-        return Refuse("the report could not be written", app::kExitFault);
+    if (!Write(stdout, options.json ? report::WriteJson(drives) : report::WriteText(drives))) {
+        return Refuse(kUnwritten, app::kExitFault);
     }
     return anyFailed ? app::kExitReadFailed : app::kExitRead;
 }
@@ -117,10 +123,9 @@ int main(int argc, char** argv) {
         status = Refuse(std::string("stopped: ") + error.what(), app::kExitFault);
     }
 #if TOCINFO_QUICK_EXIT
-    // Everything is written. Taking the process apart object by object, down to joining the
-    // layer's worker thread, is only time spent; the sanitizer builds end the usual way, so
-    // that their leak check still runs.
-    std::fflush(nullptr);
+    // Everything is written and flushed. Taking the process apart object by object, down to
+    // joining the layer's worker thread, is only time spent; the sanitizer builds end the usual
+    // way, so that their leak check still runs.
     std::_Exit(status);
 #else
     return status;

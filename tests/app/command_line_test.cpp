@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Both programs' command lines: help and version on standard output with status 0, a wrong
+// The programs' command lines: help and version on standard output with status 0, a wrong
 // option or value named on standard error with status 2, and nothing started in either case.
 #include <filesystem>
 #include <fstream>
@@ -95,6 +95,10 @@ TEST(CommandLine, FollowsTheConventions) {
          window + version, ""},
         {"Qt's options leave the program's faults", "tocinfo", "-style Fusion --presses 2", 2, "",
          Fault(window, "unknown option '--presses'")},
+        // The report writes through the C library: a text it could not write is a fault.
+        {"report help", "tocinfo-report", "--help", 0, "Usage: tocinfo-report [options]\n", ""},
+        {"report help that cannot be written", "tocinfo-report", "--help >/dev/full", 1, "",
+         "tocinfo-report: the report could not be written\n"},
         {"no display to open the window on", "tocinfo", "", 1, "",
          "tocinfo: no display to open the window on (neither DISPLAY nor WAYLAND_DISPLAY is "
          "set); tocinfo-headless prints the boxes without one\n"},
