@@ -109,8 +109,7 @@ std::string SenseWords(const SenseBytes& sense,
     const auto* names = std::get_if<SenseNames>(&library);
     if (names == nullptr) {
         return "sense key " + TraceHex(codes.key) + ", ASC " + TraceHex(codes.asc) + ", ASCQ " +
-               TraceHex(codes.ascq) + " (no words: libsgutils2 " + std::get<std::string>(library) +
-               ")";
+               TraceHex(codes.ascq) + " (no words: " + std::get<std::string>(library) + ")";
     }
     std::array<char, kWordsCapacity> key{};
     std::array<char, kWordsCapacity> code{};

@@ -1,29 +1,21 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "aspi/sense_names.h"
 
-#include <dlfcn.h>
+#include "platform/opened_library.h"
 
 namespace aspi {
-namespace {
-
-std::string LoaderProblem(const char* what) {
-    const char* reason = dlerror();
-    return std::string(what) + ": " + (reason != nullptr ? reason : "unknown reason");
-}
-
-}  // namespace
 
 std::variant<SenseNames, std::string> LoadSenseNames(const char* library) {
-    void* handle = dlopen(library, RTLD_NOW | RTLD_LOCAL);
+    std::string problem;
+    void* handle = platform::OpenLibrary("libsgutils2", library, problem);
     if (handle == nullptr) {
-        return LoaderProblem("cannot be loaded");
+        return problem;
     }
-    SenseNames names{
-        reinterpret_cast<decltype(&sg_get_sense_key_str)>(dlsym(handle, "sg_get_sense_key_str")),
-        reinterpret_cast<decltype(&sg_get_asc_ascq_str)>(dlsym(handle, "sg_get_asc_ascq_str"))};
-    if (names.senseKey == nullptr || names.additionalSense == nullptr) {
-        std::string problem = LoaderProblem("lacks its sense tables");
-        dlclose(handle);
+    const SenseNames names{
+        platform::LookUp<decltype(&sg_get_sense_key_str)>(handle, "sg_get_sense_key_str"),
+        platform::LookUp<decltype(&sg_get_asc_ascq_str)>(handle, "sg_get_asc_ascq_str")};
+    if (!platform::KeepIfComplete(handle, names.senseKey && names.additionalSense, "libsgutils2",
+                                  library, "lacks its sense tables", problem)) {
         return problem;
     }
     return names;

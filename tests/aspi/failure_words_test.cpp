@@ -88,8 +88,9 @@ TEST(SenseWords, WithoutTheLibraryTheCodesAndWhy) {
     ASSERT_TRUE(std::holds_alternative<std::string>(missing));
     EXPECT_THAT(
         aspi::SenseWords({0x70, 0, 0x02, 0, 0, 0, 0, 0x0A, 0, 0, 0, 0, 0x3A, 0x00}, missing),
-        testing::StartsWith("sense key 2, ASC 3A, ASCQ 0 (no words: libsgutils2 cannot be "
-                            "loaded: /nonexistent/libsgutils2.so.2: "));
+        testing::StartsWith("sense key 2, ASC 3A, ASCQ 0 (no words: libsgutils2 "
+                            "(/nonexistent/libsgutils2.so.2) cannot be loaded: "
+                            "/nonexistent/libsgutils2.so.2: "));
     EXPECT_THAT(aspi::SenseWords({0x72, 0x05, 0x24, 0x01, 0, 0, 0, 0x00}, missing),
                 testing::StartsWith("sense key 5, ASC 24, ASCQ 1 (no words: "));
     EXPECT_EQ(aspi::SenseWords({0x7F, 0, 0x02}, missing), "sense data unreadable");
@@ -97,7 +98,8 @@ TEST(SenseWords, WithoutTheLibraryTheCodesAndWhy) {
 
     const auto other = aspi::LoadSenseNames("libm.so.6");
     ASSERT_TRUE(std::holds_alternative<std::string>(other));
-    EXPECT_THAT(std::get<std::string>(other), testing::StartsWith("lacks its sense tables: "));
+    EXPECT_THAT(std::get<std::string>(other),
+                testing::StartsWith("libsgutils2 (libm.so.6) lacks its sense tables: "));
 }
 
 TEST(HostStatusWords, NamesTheHostStatusesOfTheLayer) {

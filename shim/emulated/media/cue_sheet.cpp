@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shim/emulated/media/cue_sheet.h"
 
-#include <libcue.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -12,6 +10,7 @@
 #include <vector>
 
 #include "shim/emulated/media/bounded_file.h"
+#include "shim/emulated/media/cue_library.h"
 #include "shim/emulated/media/cue_sheet_check.h"
 #include "shim/emulated/media/disc_sessions.h"
 #include "shim/emulated/media/latin1.h"
@@ -24,8 +23,13 @@ namespace {
 
 constexpr int kMaxTracks = 99;
 
+// The library, which LoadCueSheet has seen loaded before anything here runs.
+const CueLibrary& Cue() {
+    return std::get<CueLibrary>(ProcessCueLibrary());
+}
+
 struct CdDeleter {
-    void operator()(Cd* cd) const { cd_delete(cd); }
+    void operator()(Cd* cd) const { Cue().deleteCd(cd); }
 };
 using CdHandle = std::unique_ptr<Cd, CdDeleter>;
 
@@ -50,7 +54,7 @@ Parsed ParseWithLibcue(const std::string& text) {
     }
     FILE* const saved = stderr;
     stderr = capture;
-    parsed.cd.reset(cue_parse_string(text.c_str()));
+    parsed.cd.reset(Cue().parseString(text.c_str()));
     stderr = saved;
     // The buffer holds what libcue said only once the stream is closed.
     if (std::fclose(capture) != 0 || buffer == nullptr) {
@@ -170,7 +174,7 @@ void AddTexts(const Cdtext* cdtext, std::size_t index, bool album, const TextDec
         return;
     }
     for (const TextPti& text : kTexts) {
-        const char* value = cdtext_get(text.pti, cdtext);
+        const char* value = Cue().cdTextGet(text.pti, cdtext);
         // A track's code is its ISRC, quoted or not: Q sub-channel data, which the track takes.
         const bool trackCode = !album && text.kind == CdTextKind::kUpcIsrc;
         if (value == nullptr || *value == '\0' || (IsAlbumOnly(text.kind) && !album) || trackCode) {
@@ -230,7 +234,7 @@ std::variant<ParsedSheet, std::string> ParseCueSheet(const std::filesystem::path
     if (parsed.cd == nullptr) {
         return std::string("libcue cannot read it");
     }
-    const int count = cd_get_ntrack(parsed.cd.get());
+    const int count = Cue().trackCount(parsed.cd.get());
     if (count < 1 || count > kMaxTracks) {
         return "it has " + std::to_string(count) + " tracks; a disc has 1 to 99";
     }
@@ -266,12 +270,12 @@ std::variant<FileWalk, std::string> ReadTracks(const ParsedSheet& sheet,
     Cd* cd = sheet.cd.get();
     FileWalk walk;
     for (int number = 1; number <= sheet.trackCount; ++number) {
-        const Track* track = cd_get_track(cd, number);
-        const char* filename = track == nullptr ? nullptr : track_get_filename(track);
+        const Track* track = Cue().track(cd, number);
+        const char* filename = track == nullptr ? nullptr : Cue().filename(track);
         if (filename == nullptr) {
             return Named(number) + " has no FILE";
         }
-        const std::uint32_t sectorBytes = SectorBytes(track_get_mode(track));
+        const std::uint32_t sectorBytes = SectorBytes(Cue().mode(track));
         if (number > 1 && walk.file != filename) {
             auto frames = TrackFileFrames(walk.path, walk.type, walk.sectorBytes);
             if (const auto* reason = std::get_if<std::string>(&frames)) {
@@ -290,13 +294,13 @@ std::variant<FileWalk, std::string> ReadTracks(const ParsedSheet& sheet,
         walk.type = *type;
         walk.sectorBytes = sectorBytes;
 
-        const long index1 = track_get_index(track, 1);
+        const long index1 = Cue().index(track, 1);
         if (index1 < 0) {
             return Named(number) + " has no INDEX 01";
         }
-        const long pregap = track_get_zero_pre(track);
+        const long pregap = Cue().zeroPre(track);
         // libcue gives INDEX 00 gaps (which are in the file) as pregaps too.
-        if (track_get_index(track, 0) < 0 && pregap > 0) {
+        if (Cue().index(track, 0) < 0 && pregap > 0) {
             walk.generated += static_cast<std::uint64_t>(pregap);
         }
         const std::uint64_t start =
@@ -307,13 +311,12 @@ std::variant<FileWalk, std::string> ReadTracks(const ParsedSheet& sheet,
         if (!disc.tracks.empty() && start <= disc.tracks.back().start.Frames()) {
             return Named(number) + " does not start after " + Named(number - 1);
         }
-        const bool data =
-            track_get_mode(track) != MODE_AUDIO || track_is_set_flag(track, FLAG_DATA);
+        const bool data = Cue().mode(track) != MODE_AUDIO || Cue().isSetFlag(track, FLAG_DATA);
         // libcue's flag values are the control bits they stand for.
         const auto flags = static_cast<std::uint8_t>(
-            (track_is_set_flag(track, FLAG_PRE_EMPHASIS) != 0 ? mmc::kControlPreEmphasis : 0) |
-            (track_is_set_flag(track, FLAG_COPY_PERMITTED) != 0 ? mmc::kControlCopyPermitted : 0) |
-            (track_is_set_flag(track, FLAG_FOUR_CHANNEL) != 0 ? mmc::kControlFourChannel : 0));
+            (Cue().isSetFlag(track, FLAG_PRE_EMPHASIS) != 0 ? mmc::kControlPreEmphasis : 0) |
+            (Cue().isSetFlag(track, FLAG_COPY_PERMITTED) != 0 ? mmc::kControlCopyPermitted : 0) |
+            (Cue().isSetFlag(track, FLAG_FOUR_CHANNEL) != 0 ? mmc::kControlFourChannel : 0));
         const auto line = static_cast<std::size_t>(number - 1);
         if (line >= sheet.lines.trackSessions.size()) {
             return Named(number) + " has no TRACK line of its own";
@@ -321,16 +324,16 @@ std::variant<FileWalk, std::string> ReadTracks(const ParsedSheet& sheet,
         disc.tracks.push_back(TocTrack{
             static_cast<std::uint8_t>(number), Msf::FromFrames(static_cast<std::uint32_t>(start)),
             TrackControl(data, flags), sheet.lines.trackSessions[line], std::string()});
-        const long postgap = track_get_zero_post(track);
+        const long postgap = Cue().zeroPost(track);
         if (postgap > 0) {
             walk.generated += static_cast<std::uint64_t>(postgap);
         }
-        AddTexts(track_get_cdtext(track), static_cast<std::size_t>(number), false, sheet.decoder,
+        AddTexts(Cue().trackCdText(track), static_cast<std::size_t>(number), false, sheet.decoder,
                  disc.texts);
         // libcue keeps ISRC without quotes as the track's code, and with quotes as CD-TEXT;
         // both are the sheet's one ISRC command.
-        const char* isrc = track_get_isrc(track);
-        const char* quoted = cdtext_get(PTI_UPC_ISRC, track_get_cdtext(track));
+        const char* isrc = Cue().isrc(track);
+        const char* quoted = Cue().cdTextGet(PTI_UPC_ISRC, Cue().trackCdText(track));
         for (const char* code : {isrc, quoted}) {
             if (code != nullptr && *code != '\0') {
                 disc.tracks.back().isrc = code;
@@ -377,8 +380,8 @@ std::variant<CueDisc, std::string> ReadCueDisc(const std::filesystem::path& path
     const ParsedSheet& sheet = std::get<ParsedSheet>(parsed);
     CueDisc disc;
     disc.texts.trackCount = static_cast<std::uint8_t>(sheet.trackCount);
-    AddTexts(cd_get_cdtext(sheet.cd.get()), 0, true, sheet.decoder, disc.texts);
-    if (const char* cdTextFile = cd_get_cdtextfile(sheet.cd.get()); cdTextFile != nullptr) {
+    AddTexts(Cue().discCdText(sheet.cd.get()), 0, true, sheet.decoder, disc.texts);
+    if (const char* cdTextFile = Cue().cdTextFile(sheet.cd.get()); cdTextFile != nullptr) {
         disc.cdTextFile = ResolveBeside(path, cdTextFile);
     }
     disc.mcn = sheet.lines.catalog;
@@ -398,6 +401,9 @@ std::variant<CueDisc, std::string> ReadCueDisc(const std::filesystem::path& path
 }  // namespace
 
 std::variant<CueDisc, std::string> LoadCueSheet(const std::filesystem::path& path) {
+    if (const auto* problem = std::get_if<std::string>(&ProcessCueLibrary())) {
+        return text::EscapedForOutput(*problem);
+    }
     // libcue's complaints quote the sheet, line breaks and all.
     auto loaded = ReadCueDisc(path);
     if (auto* fault = std::get_if<std::string>(&loaded)) {

@@ -1,39 +1,25 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shim/emulated/media/sound_library.h"
 
-#include <dlfcn.h>
+#include "platform/opened_library.h"
 
 namespace shim {
-namespace {
-
-std::string LoaderProblem(const char* path, const char* what) {
-    const char* reason = dlerror();
-    return std::string("libsndfile (") + path + ") " + what + ": " +
-           (reason != nullptr ? reason : "unknown reason");
-}
-
-template <typename Function>
-Function LookUp(void* handle, const char* name) {
-    return reinterpret_cast<Function>(dlsym(handle, name));
-}
-
-}  // namespace
 
 std::variant<SoundLibrary, std::string> LoadSoundLibrary(const char* path) {
-    void* handle = dlopen(path, RTLD_NOW | RTLD_LOCAL);
+    std::string problem;
+    void* handle = platform::OpenLibrary("libsndfile", path, problem);
     if (handle == nullptr) {
-        return LoaderProblem(path, "cannot be loaded");
+        return problem;
     }
     const SoundLibrary library{
-        LookUp<decltype(&sf_open_virtual)>(handle, "sf_open_virtual"),
-        LookUp<decltype(&sf_close)>(handle, "sf_close"),
-        LookUp<decltype(&sf_strerror)>(handle, "sf_strerror"),
-        LookUp<decltype(&sf_command)>(handle, "sf_command"),
+        platform::LookUp<decltype(&sf_open_virtual)>(handle, "sf_open_virtual"),
+        platform::LookUp<decltype(&sf_close)>(handle, "sf_close"),
+        platform::LookUp<decltype(&sf_strerror)>(handle, "sf_strerror"),
+        platform::LookUp<decltype(&sf_command)>(handle, "sf_command"),
     };
-    if (library.openVirtual == nullptr || library.close == nullptr || library.strerror == nullptr ||
-        library.command == nullptr) {
-        std::string problem = LoaderProblem(path, "lacks the functions that read a sound file");
-        dlclose(handle);
+    if (!platform::KeepIfComplete(
+            handle, library.openVirtual && library.close && library.strerror && library.command,
+            "libsndfile", path, "lacks the functions that read a sound file", problem)) {
         return problem;
     }
     return library;

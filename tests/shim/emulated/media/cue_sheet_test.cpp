@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "shim/emulated/emulated_bus.h"
+#include "shim/emulated/media/cue_library.h"
 #include "shim/emulated/media/cue_sheet.h"
 #include "tests/support/shim_bus.h"
 
@@ -750,6 +751,22 @@ TEST(CueSheet, BusFileFaultsAroundASheet) {
         EXPECT_EQ(shim::LoadEmulatedBus(path.string(), errors), nullptr);
         EXPECT_EQ(errors.str(), "ASPIshim: bus file " + path.string() + ": " + c.fault + "\n");
     }
+}
+
+// libcue is opened by the path the build found; one that is not there, or is no libcue, says
+// which and why instead of reading a sheet.
+TEST(CueLibrary, AMissingOrWrongLibraryIsNamed) {
+    const auto missing = shim::LoadCueLibrary("/nonexistent/libcue.so.2");
+    ASSERT_TRUE(std::holds_alternative<std::string>(missing));
+    EXPECT_EQ(std::get<std::string>(missing),
+              "libcue (/nonexistent/libcue.so.2) cannot be loaded: /nonexistent/libcue.so.2: "
+              "cannot open shared object file: No such file or directory");
+    const auto other = shim::LoadCueLibrary("libm.so.6");
+    ASSERT_TRUE(std::holds_alternative<std::string>(other));
+    EXPECT_EQ(std::get<std::string>(other).rfind(
+                  "libcue (libm.so.6) lacks the functions that read a sheet: ", 0),
+              0U);
+    EXPECT_TRUE(std::holds_alternative<shim::CueLibrary>(shim::ProcessCueLibrary()));
 }
 
 }  // namespace
