@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "readers/character_code.h"
-#include "text/iconv_converter.h"
 #include "tests/support/cp932_extensions.h"
+#include "text/iconv_converter.h"
 
 namespace {
 
