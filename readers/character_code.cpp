@@ -26,15 +26,6 @@ constexpr std::string_view kReplacement = "\xEF\xBF\xBD";  // U+FFFD
     return nullptr;
 }
 
-std::string Latin1ToUtf8(std::string_view bytes) {
-    std::string text;
-    text.reserve(bytes.size());
-    for (const char byte : bytes) {
-        text::AppendUtf8(text, static_cast<std::uint8_t>(byte));
-    }
-    return text;
-}
-
 // Without the C library's converter only ASCII can be read safely.
 std::string AsciiToUtf8(std::string_view bytes) {
     std::string text;
@@ -55,7 +46,7 @@ Utf8Converter::Utf8Converter(CharacterCode code) {
 
 std::string Utf8Converter::ToUtf8(std::string_view bytes) {
     if (!m_converter) {
-        return Latin1ToUtf8(bytes);
+        return text::Latin1ToUtf8(bytes);
     }
     return m_converter->Usable() ? PairsToUtf8(bytes) : AsciiToUtf8(bytes);
 }

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "report/json_writer.h"
 
+#include <cstdint>
+#include <type_traits>
+
 #include "readers/cdtext_languages.h"
 #include "report/json_text.h"
 
@@ -10,24 +13,28 @@ namespace {
 // Every object's members are written in the order docs/report.md lists them. A member whose
 // value the drive did not give is null.
 
-void Member(JsonText& json, std::string_view key, const std::optional<std::string>& value) {
-    json.Key(key);
-    value ? json.String(*value) : json.Null();
+void Value(JsonText& json, const std::string& value) {
+    json.String(value);
 }
 
-void Member(JsonText& json, std::string_view key, const std::optional<int>& value) {
-    json.Key(key);
-    value ? json.Integer(*value) : json.Null();
+void Value(JsonText& json, std::int64_t value) {
+    json.Integer(value);
 }
 
-void Member(JsonText& json, std::string_view key, const std::optional<std::uint32_t>& value) {
-    json.Key(key);
-    value ? json.Integer(*value) : json.Null();
+void Value(JsonText& json, bool value) {
+    json.Boolean(value);
 }
 
-void Member(JsonText& json, std::string_view key, const std::optional<bool>& value) {
+template <typename Scalar>
+void Member(JsonText& json, std::string_view key, const std::optional<Scalar>& value) {
     json.Key(key);
-    value ? json.Boolean(*value) : json.Null();
+    if (!value) {
+        json.Null();
+    } else if constexpr (std::is_integral_v<Scalar> && !std::is_same_v<Scalar, bool>) {
+        Value(json, static_cast<std::int64_t>(*value));
+    } else {
+        Value(json, *value);
+    }
 }
 
 void Member(JsonText& json, std::string_view key,

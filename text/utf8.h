@@ -80,6 +80,16 @@ inline void AppendUtf8(std::string& utf8, std::uint32_t code) {
     }
 }
 
+// ISO-8859-1 text in UTF-8: each byte is the code point of its character.
+[[nodiscard]] inline std::string Latin1ToUtf8(std::string_view latin1) {
+    std::string utf8;
+    utf8.reserve(latin1.size());
+    for (const char c : latin1) {
+        AppendUtf8(utf8, static_cast<std::uint8_t>(c));
+    }
+    return utf8;
+}
+
 static_assert(DecodeUtf8("\xc3\xa9").code == 0xE9);
 static_assert(DecodeUtf8("\xc0\xaf").length == 0, "an overlong form is no character");
 static_assert(DecodeUtf8("\xe2\x28\xa1").faultAt == 1);

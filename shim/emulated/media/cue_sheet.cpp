@@ -17,6 +17,7 @@
 #include "shim/emulated/media/track_file_length.h"
 #include "text/escape.h"
 #include "text/fault_quote.h"
+#include "text/utf8.h"
 
 namespace shim {
 namespace {
@@ -161,7 +162,7 @@ class TextDecoder {
     explicit TextDecoder(const std::string& sheet) : m_utf8(IsUtf8(sheet)) {}
 
     [[nodiscard]] std::string Decode(const char* text) const {
-        return m_utf8 ? std::string(text) : Latin1ToUtf8(text);
+        return m_utf8 ? std::string(text) : text::Latin1ToUtf8(text);
     }
 
   private:

@@ -43,15 +43,6 @@ std::size_t Utf8Length(std::string_view utf8) {
     return length;
 }
 
-std::string Latin1ToUtf8(std::string_view latin1) {
-    std::string utf8;
-    utf8.reserve(latin1.size());
-    for (const char c : latin1) {
-        text::AppendUtf8(utf8, static_cast<std::uint8_t>(c));
-    }
-    return utf8;
-}
-
 Latin1Text Utf8ToLatin1(std::string_view utf8) {
     Latin1Text result;
     for (std::size_t i = 0; i < utf8.size();) {

@@ -19,9 +19,6 @@ struct Latin1Text {
 // The number of characters of valid UTF-8.
 [[nodiscard]] std::size_t Utf8Length(std::string_view utf8);
 
-// Each byte one ISO-8859-1 character, written in UTF-8.
-[[nodiscard]] std::string Latin1ToUtf8(std::string_view latin1);
-
 // Valid UTF-8 whose characters all lie at or below U+00FF, turned into ISO-8859-1.
 [[nodiscard]] Latin1Text Utf8ToLatin1(std::string_view utf8);
 
