@@ -10,6 +10,7 @@
 #include <array>
 #include <atomic>
 #include <cerrno>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -96,6 +97,20 @@ bool IsVanishedError(int error) {
     return error == ENOENT || error == ENXIO || error == ENODEV;
 }
 
+// An open node's descriptor, closed with the object.
+class NodeDescriptor {
+  public:
+    explicit NodeDescriptor(int fd) : m_fd(fd) {}
+    ~NodeDescriptor() { close(m_fd); }
+    NodeDescriptor(const NodeDescriptor&) = delete;
+    NodeDescriptor& operator=(const NodeDescriptor&) = delete;
+
+    [[nodiscard]] int Fd() const { return m_fd; }
+
+  private:
+    int m_fd;
+};
+
 class SgBus final : public Backend {
   public:
     explicit SgBus(SgBusSettings settings) : m_settings(std::move(settings)) {}
@@ -168,9 +183,11 @@ class SgBus final : public Backend {
         std::vector<DriveNode> nodes;
         std::uint8_t refusal = aspi::SS_COMP;  // SS_COMP: not refused
         std::string refusalLine;
+        std::uint64_t scan = 0;
         {
             std::lock_guard lock(m_mutex);
             ScanOnce();
+            scan = m_scans;
             const MappedDevice* mapped = Find(command.adapter, command.target, command.lun);
             const ScannedDevice* device = mapped == nullptr ? nullptr : &mapped->device;
             if (command.adapter >= m_adapters.size()) {
@@ -186,7 +203,7 @@ class SgBus final : public Backend {
             }
         }
         m_worker.Schedule(m_clock.Now(),
-                          [this, command, nodes = std::move(nodes), refusal,
+                          [this, command, nodes = std::move(nodes), refusal, scan,
                            refusalLine = std::move(refusalLine), done = std::move(done)] {
                               if (refusal != aspi::SS_COMP) {
                                   ReportRefusal(refusalLine);
@@ -195,7 +212,7 @@ class SgBus final : public Backend {
                                   done(result);
                                   return;
                               }
-                              done(Execute(command, nodes));
+                              done(Execute(command, nodes, scan));
                           });
     }
 
@@ -216,6 +233,7 @@ class SgBus final : public Backend {
     void Rescan() {
         m_adapters = MapToAspi(ScanScsiDevices(m_settings.sysfsRoot));
         m_scanned = true;
+        ++m_scans;
     }
 
     // For a caller that inquires without asking for the SupportWord first.
@@ -238,24 +256,47 @@ class SgBus final : public Backend {
         return nullptr;
     }
 
+    // A node opened since the scan `scan`, or opened now; null when it cannot be, with why in
+    // `opened`. Runs on the worker thread, which alone touches m_openNodes.
+    const NodeDescriptor* OpenNode(const DriveNode& node, std::uint64_t scan, OpenedNode& opened) {
+        if (scan != m_openNodesScan) {
+            m_openNodes.clear();
+            m_openNodesScan = scan;
+        }
+        if (const auto found = m_openNodes.find(node.path); found != m_openNodes.end()) {
+            return &found->second;
+        }
+        opened = OpenDriveNode(node.path, node.kind, m_settings.acceptNode);
+        if (opened.fd < 0) {
+            return nullptr;
+        }
+        return &m_openNodes.try_emplace(node.path, opened.fd).first->second;
+    }
+
     // Runs on the worker thread.
-    ScsiResult Execute(const ScsiCommand& command, const std::vector<DriveNode>& nodes) {
+    ScsiResult Execute(const ScsiCommand& command, const std::vector<DriveNode>& nodes,
+                       std::uint64_t scan) {
         std::optional<std::string> refusedNode;
         bool allVanished = true;
-        for (const auto& [node, kind] : nodes) {
-            const OpenedNode opened = OpenDriveNode(node, kind, m_settings.acceptNode);
+        for (const DriveNode& drive : nodes) {
+            const std::string& node = drive.path;
+            OpenedNode opened;
+            const NodeDescriptor* descriptor = OpenNode(drive, scan, opened);
             if (!opened.wrongKind.empty()) {
                 ReportWrongKind(node, opened.wrongKind);
             }
-            if (opened.fd >= 0) {
+            if (descriptor != nullptr) {
                 int ioError = 0;
                 const SgIoFunction recording = [this, &ioError](int fd, const SgIoRequest& request,
                                                                 SgIoReply& reply) {
                     ioError = m_settings.io(fd, request, reply);
                     return ioError;
                 };
-                ScsiResult result = RunSgCommand(opened.fd, command, recording);
-                close(opened.fd);
+                ScsiResult result = RunSgCommand(descriptor->Fd(), command, recording);
+                if (IsVanishedError(ioError)) {
+                    // The device behind it went: the next command opens whatever is there.
+                    m_openNodes.erase(node);
+                }
                 if (IsPermissionError(ioError)) {
                     ReportKernelRefusal(command, node, ioError);
                 }
@@ -324,6 +365,7 @@ class SgBus final : public Backend {
     std::mutex m_mutex;
     std::vector<MappedAdapter> m_adapters;
     bool m_scanned = false;
+    std::uint64_t m_scans = 0;  // under m_mutex
     std::atomic<bool> m_permissionReported = false;
     std::atomic<bool> m_refusalReported = false;
     std::atomic<bool> m_kernelRefusalReported = false;
@@ -331,6 +373,11 @@ class SgBus final : public Backend {
     // One thread of the library runs the commands one after another, each as soon as it comes:
     // the program talks to one drive and waits for each command before it sends the next.
     SteadyClock m_clock;
+    // The nodes the worker opened since the scan m_openNodesScan, kept open for the commands
+    // after: opening and checking a node is four system calls, which a slow machine would pay
+    // for every command. A new scan lets them go, so each press opens what is there now.
+    std::map<std::string, NodeDescriptor> m_openNodes;
+    std::uint64_t m_openNodesScan = 0;
     // Last member: destroyed first, so that the task it lets finish still finds the rest.
     CommandWorker m_worker{m_clock};
 };

@@ -228,6 +228,38 @@ TEST_F(SgBusTest, RunsCommandsOnItsOwnThreadThroughTheGenericNodeFirst) {
     EXPECT_EQ(m_errors.str(), "");
 }
 
+// A node is opened once a scan: the commands of one press share its descriptor, and the next
+// scan opens what is at the path then.
+TEST_F(SgBusTest, OpensANodeOnceAScan) {
+    m_sysfs.AddDevice("0:0:0:0", "5\n", "sg0");
+    AddNode("sg0");
+    const std::unique_ptr<Backend> bus = MakeBus();
+    static_cast<void>(bus->SupportInfo());
+    EXPECT_EQ(Execute(*bus, 0, 0).result.status, aspi::SS_COMP);
+    // Another file at the path now: the press goes on with the node it opened.
+    std::filesystem::remove(m_devRoot / "sg0");
+    AddNode("sg0");
+    EXPECT_EQ(Execute(*bus, 0, 0).result.status, aspi::SS_COMP);
+    static_cast<void>(bus->SupportInfo());
+    EXPECT_EQ(Execute(*bus, 0, 0).result.status, aspi::SS_COMP);
+    EXPECT_EQ(Reached(), (std::vector<std::string>{"sg0", "sg0 (deleted)", "sg0"}));
+}
+
+// A node whose device went is opened afresh by the next command.
+TEST_F(SgBusTest, ANodeWhoseDeviceWentIsOpenedAgain) {
+    m_sysfs.AddDevice("0:0:0:0", "5\n", "sg0");
+    AddNode("sg0");
+    const std::unique_ptr<Backend> bus = MakeBus();
+    static_cast<void>(bus->SupportInfo());
+    m_ioError = ENODEV;
+    EXPECT_NE(Execute(*bus, 0, 0).result.status, aspi::SS_COMP);
+    std::filesystem::remove(m_devRoot / "sg0");
+    AddNode("sg0");
+    m_ioError = 0;
+    EXPECT_EQ(Execute(*bus, 0, 0).result.status, aspi::SS_COMP);
+    EXPECT_EQ(Reached(), (std::vector<std::string>{"sg0", "sg0"}));
+}
+
 // Read-only is all a data-in command needs. Without O_NONBLOCK the sr node of an empty tray
 // does not open at all, and without the sg driver it is the only node a drive has.
 TEST_F(SgBusTest, OpensNodesReadOnlyAndWithoutWaitingForAMedium) {
