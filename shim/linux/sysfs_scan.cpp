@@ -9,6 +9,8 @@
 #include <array>
 #include <cerrno>
 #include <charconv>
+#include <cstddef>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <optional>
@@ -24,6 +26,11 @@ namespace {
 
 // Attributes are a line of text; anything longer than this is not one we want.
 constexpr std::size_t kAttributeLimitBytes = 64;
+// A directory listing is read this many bytes at a time.
+constexpr std::size_t kListingBytes = 4096;
+// Where a listing's record holds its name, after the inode, offset, length and type.
+constexpr std::size_t kNameOffset = offsetof(dirent64, d_name);
+static_assert(kNameOffset == 19);
 // The peripheral device type is five bits of the INQUIRY data.
 constexpr unsigned kMaxDeviceType = 0x1F;
 
@@ -118,30 +125,41 @@ std::optional<std::uint8_t> ReadDeviceType(int deviceDir) {
     return static_cast<std::uint8_t>(type);
 }
 
-struct DirectoryCloser {
-    void operator()(DIR* directory) const { closedir(directory); }
-};
-
 // The names in the directory `path` below `parent` but "." and "..", none when it cannot be
-// read.
+// read. Read with getdents64 itself: the C library's directory streams check and set up the
+// descriptor with three more system calls a directory, and a scan lists seven or more.
 std::vector<std::string> EntryNames(int parent, const char* path) {
     std::vector<std::string> names;
-    const int fd = openat(parent, path, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) {
+    const Directory directory(parent, path);
+    if (directory.Fd() < 0) {
         return names;
     }
-    const std::unique_ptr<DIR, DirectoryCloser> directory(fdopendir(fd));
-    if (!directory) {
-        close(fd);
-        return names;
-    }
-    while (const dirent* entry = readdir(directory.get())) {
-        const std::string_view name = entry->d_name;
-        if (name != "." && name != "..") {
-            names.emplace_back(name);
+    alignas(dirent64) std::array<char, kListingBytes> buffer{};
+    for (;;) {
+        const ssize_t got = getdents64(directory.Fd(), buffer.data(), buffer.size());
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got <= 0) {
+            return names;
+        }
+        const auto length = static_cast<std::size_t>(got);
+        std::size_t at = 0;
+        while (at + kNameOffset < length) {
+            dirent64 entry{};
+            std::memcpy(&entry, buffer.data() + at, kNameOffset);
+            if (entry.d_reclen <= kNameOffset || at + entry.d_reclen > length) {
+                return names;  // not a listing the kernel writes
+            }
+            const std::string_view record(buffer.data() + at + kNameOffset,
+                                          entry.d_reclen - kNameOffset);
+            const std::string_view name = record.substr(0, record.find('\0'));
+            if (name != "." && name != "..") {
+                names.emplace_back(name);
+            }
+            at += entry.d_reclen;
         }
     }
-    return names;
 }
 
 bool IsNodeName(std::string_view name) {
