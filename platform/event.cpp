@@ -16,10 +16,14 @@ EventHandle CreateEventA() {
 }
 
 bool ResetEvent(EventHandle event) {
+    // One read takes the whole count back to zero (no EFD_SEMAPHORE); an unsignalled event
+    // has nothing to take.
     std::uint64_t count = 0;
-    while (read(event, &count, sizeof count) == sizeof count) {
-    }
-    return errno == EAGAIN;
+    ssize_t got = 0;
+    do {
+        got = read(event, &count, sizeof count);
+    } while (got < 0 && errno == EINTR);
+    return got == sizeof count || (got < 0 && errno == EAGAIN);
 }
 
 bool SetEvent(EventHandle event) {

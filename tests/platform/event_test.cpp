@@ -17,6 +17,7 @@ TEST(Event, StartsNotSignalledAndStaysSignalledUntilReset) {
     const platform::EventHandle event = CreateEventA();
     ASSERT_GE(event, 0);
     EXPECT_EQ(WaitForSingleObject(event, 0), platform::WAIT_TIMEOUT);
+    EXPECT_TRUE(platform::ResetEvent(event)) << "nothing to take is no failure";
     EXPECT_TRUE(platform::SetEvent(event));
     EXPECT_TRUE(platform::SetEvent(event));
     EXPECT_EQ(WaitForSingleObject(event, 0), platform::WAIT_OBJECT_0);
