@@ -1,14 +1,18 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
-# tocinfo_add_test(<name> SOURCES <files...> LIBS <targets...> [LABELS <labels...>])
-# The label "threads" marks tests that the ThreadSanitizer build runs too; "unit" marks those that
-# need no display, fonts, virtual machine or root, which the package build runs. With
-# TOCINFO_UNIT_TESTS_ONLY the others are left out of the default build and of CTest.
+# tocinfo_add_test(<name> SOURCES <files...> LIBS <targets...> [LABELS <labels...>]
+#                  [COST <seconds>])
+# The label "threads" marks tests that the ThreadSanitizer build builds (the target threads_tests)
+# and runs too; "unit" marks those that need no display, fonts, virtual machine or root, which
+# the package build runs. With TOCINFO_UNIT_TESTS_ONLY the others are left out of the default
+# build and of CTest.
 # One GoogleTest executable, its cases discovered by CTest. A case that needs hardware or a
-# virtual machine that is not there exits 77 and is reported as skipped.
+# virtual machine that is not there exits 77 and is reported as skipped. COST, the seconds its
+# longest case may take (under the sanitizers), makes CTest start the cases first: a fresh build
+# has no times of its own, and a long case started last keeps the other cores waiting.
 include(GoogleTest)
 
 function(tocinfo_add_test name)
-    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;LABELS" ${ARGN})
+    cmake_parse_arguments(ARG "" "COST" "SOURCES;LIBS;LABELS" ${ARGN})
     set(left_out OFF)
     if(TOCINFO_UNIT_TESTS_ONLY AND NOT "unit" IN_LIST ARG_LABELS)
         set(left_out ON)
@@ -23,9 +27,16 @@ function(tocinfo_add_test name)
     if(left_out)
         return()
     endif()
+    if("threads" IN_LIST ARG_LABELS)
+        set_property(GLOBAL APPEND PROPERTY TOCINFO_THREADS_TESTS ${name})
+    endif()
+    set(cost)
+    if(ARG_COST)
+        set(cost COST ${ARG_COST})
+    endif()
     gtest_discover_tests(${name}
         DISCOVERY_TIMEOUT 60
-        PROPERTIES SKIP_RETURN_CODE 77 ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+        PROPERTIES SKIP_RETURN_CODE 77 ENVIRONMENT "QT_QPA_PLATFORM=offscreen" ${cost})
     # Discovery would flatten a list of labels into further properties: the labels go on the
     # discovered cases once they are known, from a script CTest reads after the discovered one.
     if(ARG_LABELS)
