@@ -22,6 +22,7 @@ initramfs=
 build_only=0
 case ${1:-} in
     --list)
+        # shellcheck disable=SC2086 # one name a word
         printf '%s\n' $all_scenarios
         exit 0
         ;;
