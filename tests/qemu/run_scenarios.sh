@@ -5,17 +5,39 @@
 # the nine boxes it prints on the serial port, and what it says on standard error. A scenario
 # may run the runner several times in one boot, the kernel letting go of the drive each run
 # read, so that several drives cost one boot.
-# On this machine (TCG, one virtual CPU) a boot takes 11 to 20 seconds, all eight about 120.
-# usage: run_scenarios.sh PROGRAM_DIR [SCENARIO...]
+# On this machine (TCG, one virtual CPU) a boot takes 11 to 20 seconds, all nine about 120.
+# usage: run_scenarios.sh [--initramfs FILE] PROGRAM_DIR [SCENARIO...]
+#        run_scenarios.sh --build-initramfs FILE PROGRAM_DIR
+#        run_scenarios.sh --list
+# Without --initramfs each run builds its own initramfs; with it, the boots share FILE, which
+# --build-initramfs wrote beforehand from the same programs (CTest's fixture does so once for
+# the scenarios it runs side by side) and which QEMU only reads.
 # Exits 77 when qemu, a kernel with its modules, a static busybox, xorriso or the runner is
 # missing; the comparison of the report with cd-info also needs cd-info (libcdio-utils), the
 # report and python3.
 set -u
 
+all_scenarios="virtio_disc atapi_disc empty_tray no_cdrom no_permission destructive_commands more_drives no_sg_driver report_vs_cd_info"
+initramfs=
+build_only=0
+case ${1:-} in
+    --list)
+        # shellcheck disable=SC2086 # one name a word
+        printf '%s\n' $all_scenarios
+        exit 0
+        ;;
+    --initramfs | --build-initramfs)
+        [ "$1" = --build-initramfs ] && build_only=1
+        [ $# -ge 3 ] || { echo "usage: $0 $1 FILE PROGRAM_DIR" >&2; exit 2; }
+        initramfs=$2
+        shift 2
+        ;;
+esac
 program_dir=$1
 shift
 here=$(cd "$(dirname "$0")" && pwd)
-scenarios=${*:-virtio_disc atapi_disc empty_tray no_cdrom no_permission destructive_commands more_drives no_sg_driver report_vs_cd_info}
+scenarios=${*:-$all_scenarios}
+[ "$build_only" -eq 0 ] || scenarios=
 
 skip() {
     echo "SKIP: $1"
@@ -43,9 +65,25 @@ for candidate in $(ls -v /boot/vmlinuz-* 2> /dev/null); do
 done
 [ -n "$kernel" ] || skip "no readable /boot/vmlinuz-* with its modules"
 
+# Unpacked: the kernel takes a plain cpio archive as it is, where it would spend a second or two
+# of every boot unpacking the gzip one under TCG.
+build_initramfs() {
+    "$here/build_initramfs.sh" "$1.gz" "$program_dir" "$module_dir" &&
+        gzip -dc "$1.gz" > "$1" && rm -f "$1.gz"
+}
+if [ "$build_only" -eq 1 ]; then
+    build_initramfs "$initramfs"
+    exit
+fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-"$here/build_initramfs.sh" "$work/initramfs.gz" "$program_dir" "$module_dir" || exit 1
+if [ -z "$initramfs" ]; then
+    initramfs=$work/initramfs.cpio
+    build_initramfs "$initramfs" || exit 1
+elif [ ! -r "$initramfs" ]; then
+    echo "no initramfs $initramfs: build it with --build-initramfs" >&2
+    exit 1
+fi
 mkdir "$work/iso"
 echo "a data track for the drive to report" > "$work/iso/readme.txt"
 xorriso -as mkisofs -quiet -o "$work/image.iso" -V TOCINFO "$work/iso" 2> /dev/null || exit 1
@@ -324,7 +362,7 @@ for scenario in $scenarios; do
     # shellcheck disable=SC2086 # control and qemu_args are words on purpose
     timeout 240 qemu-system-x86_64 -machine pc,accel=tcg -m 1536 -smp 1 -nodefaults -nographic \
         -no-reboot -serial "file:$log" $control -kernel "$kernel" \
-        -initrd "$work/initramfs.gz" \
+        -initrd "$initramfs" \
         -append "console=ttyS0 quiet loglevel=1 panic=-1 tocinfo.devices=$devices tocinfo.user=$user tocinfo.runs=$runs tocinfo.insert=$insert tocinfo.nosg=$nosg tocinfo.compare=$compare${probe:+ tocinfo.probe=$probe}" \
         $qemu_args < /dev/null
     qemu_status=$?
