@@ -112,11 +112,14 @@ std::vector<std::string> LayerCandidatesBeside(std::string_view program,
         LeaveDirectory(installed);
         rest.remove_prefix(std::min(rest.size(), std::string_view("../").size()));
     }
+    // Appended piece by piece: GCC 12 at -O3 warns (-Wrestrict) about the same joined with +.
     if (!rest.empty()) {
-        installed += "/" + std::string(rest);
+        installed.append("/").append(rest);
     }
-    const std::string name = std::string("/") + kLayerLibraryName;
-    return {directory + name, installed + name};
+    std::string beside = std::move(directory);
+    beside.append("/").append(kLayerLibraryName);
+    installed.append("/").append(kLayerLibraryName);
+    return {std::move(beside), std::move(installed)};
 }
 
 std::unique_ptr<Layer> LoadLayer(std::span<const std::string> candidates) {
