@@ -28,7 +28,8 @@ constexpr const char* kHelp =
     "  --version        Show the program's name and version and exit.\n"
     "\n"
     "Without --drive or --all the first CD-ROM drive is reported, as the window finds it.\n"
-    "Exit status: 0 all read, 2 usage, 3 no layer, 4 no CD-ROM drive, 5 a failed read.\n";
+    "Exit status: 0 all read, 1 the report could not be written, 2 usage, 3 no layer,\n"
+    "4 no CD-ROM drive, 5 a failed read.\n";
 
 Finished Fault(const std::string& fault) {
     return Finished{app::kExitUsage, "",
