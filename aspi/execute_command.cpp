@@ -17,14 +17,20 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 void Prepare(SRB_ExecSCSICmd& block, DeviceLocation location, std::span<const std::uint8_t> cdb,
-             std::uint32_t replyField, std::size_t replyBytes, CompletionMode mode) {
+             std::uint32_t replyField, std::size_t replyBytes, CompletionMode mode,
+             bool runInCall) {
     block = SRB_ExecSCSICmd{};
     block.SRB_Cmd = SC_EXEC_SCSI_CMD;
     block.SRB_HaId = static_cast<std::uint8_t>(location.adapter);
     block.SRB_Target = static_cast<std::uint8_t>(location.target);
     block.SRB_Lun = static_cast<std::uint8_t>(location.lun);
-    block.SRB_Flags =
-        mode == CompletionMode::EventNotified ? SRB_EVENT_NOTIFY | SRB_DIR_IN : SRB_DIR_IN;
+    block.SRB_Flags = SRB_DIR_IN;
+    if (mode == CompletionMode::EventNotified) {
+        block.SRB_Flags |= SRB_EVENT_NOTIFY;
+    }
+    if (runInCall) {
+        block.SRB_Flags |= SRB_RUN_IN_CALL;
+    }
     block.SRB_SenseLen = SENSE_LEN;
     block.SRB_BufLen.Set(static_cast<std::uint32_t>(replyBytes));
     block.SRB_BufPointer.Set(replyField);
@@ -92,7 +98,7 @@ CommandOutcome ExecuteCommand(CommandContext& context, DeviceLocation location,
         context.trace.Line(std::string(failureText) + " reply area above 4 GiB");
         return CommandOutcome{};
     }
-    Prepare(block, location, cdb, *replyField, reply.size(), mode);
+    Prepare(block, location, cdb, *replyField, reply.size(), mode, context.runInCall);
 
     platform::EventHandle event = platform::kInvalidEvent;
     if (mode == CompletionMode::EventNotified) {

@@ -57,6 +57,9 @@ struct CommandContext {
     DebugTrace& trace;
     AbandonedCommands& abandoned;
     CommandTimings timings;
+    // A caller with nothing to do while a command runs, which no window waits on: it asks the
+    // layer to run each command in the call (SRB_RUN_IN_CALL) and still waits as `mode` says.
+    bool runInCall = false;
 };
 
 // The block is rebuilt from zero bytes; `reply` must lie inside `slot.memory` below 4 GiB.

@@ -97,7 +97,7 @@ int Run(int argc, char** argv) {
     }
 
     SleepingPump pump;
-    aspi::CommandContext context{layer, pump, silent, aspi::ProcessAbandonedCommands(), {}};
+    aspi::CommandContext context{layer, pump, silent, aspi::ProcessAbandonedCommands(), {}, true};
     std::vector<report::DriveReport> drives;
     bool anyFailed = false;
     for (const aspi::DeviceLocation& location : locations) {

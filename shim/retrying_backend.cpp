@@ -8,6 +8,7 @@
 
 #include "shim/command_worker.h"
 #include "shim/retry_policy.h"
+#include "wire/srb.h"
 
 namespace shim {
 namespace {
@@ -67,7 +68,7 @@ class RetryingBackend final : public Backend {
         });
     }
 
-    // Runs on the inner backend's thread.
+    // Runs on the inner backend's thread, or on the caller's for a command run in the call.
     void Answer(const std::shared_ptr<Attempts>& attempts, const ScsiResult& result) {
         if (IsUnitAttention(result)) {
             ++attempts->unitAttentions;
@@ -75,6 +76,9 @@ class RetryingBackend final : public Backend {
         const Milliseconds now = m_clock.Now();
         if (const auto delay =
                 RetryDelay(result, attempts->unitAttentions, now - attempts->firstSent)) {
+            // Sent from the retries' thread, which the other commands' retries wait for: the
+            // bus's own thread runs it, wherever the first attempt ran.
+            attempts->command.flags &= static_cast<std::uint8_t>(~aspi::SRB_RUN_IN_CALL);
             m_worker.Schedule(now + *delay, [this, attempts] { Send(attempts); });
             return;
         }

@@ -63,6 +63,12 @@ inline constexpr std::uint8_t STATUS_BUSY = 0x08;
 inline constexpr std::uint8_t SRB_DIR_IN = 0x08;
 inline constexpr std::uint8_t SRB_DIR_OUT = 0x10;
 inline constexpr std::uint8_t SRB_EVENT_NOTIFY = 0x40;
+// This layer's own: the caller has nothing else to do while the command runs, so the layer may
+// run it on the caller's thread and return with SRB_Status already final, sparing the hand-over
+// to its own thread and back. A request, not a promise: a backend may still complete the
+// command later (the emulated bus always does, and a retry runs on the layer's thread), so the
+// caller waits as it would without the flag. The command's time limit is then the kernel's.
+inline constexpr std::uint8_t SRB_RUN_IN_CALL = 0x80;
 
 inline constexpr std::uint8_t DTYPE_CDROM = 0x05;
 inline constexpr std::uint8_t SENSE_LEN = 14;

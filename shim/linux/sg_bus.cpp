@@ -202,18 +202,24 @@ class SgBus final : public Backend {
                 }
             }
         }
-        m_worker.Schedule(m_clock.Now(),
-                          [this, command, nodes = std::move(nodes), refusal, scan,
-                           refusalLine = std::move(refusalLine), done = std::move(done)] {
-                              if (refusal != aspi::SS_COMP) {
-                                  ReportRefusal(refusalLine);
-                                  ScsiResult result;
-                                  result.status = refusal;
-                                  done(result);
-                                  return;
-                              }
-                              done(Execute(command, nodes, scan));
-                          });
+        auto run = [this, command, nodes = std::move(nodes), refusal, scan,
+                    refusalLine = std::move(refusalLine), done = std::move(done)] {
+            if (refusal != aspi::SS_COMP) {
+                ReportRefusal(refusalLine);
+                ScsiResult result;
+                result.status = refusal;
+                done(result);
+                return;
+            }
+            done(ExecuteInTurn(command, nodes, scan));
+        };
+        // A caller that only waits is spared two thread switches and their system calls a
+        // command, which on a slow machine cost as much as the command itself.
+        if ((command.flags & aspi::SRB_RUN_IN_CALL) != 0) {
+            run();
+            return;
+        }
+        m_worker.Schedule(m_clock.Now(), std::move(run));
     }
 
   private:
@@ -257,7 +263,7 @@ class SgBus final : public Backend {
     }
 
     // A node opened since the scan `scan`, or opened now; null when it cannot be, with why in
-    // `opened`. Runs on the worker thread, which alone touches m_openNodes.
+    // `opened`. Runs under m_executeMutex, which guards m_openNodes.
     const NodeDescriptor* OpenNode(const DriveNode& node, std::uint64_t scan, OpenedNode& opened) {
         if (scan != m_openNodesScan) {
             m_openNodes.clear();
@@ -273,7 +279,13 @@ class SgBus final : public Backend {
         return &m_openNodes.try_emplace(node.path, opened.fd).first->second;
     }
 
-    // Runs on the worker thread.
+    // One command at a time, on the worker thread or the caller's.
+    ScsiResult ExecuteInTurn(const ScsiCommand& command, const std::vector<DriveNode>& nodes,
+                             std::uint64_t scan) {
+        const std::lock_guard lock(m_executeMutex);
+        return Execute(command, nodes, scan);
+    }
+
     ScsiResult Execute(const ScsiCommand& command, const std::vector<DriveNode>& nodes,
                        std::uint64_t scan) {
         std::optional<std::string> refusedNode;
@@ -346,7 +358,7 @@ class SgBus final : public Backend {
         Report("ASPIshim: not opening " + text::EscapedForOutput(node + ": " + what) + "\n");
     }
 
-    // Runs on the worker thread, like every line of the bus; one line per process as well.
+    // One line per process as well.
     void ReportRefusal(const std::string& line) {
         if (line.empty() || m_refusalReported.exchange(true)) {
             return;
@@ -371,13 +383,15 @@ class SgBus final : public Backend {
     std::atomic<bool> m_kernelRefusalReported = false;
     std::atomic<bool> m_wrongKindReported = false;
     // One thread of the library runs the commands one after another, each as soon as it comes:
-    // the program talks to one drive and waits for each command before it sends the next.
+    // the program talks to one drive and waits for each command before it sends the next. A
+    // command run in the call takes its turn on the caller's thread instead.
     SteadyClock m_clock;
-    // The nodes the worker opened since the scan m_openNodesScan, kept open for the commands
-    // after: opening and checking a node is four system calls, which a slow machine would pay
-    // for every command. A new scan lets them go, so each press opens what is there now.
-    std::map<std::string, NodeDescriptor> m_openNodes;
-    std::uint64_t m_openNodesScan = 0;
+    std::mutex m_executeMutex;
+    // The nodes opened since the scan m_openNodesScan, kept open for the commands after:
+    // opening and checking a node is four system calls, which a slow machine would pay for
+    // every command. A new scan lets them go, so each press opens what is there now.
+    std::map<std::string, NodeDescriptor> m_openNodes;  // under m_executeMutex
+    std::uint64_t m_openNodesScan = 0;                  // under m_executeMutex
     // Last member: destroyed first, so that the task it lets finish still finds the rest.
     CommandWorker m_worker{m_clock};
 };

@@ -137,6 +137,32 @@ TEST(ExecuteCommand, BuildsTheBlockFromZeroBytes) {
                             [](std::uint8_t b) { return b == 0; }));
 }
 
+// The window waits either way; a caller that only waits asks for the command to run in the call.
+TEST(ExecuteCommand, TheFlagsSayHowTheCallerWaits) {
+    struct Case {
+        aspi::CompletionMode mode;
+        bool runInCall;
+        std::uint8_t flags;
+    };
+    const Case cases[] = {
+        {aspi::CompletionMode::Polled, false, aspi::SRB_DIR_IN},
+        {aspi::CompletionMode::EventNotified, false, aspi::SRB_DIR_IN | aspi::SRB_EVENT_NOTIFY},
+        {aspi::CompletionMode::Polled, true, aspi::SRB_DIR_IN | aspi::SRB_RUN_IN_CALL},
+        {aspi::CompletionMode::EventNotified, true,
+         aspi::SRB_DIR_IN | aspi::SRB_EVENT_NOTIFY | aspi::SRB_RUN_IN_CALL},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << "event " << (c.mode == aspi::CompletionMode::EventNotified)
+                     << ", in the call " << c.runInCall);
+        Harness harness;
+        harness.layer.duringCall = true;
+        harness.context.runInCall = c.runInCall;
+        ASSERT_TRUE(harness.Run(c.mode).Succeeded());
+        EXPECT_EQ(harness.memory->block.SRB_Flags, c.flags);
+    }
+}
+
 TEST(ExecuteCommand, EventNotifiedCommandThatCompletesDuringTheCallIsNotWaitedFor) {
     Harness harness;
     harness.layer.duringCall = true;

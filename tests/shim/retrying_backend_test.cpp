@@ -15,6 +15,7 @@
 #include <string>
 #include <thread>
 #include <tuple>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -133,10 +134,20 @@ class ScriptedBackend final : public shim::Backend {
     [[nodiscard]] std::optional<shim::CdRomEntry> CdRom(std::size_t, bool) override {
         return std::nullopt;
     }
-    void StartCommand(const shim::ScsiCommand&, shim::Completion done) override {
+    void StartCommand(const shim::ScsiCommand& command, shim::Completion done) override {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_flags.push_back(command.flags);
+        }
         done(m_answer(++sent));
         // By now the retrying backend has scheduled its next attempt, if any.
         ++answered;
+    }
+
+    // The SRB_Flags of each attempt.
+    std::vector<std::uint8_t> Flags() {
+        const std::lock_guard lock(m_mutex);
+        return m_flags;
     }
 
     std::atomic<int> sent{0};
@@ -144,15 +155,19 @@ class ScriptedBackend final : public shim::Backend {
 
   private:
     std::function<ScsiResult(int)> m_answer;
+    std::mutex m_mutex;
+    std::vector<std::uint8_t> m_flags;
 };
 
 class RetryingBackendTest : public ::testing::Test {
   protected:
-    void Start(std::function<ScsiResult(int)> answer) {
+    void Start(std::function<ScsiResult(int)> answer, std::uint8_t flags = aspi::SRB_DIR_IN) {
         auto inner = std::make_unique<ScriptedBackend>(std::move(answer));
         m_inner = inner.get();
         m_bus = shim::WithRetries(std::move(inner), m_clock);
-        m_bus->StartCommand(shim::ScsiCommand{}, [this](const ScsiResult& result) {
+        shim::ScsiCommand command;
+        command.flags = flags;
+        m_bus->StartCommand(command, [this](const ScsiResult& result) {
             const std::lock_guard lock(m_mutex);
             EXPECT_FALSE(m_result) << "done runs once";
             m_result = result;
@@ -202,6 +217,17 @@ TEST_F(RetryingBackendTest, AUnitAttentionIsSentAgainAtOnce) {
     EXPECT_EQ(Result()->status, aspi::SS_COMP);
     EXPECT_EQ(Result()->attempts, 3);
     EXPECT_EQ(m_clock.Now(), 0ms) << "no wait";
+}
+
+// The first attempt goes as the caller asked; the retries are sent from the retries' thread,
+// which must not be held by one drive's command, so the bus runs them on its own.
+TEST_F(RetryingBackendTest, OnlyTheFirstAttemptRunsInTheCall) {
+    constexpr std::uint8_t kInCall = aspi::SRB_DIR_IN | aspi::SRB_RUN_IN_CALL;
+    Start([](int attempt) { return attempt <= 2 ? kUnitAttention : Good(); }, kInCall);
+    ASSERT_TRUE(Settle(100));
+    EXPECT_EQ(Result()->status, aspi::SS_COMP);
+    EXPECT_EQ(m_inner->Flags(),
+              (std::vector<std::uint8_t>{kInCall, aspi::SRB_DIR_IN, aspi::SRB_DIR_IN}));
 }
 
 TEST_F(RetryingBackendTest, ThreeUnitAttentionsEndTheCommandWithTheLast) {

@@ -228,6 +228,21 @@ TEST_F(SgBusTest, RunsCommandsOnItsOwnThreadThroughTheGenericNodeFirst) {
     EXPECT_EQ(m_errors.str(), "");
 }
 
+// A caller that only waits has its command run in the call: done before StartCommand returns,
+// on the caller's thread, through the same node as a command run on the bus's thread.
+TEST_F(SgBusTest, RunsACommandInTheCallWhenTheCallerOnlyWaits) {
+    m_sysfs.AddDevice("0:0:0:0", "5\n", "sg0");
+    AddNode("sg0");
+    const std::unique_ptr<Backend> bus = MakeBus();
+    static_cast<void>(bus->SupportInfo());
+    const Completed onItsThread = Execute(*bus, 0, 0);
+    const Completed inTheCall = Execute(*bus, 0, 0, aspi::SRB_DIR_IN | aspi::SRB_RUN_IN_CALL);
+    EXPECT_NE(onItsThread.thread, std::this_thread::get_id());
+    EXPECT_EQ(inTheCall.thread, std::this_thread::get_id());
+    EXPECT_EQ(inTheCall.result.status, aspi::SS_COMP);
+    EXPECT_EQ(Reached(), (std::vector<std::string>{"sg0", "sg0"}));
+}
+
 // A node is opened once a scan: the commands of one press share its descriptor, and the next
 // scan opens what is at the path then.
 TEST_F(SgBusTest, OpensANodeOnceAScan) {
