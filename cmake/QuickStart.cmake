@@ -17,16 +17,18 @@ endif()
 option(TOCINFO_STATIC_CXX_RUNTIME "Link the C++ runtime into the report and the layer"
     ${TOCINFO_STATIC_CXX_RUNTIME_DEFAULT})
 
+# tocinfo_quick_start(TARGET [QUICK_EXIT]): QUICK_EXIT for a program that ends with std::_Exit
+# once it has written everything (TOCINFO_QUICK_EXIT is 1), except where a sanitizer's leak
+# check runs at the end (0).
 function(tocinfo_quick_start target)
+    cmake_parse_arguments(PARSE_ARGV 1 ARG "QUICK_EXIT" "" "")
     if(TOCINFO_STATIC_CXX_RUNTIME)
         # GCC's and Clang's driver options for the static archives of both runtimes.
         target_link_options(${target} PRIVATE -static-libstdc++ -static-libgcc)
     endif()
-    # A program that has written everything may end without taking itself apart, except where
-    # a sanitizer's leak check runs at the end.
-    if(CMAKE_CXX_FLAGS MATCHES "-fsanitize")
+    if(ARG_QUICK_EXIT AND CMAKE_CXX_FLAGS MATCHES "-fsanitize")
         target_compile_definitions(${target} PRIVATE TOCINFO_QUICK_EXIT=0)
-    else()
+    elseif(ARG_QUICK_EXIT)
         target_compile_definitions(${target} PRIVATE TOCINFO_QUICK_EXIT=1)
     endif()
     if(TOCINFO_LINKER_PACKS_RELOCATIONS)

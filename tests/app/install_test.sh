@@ -1,7 +1,7 @@
 #!/bin/sh
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the build into a temporary prefix and checks what desktops and users get: the
-# program, the layer library in its private directory where the program's run path finds it,
+# programs without a run path, the layer library in a private directory of its own,
 # the desktop entry, the metadata, the icon, the man pages and the demo bus; then runs the
 # installed headless runner with an empty environment, which must still load the layer
 # ("Text4: yes"), and on the installed demo bus.
@@ -38,17 +38,18 @@ if command -v desktop-file-validate > /dev/null; then
     desktop-file-validate "$desktop" | grep . && fail "desktop entry does not validate"
 fi
 
-runpath=$(readelf -d "$program" | sed -n 's/.*(RUNPATH).*\[\(.*\)\]/\1/p')
-[ -n "$runpath" ] || fail "the program has no run path"
-bin_dir=$(dirname "$program")
-found=
-for entry in $(echo "$runpath" | tr ':' ' '); do
-    dir=$(echo "$entry" | sed "s|\\\$ORIGIN|$bin_dir|")
-    [ -e "$dir/libASPIshim.so" ] && found=$dir
+# The programs open the layer by its absolute path: a run path would only have the dynamic
+# loader look for every linked library in the layer's directory first.
+for name in tocinfo tocinfo-headless tocinfo-report; do
+    [ -x "$prefix/bin/$name" ] || continue
+    readelf -d "$prefix/bin/$name" | grep -E '\((RUNPATH|RPATH)\)' &&
+        fail "bin/$name has a run path"
 done
-[ -n "$found" ] || fail "run path $runpath does not lead to libASPIshim.so"
+layers=$(find "$prefix" -name libASPIshim.so)
+[ "$(echo "$layers" | wc -w)" -eq 1 ] || fail "not one installed libASPIshim.so: $layers"
 # A plug-in of the program, not a public library: nowhere the dynamic linker searches by itself.
-[ "$(basename "$found")" = tocinfo ] || fail "libASPIshim.so lies in $found, not a directory of its own"
+[ "$(basename "$(dirname "$layers")")" = tocinfo ] ||
+    fail "libASPIshim.so lies in $(dirname "$layers"), not a directory of its own"
 
 [ -f "$prefix/share/tocinfo/report.schema.json" ] || fail "no report schema"
 [ -f "$prefix/share/doc/tocinfo/report.md" ] || fail "no report documentation"
@@ -76,4 +77,4 @@ if [ -x "$prefix/bin/tocinfo-headless" ]; then
     echo "$output" | grep -q '^Text9: Album name: Harbour Lights At Dawn' ||
         fail "the installed demo bus did not give its disc's CD-TEXT: $output"
 fi
-echo "ok: installed program finds $found/libASPIshim.so"
+echo "ok: installed programs find $layers"
