@@ -13,27 +13,31 @@ namespace {
 // Every object's members are written in the order docs/report.md lists them. A member whose
 // value the drive did not give is null.
 
-void Value(JsonText& json, const std::string& value) {
-    json.String(value);
+// A string, a whole number or a truth value.
+template <typename Scalar>
+void Value(JsonText& json, const Scalar& value) {
+    if constexpr (std::is_same_v<Scalar, bool>) {
+        json.Boolean(value);
+    } else if constexpr (std::is_integral_v<Scalar>) {
+        json.Integer(static_cast<std::int64_t>(value));
+    } else {
+        json.String(value);
+    }
 }
 
-void Value(JsonText& json, std::int64_t value) {
-    json.Integer(value);
-}
-
-void Value(JsonText& json, bool value) {
-    json.Boolean(value);
+template <typename Scalar>
+void Member(JsonText& json, std::string_view key, const Scalar& value) {
+    json.Key(key);
+    Value(json, value);
 }
 
 template <typename Scalar>
 void Member(JsonText& json, std::string_view key, const std::optional<Scalar>& value) {
     json.Key(key);
-    if (!value) {
-        json.Null();
-    } else if constexpr (std::is_integral_v<Scalar> && !std::is_same_v<Scalar, bool>) {
-        Value(json, static_cast<std::int64_t>(*value));
-    } else {
+    if (value) {
         Value(json, *value);
+    } else {
+        json.Null();
     }
 }
 
@@ -62,14 +66,12 @@ void WriteSixFields(JsonText& json, const readers::CdTextFields& fields) {
 
 void WriteCdTextBlock(JsonText& json, const readers::CdTextBlock& block) {
     json.BeginObject();
-    json.Key("block");
-    json.Integer(block.block);
-    json.Key("language");
-    block.languageCode ? json.String(readers::LanguageName(*block.languageCode)) : json.Null();
-    json.Key("languageCode");
-    block.languageCode ? json.Integer(*block.languageCode) : json.Null();
-    json.Key("characterCode");
-    json.String(readers::CharacterCodeName(block.characterCode));
+    Member(json, "block", block.block);
+    Member(json, "language",
+           block.languageCode ? std::optional(readers::LanguageName(*block.languageCode))
+                              : std::nullopt);
+    Member(json, "languageCode", block.languageCode);
+    Member(json, "characterCode", readers::CharacterCodeName(block.characterCode));
     json.Key("album");
     json.BeginObject();
     WriteSixFields(json, block.album);
@@ -78,8 +80,7 @@ void WriteCdTextBlock(JsonText& json, const readers::CdTextBlock& block) {
     json.BeginArray();
     for (const readers::CdTextTrack& track : block.tracks) {
         json.BeginObject();
-        json.Key("number");
-        json.Integer(track.number);
+        Member(json, "number", track.number);
         WriteSixFields(json, track.fields);
         Member(json, "isrc", track.fields.code);
         json.EndObject();
@@ -88,12 +89,9 @@ void WriteCdTextBlock(JsonText& json, const readers::CdTextBlock& block) {
     json.Key("genre");
     if (block.genre) {
         json.BeginObject();
-        json.Key("code");
-        json.Integer(block.genre->code);
-        json.Key("name");
-        json.String(block.genre->name);
-        json.Key("text");
-        json.String(block.genre->text);
+        Member(json, "code", block.genre->code);
+        Member(json, "name", block.genre->name);
+        Member(json, "text", block.genre->text);
         json.EndObject();
     } else {
         json.Null();
@@ -105,18 +103,14 @@ void WriteCdTextBlock(JsonText& json, const readers::CdTextBlock& block) {
 
 void WriteTrack(JsonText& json, const TrackReport& track) {
     json.BeginObject();
-    json.Key("number");
-    json.Integer(track.number);
+    Member(json, "number", track.number);
     Member(json, "session", track.session);
-    json.Key("start");
-    json.Integer(track.start);
+    Member(json, "start", track.start);
     Member(json, "length", track.length);
-    json.Key("type");
-    json.String(track.data ? "data" : "audio");
+    Member(json, "type", track.data ? "data" : "audio");
     Member(json, "preEmphasis", track.preEmphasis);
     Member(json, "fourChannel", track.fourChannel);
-    json.Key("copyPermitted");
-    json.Boolean(track.copyPermitted);
+    Member(json, "copyPermitted", track.copyPermitted);
     Member(json, "isrc", track.isrc);
     json.EndObject();
 }
@@ -126,12 +120,9 @@ void WriteDisc(JsonText& json, const DiscReport& disc) {
     Member(json, "status", disc.status);
     Member(json, "erasable", disc.erasable);
     Member(json, "sessions", disc.sessions);
-    json.Key("firstTrack");
-    json.Integer(disc.firstTrack);
-    json.Key("lastTrack");
-    json.Integer(disc.lastTrack);
-    json.Key("leadOut");
-    json.Integer(disc.leadOut);
+    Member(json, "firstTrack", disc.firstTrack);
+    Member(json, "lastTrack", disc.lastTrack);
+    Member(json, "leadOut", disc.leadOut);
     Member(json, "mcn", disc.mcn);
     const std::optional<DiscIds>& ids = disc.ids;
     Member(json, "musicbrainzId", ids ? std::optional(ids->musicbrainzId) : std::nullopt);
@@ -158,12 +149,9 @@ void WriteDisc(JsonText& json, const DiscReport& disc) {
 
 void WriteDrive(JsonText& json, const DriveReport& drive) {
     json.BeginObject();
-    json.Key("adapter");
-    json.Integer(drive.adapter);
-    json.Key("target");
-    json.Integer(drive.target);
-    json.Key("lun");
-    json.Integer(drive.lun);
+    Member(json, "adapter", drive.adapter);
+    Member(json, "target", drive.target);
+    Member(json, "lun", drive.lun);
     Member(json, "kernelAddress", drive.kernelAddress);
     Member(json, "vendor", drive.vendor);
     Member(json, "product", drive.product);
@@ -181,12 +169,9 @@ void WriteDrive(JsonText& json, const DriveReport& drive) {
     json.BeginArray();
     for (const Failure& failure : drive.errors) {
         json.BeginObject();
-        json.Key("command");
-        json.String(failure.command);
-        json.Key("text");
-        json.String(failure.text);
-        json.Key("refused");
-        json.Boolean(failure.refused);
+        Member(json, "command", failure.command);
+        Member(json, "text", failure.text);
+        Member(json, "refused", failure.refused);
         json.EndObject();
     }
     json.EndArray();
