@@ -6,19 +6,11 @@
 namespace aspi {
 
 std::variant<SenseNames, std::string> LoadSenseNames(const char* library) {
-    std::string problem;
-    void* handle = platform::OpenLibrary("libsgutils2", library, problem);
-    if (handle == nullptr) {
-        return problem;
-    }
-    const SenseNames names{
-        platform::LookUp<decltype(&sg_get_sense_key_str)>(handle, "sg_get_sense_key_str"),
-        platform::LookUp<decltype(&sg_get_asc_ascq_str)>(handle, "sg_get_asc_ascq_str")};
-    if (!platform::KeepIfComplete(handle, names.senseKey && names.additionalSense, "libsgutils2",
-                                  library, "lacks its sense tables", problem)) {
-        return problem;
-    }
-    return names;
+    return platform::OpenFunctionTable<SenseNames>(
+        "libsgutils2", library, "lacks its sense tables", [](platform::Symbols& symbols) {
+            return SenseNames{symbols.Get<decltype(&sg_get_sense_key_str)>("sg_get_sense_key_str"),
+                              symbols.Get<decltype(&sg_get_asc_ascq_str)>("sg_get_asc_ascq_str")};
+        });
 }
 
 const std::variant<SenseNames, std::string>& ProcessSenseNames() {

@@ -6,39 +6,26 @@
 namespace shim {
 
 std::variant<CueLibrary, std::string> LoadCueLibrary(const char* path) {
-    std::string problem;
-    void* handle = platform::OpenLibrary("libcue", path, problem);
-    if (handle == nullptr) {
-        return problem;
-    }
-    using platform::LookUp;
-    const CueLibrary library{
-        LookUp<decltype(&cue_parse_string)>(handle, "cue_parse_string"),
-        LookUp<decltype(&cd_delete)>(handle, "cd_delete"),
-        LookUp<decltype(&cd_get_ntrack)>(handle, "cd_get_ntrack"),
-        LookUp<decltype(&cd_get_track)>(handle, "cd_get_track"),
-        LookUp<decltype(&cd_get_cdtext)>(handle, "cd_get_cdtext"),
-        LookUp<decltype(&cd_get_cdtextfile)>(handle, "cd_get_cdtextfile"),
-        LookUp<decltype(&track_get_filename)>(handle, "track_get_filename"),
-        LookUp<decltype(&track_get_mode)>(handle, "track_get_mode"),
-        LookUp<decltype(&track_get_index)>(handle, "track_get_index"),
-        LookUp<decltype(&track_get_zero_pre)>(handle, "track_get_zero_pre"),
-        LookUp<decltype(&track_get_zero_post)>(handle, "track_get_zero_post"),
-        LookUp<decltype(&track_is_set_flag)>(handle, "track_is_set_flag"),
-        LookUp<decltype(&track_get_cdtext)>(handle, "track_get_cdtext"),
-        LookUp<decltype(&track_get_isrc)>(handle, "track_get_isrc"),
-        LookUp<decltype(&cdtext_get)>(handle, "cdtext_get"),
-    };
-    const bool complete = library.parseString && library.deleteCd && library.trackCount &&
-                          library.track && library.discCdText && library.cdTextFile &&
-                          library.filename && library.mode && library.index && library.zeroPre &&
-                          library.zeroPost && library.isSetFlag && library.trackCdText &&
-                          library.isrc && library.cdTextGet;
-    if (!platform::KeepIfComplete(handle, complete, "libcue", path,
-                                  "lacks the functions that read a sheet", problem)) {
-        return problem;
-    }
-    return library;
+    return platform::OpenFunctionTable<CueLibrary>(
+        "libcue", path, "lacks the functions that read a sheet", [](platform::Symbols& symbols) {
+            return CueLibrary{
+                symbols.Get<decltype(&cue_parse_string)>("cue_parse_string"),
+                symbols.Get<decltype(&cd_delete)>("cd_delete"),
+                symbols.Get<decltype(&cd_get_ntrack)>("cd_get_ntrack"),
+                symbols.Get<decltype(&cd_get_track)>("cd_get_track"),
+                symbols.Get<decltype(&cd_get_cdtext)>("cd_get_cdtext"),
+                symbols.Get<decltype(&cd_get_cdtextfile)>("cd_get_cdtextfile"),
+                symbols.Get<decltype(&track_get_filename)>("track_get_filename"),
+                symbols.Get<decltype(&track_get_mode)>("track_get_mode"),
+                symbols.Get<decltype(&track_get_index)>("track_get_index"),
+                symbols.Get<decltype(&track_get_zero_pre)>("track_get_zero_pre"),
+                symbols.Get<decltype(&track_get_zero_post)>("track_get_zero_post"),
+                symbols.Get<decltype(&track_is_set_flag)>("track_is_set_flag"),
+                symbols.Get<decltype(&track_get_cdtext)>("track_get_cdtext"),
+                symbols.Get<decltype(&track_get_isrc)>("track_get_isrc"),
+                symbols.Get<decltype(&cdtext_get)>("cdtext_get"),
+            };
+        });
 }
 
 const std::variant<CueLibrary, std::string>& ProcessCueLibrary() {

@@ -6,23 +6,16 @@
 namespace shim {
 
 std::variant<SoundLibrary, std::string> LoadSoundLibrary(const char* path) {
-    std::string problem;
-    void* handle = platform::OpenLibrary("libsndfile", path, problem);
-    if (handle == nullptr) {
-        return problem;
-    }
-    const SoundLibrary library{
-        platform::LookUp<decltype(&sf_open_virtual)>(handle, "sf_open_virtual"),
-        platform::LookUp<decltype(&sf_close)>(handle, "sf_close"),
-        platform::LookUp<decltype(&sf_strerror)>(handle, "sf_strerror"),
-        platform::LookUp<decltype(&sf_command)>(handle, "sf_command"),
-    };
-    if (!platform::KeepIfComplete(
-            handle, library.openVirtual && library.close && library.strerror && library.command,
-            "libsndfile", path, "lacks the functions that read a sound file", problem)) {
-        return problem;
-    }
-    return library;
+    return platform::OpenFunctionTable<SoundLibrary>(
+        "libsndfile", path, "lacks the functions that read a sound file",
+        [](platform::Symbols& symbols) {
+            return SoundLibrary{
+                symbols.Get<decltype(&sf_open_virtual)>("sf_open_virtual"),
+                symbols.Get<decltype(&sf_close)>("sf_close"),
+                symbols.Get<decltype(&sf_strerror)>("sf_strerror"),
+                symbols.Get<decltype(&sf_command)>("sf_command"),
+            };
+        });
 }
 
 const std::variant<SoundLibrary, std::string>& ProcessSoundLibrary() {
