@@ -8,6 +8,7 @@
 #include "shim/emulated/bus_file/json_document.h"
 #include "shim/emulated/media/latin1.h"
 #include "text/fault_quote.h"
+#include "text/utf8.h"
 
 namespace shim {
 namespace {
@@ -176,7 +177,7 @@ std::optional<std::string> ObjectReader::Utf8Text(std::string_view key, std::siz
     if (!text) {
         return std::nullopt;
     }
-    if (!IsUtf8(*text)) {
+    if (!text::IsValidUtf8(*text)) {
         Fail(key, "is not valid UTF-8");
         return std::nullopt;
     }

@@ -13,7 +13,6 @@
 #include "shim/emulated/media/cue_library.h"
 #include "shim/emulated/media/cue_sheet_check.h"
 #include "shim/emulated/media/disc_sessions.h"
-#include "shim/emulated/media/latin1.h"
 #include "shim/emulated/media/track_file_length.h"
 #include "text/escape.h"
 #include "text/fault_quote.h"
@@ -159,7 +158,7 @@ constexpr TextPti kTexts[] = {
 // question.
 class TextDecoder {
   public:
-    explicit TextDecoder(const std::string& sheet) : m_utf8(IsUtf8(sheet)) {}
+    explicit TextDecoder(const std::string& sheet) : m_utf8(text::IsValidUtf8(sheet)) {}
 
     [[nodiscard]] std::string Decode(const char* text) const {
         return m_utf8 ? std::string(text) : text::Latin1ToUtf8(text);

@@ -23,18 +23,6 @@ text::Utf8Character DecodeAt(std::string_view utf8, std::size_t i) {
 
 }  // namespace
 
-bool IsUtf8(std::string_view text) {
-    // The whole text: a character beyond U+00FF early on says nothing about the bytes after it.
-    for (std::size_t i = 0; i < text.size();) {
-        const text::Utf8Character character = DecodeAt(text, i);
-        if (character.length == 0) {
-            return false;
-        }
-        i += character.length;
-    }
-    return true;
-}
-
 std::size_t Utf8Length(std::string_view utf8) {
     std::size_t length = 0;
     for (const char c : utf8) {

@@ -14,8 +14,6 @@ struct Latin1Text {
     std::string fault;  // why not, when not ok
 };
 
-[[nodiscard]] bool IsUtf8(std::string_view text);
-
 // The number of characters of valid UTF-8.
 [[nodiscard]] std::size_t Utf8Length(std::string_view utf8);
 
