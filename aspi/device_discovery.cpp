@@ -31,6 +31,25 @@ bool IsCdRom(Layer& layer, SRB_GDEVBlock& block, std::uint8_t adapter, std::uint
     return LoadStatus(block) == SS_COMP && block.SRB_DeviceType == DTYPE_CDROM;
 }
 
+// The one scan: LUN 0 of targets 0 to 7 of each adapter that answers its inquiry, in
+// adapter-then-target order, each CD-ROM device handed to `found` until it answers false.
+template <typename Found>
+void ScanCdRoms(Layer& layer, std::int16_t adapterCount, SRB_HAInquiry& adapterInquiry,
+                SRB_GDEVBlock& deviceQuery, Found found) {
+    for (std::int16_t adapter = 0; adapter < adapterCount; ++adapter) {
+        const auto adapterByte = static_cast<std::uint8_t>(adapter);
+        if (!AdapterAnswers(layer, adapterInquiry, adapterByte)) {
+            continue;
+        }
+        for (std::int16_t target = 0; target < kTargetsScanned; ++target) {
+            if (IsCdRom(layer, deviceQuery, adapterByte, static_cast<std::uint8_t>(target)) &&
+                !found(DeviceLocation{adapter, target, 0})) {
+                return;
+            }
+        }
+    }
+}
+
 }  // namespace
 
 std::int16_t AdapterCountFromSupportWord(std::uint32_t supportWord) {
@@ -45,45 +64,34 @@ std::int16_t AspiGetNumAdapters(Layer& layer) {
 
 bool FindFirstCdRom(Layer& layer, std::int16_t adapterCount, DeviceLocation& location,
                     SRB_HAInquiry& adapterInquiry, SRB_GDEVBlock& deviceQuery, DebugTrace& trace) {
-    for (std::int16_t adapter = 0; adapter < adapterCount; ++adapter) {
-        const auto adapterByte = static_cast<std::uint8_t>(adapter);
-        if (!AdapterAnswers(layer, adapterInquiry, adapterByte)) {
-            continue;
-        }
-        for (std::int16_t target = 0; target < kTargetsScanned; ++target) {
-            const auto targetByte = static_cast<std::uint8_t>(target);
-            if (IsCdRom(layer, deviceQuery, adapterByte, targetByte)) {
-                location.adapter = adapter;
-                location.target = target;
-                // Counters, not bytes from the layer: decimal like every other number shown.
-                trace.Line("CDROM  HA:" + std::to_string(adapter) +
-                           "  ID:" + std::to_string(target) + "  LU:0");
-                // The addresses take a layer call for every drive.
-                if (trace.Records()) {
-                    TraceCdRomAddresses(layer, location, trace);
-                }
-                return true;
-            }
-        }
+    bool found = false;
+    ScanCdRoms(layer, adapterCount, adapterInquiry, deviceQuery, [&](DeviceLocation cdRom) {
+        location.adapter = cdRom.adapter;
+        location.target = cdRom.target;
+        found = true;
+        return false;
+    });
+    if (!found) {
+        return false;
     }
-    return false;
+    // Counters, not bytes from the layer: decimal like every other number shown.
+    trace.Line("CDROM  HA:" + std::to_string(location.adapter) +
+               "  ID:" + std::to_string(location.target) + "  LU:0");
+    // The addresses take a layer call for every drive.
+    if (trace.Records()) {
+        TraceCdRomAddresses(layer, location, trace);
+    }
+    return true;
 }
 
 std::vector<DeviceLocation> FindAllCdRoms(Layer& layer, std::int16_t adapterCount,
                                           SRB_HAInquiry& adapterInquiry,
                                           SRB_GDEVBlock& deviceQuery) {
     std::vector<DeviceLocation> found;
-    for (std::int16_t adapter = 0; adapter < adapterCount; ++adapter) {
-        const auto adapterByte = static_cast<std::uint8_t>(adapter);
-        if (!AdapterAnswers(layer, adapterInquiry, adapterByte)) {
-            continue;
-        }
-        for (std::int16_t target = 0; target < kTargetsScanned; ++target) {
-            if (IsCdRom(layer, deviceQuery, adapterByte, static_cast<std::uint8_t>(target))) {
-                found.push_back(DeviceLocation{adapter, target, 0});
-            }
-        }
-    }
+    ScanCdRoms(layer, adapterCount, adapterInquiry, deviceQuery, [&](DeviceLocation cdRom) {
+        found.push_back(cdRom);
+        return true;
+    });
     return found;
 }
 
