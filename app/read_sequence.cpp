@@ -34,9 +34,9 @@ RunEnd RunReadSequence(SequenceServices& services, TextBoxes& boxes,
 
     GetOSVersion(boxes, services.versionQuery);
 
-    if ((layer.CheckASP32InitializedEx() & 0xFFFF) == 0) {
-        if (const std::string_view problem = layer.LoadProblem(); !problem.empty()) {
-            trace.Line(problem);
+    if (const aspi::LayerCheck check = aspi::CheckLayer(layer); !check.present) {
+        if (!check.problem.empty()) {
+            trace.Line(check.problem);
         }
         trace.Line("error - no ASPI layer");
         // An unchanged box after a press would tell the user nothing.

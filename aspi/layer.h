@@ -21,4 +21,18 @@ class Layer {
     [[nodiscard]] virtual std::string_view LoadProblem() const { return {}; }
 };
 
+struct LayerCheck {
+    bool present = false;
+    std::string_view problem;  // when absent: why, where the loader knows it (else empty)
+};
+
+// The check every program makes before anything else: the layer is there when the low 16 bits
+// of CheckASP32InitializedEx's answer are not 0.
+[[nodiscard]] inline LayerCheck CheckLayer(Layer& layer) {
+    if ((layer.CheckASP32InitializedEx() & 0xFFFF) != 0) {
+        return LayerCheck{true, {}};
+    }
+    return LayerCheck{false, layer.LoadProblem()};
+}
+
 }  // namespace aspi

@@ -61,9 +61,9 @@ int Run(int argc, char** argv) {
     const report::Options& options = std::get<report::Options>(parsed);
 
     aspi::Layer& layer = aspi::ProcessLayer();
-    if ((layer.CheckASP32InitializedEx() & 0xFFFF) == 0) {
-        const std::string_view problem = layer.LoadProblem();
-        return Refuse(problem.empty() ? "no ASPI layer" : "no ASPI layer: " + std::string(problem),
+    if (const aspi::LayerCheck check = aspi::CheckLayer(layer); !check.present) {
+        return Refuse(check.problem.empty() ? "no ASPI layer"
+                                            : "no ASPI layer: " + std::string(check.problem),
                       app::kExitNoLayer);
     }
     const std::int16_t adapterCount = aspi::AspiGetNumAdapters(layer);

@@ -67,8 +67,7 @@ class SleepingPump final : public aspi::PollPump {
 int main(int argc, char** argv) {
     const auto candidates = aspi::DefaultLayerCandidates();
     const std::unique_ptr<aspi::Layer> layer = aspi::LoadLayer(candidates);
-    if ((layer->CheckASP32InitializedEx() & 0xFFFF) == 0 ||
-        (layer->GetASPI32SupportInfoEx() & 0xFF) == 0) {
+    if (!aspi::CheckLayer(*layer).present || (layer->GetASPI32SupportInfoEx() & 0xFF) == 0) {
         std::printf("no layer or no adapters: %s\n", std::string(layer->LoadProblem()).c_str());
         return 1;
     }
