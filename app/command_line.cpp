@@ -75,7 +75,7 @@ int UsageFault(std::string_view fault) {
     const std::string program = ProgramName();
     std::cerr << program << ": " << fault << "\nTry '" << program
               << " --help' for more information.\n";
-    return kExitUsage;
+    return aspi::kExitUsage;
 }
 
 int BadValue(const QCommandLineOption& option, const QString& value, std::string_view takes) {

@@ -8,7 +8,7 @@
 #include <optional>
 #include <string_view>
 
-#include "app/exit_status.h"
+#include "aspi/exit_status.h"
 
 namespace app {
 
@@ -18,7 +18,7 @@ namespace app {
 // Needs no application object, so that --help works without a display.
 [[nodiscard]] std::optional<int> ReadCommandLine(QCommandLineParser& parser, int argc, char** argv);
 
-// Names a fault on standard error, with the way to the help; returns kExitUsage.
+// Names a fault on standard error, with the way to the help; returns aspi::kExitUsage.
 [[nodiscard]] int UsageFault(std::string_view fault);
 
 // Names an option's bad value and what it takes, as UsageFault does.

@@ -20,11 +20,11 @@
 #include <variant>
 
 #include "app/command_line.h"
-#include "app/exit_status.h"
 #include "app/form1.h"
 #include "app/replace_file.h"
 #include "app/stderr_trace.h"
 #include "aspi/abandoned_commands.h"
+#include "aspi/exit_status.h"
 #include "aspi/layer_loader.h"
 #include "text/escape.h"
 
@@ -121,15 +121,15 @@ std::variant<Options, int> Parse(int argc, char** argv) {
 int ExitStatusOf(app::RunEnd end) {
     switch (end) {
         case app::RunEnd::kRead:
-            return app::kExitRead;
+            return aspi::kExitRead;
         case app::RunEnd::kReadFailed:
             break;
         case app::RunEnd::kNoLayer:
-            return app::kExitNoLayer;
+            return aspi::kExitNoLayer;
         case app::RunEnd::kNoCdRom:
-            return app::kExitNoCdRom;
+            return aspi::kExitNoCdRom;
     }
-    return app::kExitReadFailed;
+    return aspi::kExitReadFailed;
 }
 
 // A window on a real display is painted only once the server has mapped it.
@@ -165,10 +165,10 @@ int main(int argc, char** argv) {
     form.show();
     WaitUntilExposed(form);
 
-    int exitStatus = app::kExitRead;
+    int exitStatus = aspi::kExitRead;
     for (int press = 0; press < options.presses; ++press) {
         form.Command1()->click();
-        if (exitStatus == app::kExitRead) {
+        if (exitStatus == aspi::kExitRead) {
             exitStatus = ExitStatusOf(form.LastRunEnd());
         }
     }
@@ -195,7 +195,7 @@ int main(int argc, char** argv) {
         if (fault) {
             std::cerr << "tocinfo-headless: cannot write the screenshot to " << shownPath << ": "
                       << text::EscapedForOutput(*fault) << '\n';
-            return app::kExitFault;
+            return aspi::kExitFault;
         }
         std::cerr << "tocinfo-headless: screenshot written to " << shownPath << '\n';
     }

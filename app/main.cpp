@@ -9,9 +9,9 @@
 #include <string_view>
 
 #include "app/command_line.h"
-#include "app/exit_status.h"
 #include "app/form1.h"
 #include "aspi/abandoned_commands.h"
+#include "aspi/exit_status.h"
 #include "aspi/layer_loader.h"
 
 namespace {
@@ -67,7 +67,7 @@ int main(int argc, char** argv) {
     if (placeless) {
         std::cerr << "tocinfo: no display to open the window on (neither DISPLAY nor "
                      "WAYLAND_DISPLAY is set); tocinfo-headless prints the boxes without one\n";
-        return app::kExitFault;
+        return aspi::kExitFault;
     }
     aspi::NullTrace trace;
     app::Form1 form(aspi::ProcessLayer(), trace, aspi::ProcessAbandonedCommands());

@@ -4,7 +4,7 @@
 #include <charconv>
 #include <vector>
 
-#include "app/exit_status.h"
+#include "aspi/exit_status.h"
 #include "text/escape.h"
 
 namespace report {
@@ -32,7 +32,7 @@ constexpr const char* kHelp =
     "4 no CD-ROM drive, 5 a failed read.\n";
 
 Finished Fault(const std::string& fault) {
-    return Finished{app::kExitUsage, "",
+    return Finished{aspi::kExitUsage, "",
                     std::string(kProgram) + ": " + fault + "\nTry '" + kProgram +
                         " --help' for more information.\n"};
 }
@@ -84,10 +84,10 @@ std::variant<Options, Finished> ParseOptions(std::span<const std::string_view> a
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string_view argument = arguments[i];
         if (argument == "-h" || argument == "--help") {
-            return Finished{app::kExitRead, kHelp, ""};
+            return Finished{aspi::kExitRead, kHelp, ""};
         }
         if (argument == "--version") {
-            return Finished{app::kExitRead, std::string(kProgram) + " " TOCINFO_VERSION "\n", ""};
+            return Finished{aspi::kExitRead, std::string(kProgram) + " " TOCINFO_VERSION "\n", ""};
         }
         if (argument == "--json") {
             options.json = true;
