@@ -2,16 +2,21 @@
 #include "report/json_writer.h"
 
 #include <cstdint>
+#include <span>
 #include <type_traits>
+#include <variant>
 
 #include "readers/cdtext_languages.h"
 #include "report/json_text.h"
+#include "report/report_fields.h"
 
 namespace report {
 namespace {
 
-// Every object's members are written in the order docs/report.md lists them. A member whose
-// value the drive did not give is null.
+// Every object's members are written in the order docs/report.md lists them: a drive's, a
+// disc's and a track's plain members as report_fields.h describes them, then what nests, by
+// hand, as the CD-TEXT blocks and the failures are. A member whose value the drive did not give
+// is null.
 
 // A string, a whole number or a truth value.
 template <typename Scalar>
@@ -41,18 +46,33 @@ void Member(JsonText& json, std::string_view key, const std::optional<Scalar>& v
     }
 }
 
-void Member(JsonText& json, std::string_view key,
-            const std::optional<std::vector<std::string>>& values) {
-    json.Key(key);
-    if (!values) {
+// A member of the report's descriptions.
+void Write(JsonText& json, const FieldValue& value) {
+    if (const auto* flag = std::get_if<bool>(&value)) {
+        json.Boolean(*flag);
+    } else if (const auto* number = std::get_if<std::int64_t>(&value)) {
+        json.Integer(*number);
+    } else if (const auto* text = std::get_if<std::string>(&value)) {
+        json.String(*text);
+    } else if (const auto* values = std::get_if<std::vector<std::string>>(&value)) {
+        json.BeginArray();
+        for (const std::string& item : *values) {
+            json.String(item);
+        }
+        json.EndArray();
+    } else {
         json.Null();
-        return;
     }
-    json.BeginArray();
-    for (const std::string& value : *values) {
-        json.String(value);
+}
+
+template <typename Field, typename Record>
+void Members(JsonText& json, std::span<const Field> fields, const Record& record) {
+    for (const Field& field : fields) {
+        if (!field.json.empty()) {
+            json.Key(field.json);
+            Write(json, field.value(record));
+        }
     }
-    json.EndArray();
 }
 
 void WriteSixFields(JsonText& json, const readers::CdTextFields& fields) {
@@ -101,37 +121,15 @@ void WriteCdTextBlock(JsonText& json, const readers::CdTextBlock& block) {
     json.EndObject();
 }
 
-void WriteTrack(JsonText& json, const TrackReport& track) {
-    json.BeginObject();
-    Member(json, "number", track.number);
-    Member(json, "session", track.session);
-    Member(json, "start", track.start);
-    Member(json, "length", track.length);
-    Member(json, "type", track.data ? "data" : "audio");
-    Member(json, "preEmphasis", track.preEmphasis);
-    Member(json, "fourChannel", track.fourChannel);
-    Member(json, "copyPermitted", track.copyPermitted);
-    Member(json, "isrc", track.isrc);
-    json.EndObject();
-}
-
 void WriteDisc(JsonText& json, const DiscReport& disc) {
     json.BeginObject();
-    Member(json, "status", disc.status);
-    Member(json, "erasable", disc.erasable);
-    Member(json, "sessions", disc.sessions);
-    Member(json, "firstTrack", disc.firstTrack);
-    Member(json, "lastTrack", disc.lastTrack);
-    Member(json, "leadOut", disc.leadOut);
-    Member(json, "mcn", disc.mcn);
-    const std::optional<DiscIds>& ids = disc.ids;
-    Member(json, "musicbrainzId", ids ? std::optional(ids->musicbrainzId) : std::nullopt);
-    Member(json, "musicbrainzUrl", ids ? std::optional(ids->musicbrainzUrl) : std::nullopt);
-    Member(json, "freedbId", ids ? std::optional(ids->freedbId) : std::nullopt);
+    Members(json, DiscFields(), disc);
     json.Key("tracks");
     json.BeginArray();
     for (const TrackReport& track : disc.tracks) {
-        WriteTrack(json, track);
+        json.BeginObject();
+        Members(json, TrackFields(), track);
+        json.EndObject();
     }
     json.EndArray();
     json.Key("cdText");
@@ -149,20 +147,7 @@ void WriteDisc(JsonText& json, const DiscReport& disc) {
 
 void WriteDrive(JsonText& json, const DriveReport& drive) {
     json.BeginObject();
-    Member(json, "adapter", drive.adapter);
-    Member(json, "target", drive.target);
-    Member(json, "lun", drive.lun);
-    Member(json, "kernelAddress", drive.kernelAddress);
-    Member(json, "vendor", drive.vendor);
-    Member(json, "product", drive.product);
-    Member(json, "revision", drive.revision);
-    Member(json, "removable", drive.removable);
-    Member(json, "profile", drive.profile);
-    Member(json, "profiles", drive.profiles);
-    Member(json, "reads", drive.reads);
-    Member(json, "writes", drive.writes);
-    Member(json, "maxReadSpeedKBps", drive.maxReadSpeedKBps);
-    Member(json, "bufferKiB", drive.bufferKiB);
+    Members(json, DriveFields(), drive);
     json.Key("disc");
     drive.disc ? WriteDisc(json, *drive.disc) : json.Null();
     json.Key("errors");

@@ -4,9 +4,14 @@
 #include <algorithm>
 #include <cstdio>
 #include <optional>
+#include <span>
+#include <string_view>
+#include <variant>
+#include <vector>
 
 #include "readers/cdtext_languages.h"
 #include "readers/msf.h"
+#include "report/report_fields.h"
 #include "text/escape.h"
 
 namespace report {
@@ -14,40 +19,44 @@ namespace {
 
 constexpr const char* kUnknown = "unknown";
 
+// A member's value as a line or a cell shows it.
+std::string Shown(const FieldValue& value, std::string_view unit = "") {
+    if (const auto* flag = std::get_if<bool>(&value)) {
+        return *flag ? "yes" : "no";
+    }
+    if (const auto* number = std::get_if<std::int64_t>(&value)) {
+        return std::to_string(*number) + std::string(unit);
+    }
+    if (const auto* text = std::get_if<std::string>(&value)) {
+        return *text;
+    }
+    if (const auto* values = std::get_if<std::vector<std::string>>(&value)) {
+        if (values->empty()) {
+            return "none";
+        }
+        std::string joined;
+        for (const std::string& item : *values) {
+            joined += (joined.empty() ? "" : ", ") + item;
+        }
+        return joined;
+    }
+    return kUnknown;
+}
+
 // Texts from the drive and the disc go out escaped, as the headless runner's do.
-std::string Shown(const std::optional<std::string>& value) {
-    return value ? text::EscapedForOutput(*value) : kUnknown;
-}
-
-template <typename Number>
-std::string Shown(const std::optional<Number>& value, const char* unit = "") {
-    return value ? std::to_string(*value) + unit : kUnknown;
-}
-
-std::string YesNo(const std::optional<bool>& value) {
-    return value ? (*value ? "yes" : "no") : kUnknown;
-}
-
-std::string Joined(const std::optional<std::vector<std::string>>& values) {
-    if (!values) {
-        return kUnknown;
+template <typename Record>
+void Lines(std::string& out, std::span<const LineField<Record>> fields, TextSection section,
+           const Record& record) {
+    for (const LineField<Record>& field : fields) {
+        if (field.label.empty() || field.section != section) {
+            continue;
+        }
+        const std::optional<std::string> text =
+            field.text ? field.text(record) : Shown(field.value(record), field.unit);
+        if (text) {
+            out += "  " + std::string(field.label) + ": " + text::EscapedForOutput(*text) + '\n';
+        }
     }
-    if (values->empty()) {
-        return "none";
-    }
-    std::string joined;
-    for (const std::string& value : *values) {
-        joined += (joined.empty() ? "" : ", ") + value;
-    }
-    return joined;
-}
-
-void Line(std::string& out, const char* label, const std::string& value) {
-    out += "  ";
-    out += label;
-    out += ": ";
-    out += value;
-    out += '\n';
 }
 
 std::string Padded(std::string text, std::size_t width) {
@@ -111,72 +120,56 @@ void CdTextSection(std::string& out,
     }
 }
 
-// Columns of the track table: number, session, start and its M:S:F, length and its M:S:F,
-// type, ISRC, flags.
-std::string TrackRow(const std::string& number, const std::string& session,
-                     const std::string& start, const std::string& startMsf,
-                     const std::string& length, const std::string& lengthMsf,
-                     const std::string& type, const std::string& isrc, const std::string& flags) {
-    return "  " + Padded(number, 3) + Padded(session, 9) + Padded(start, 8) + Padded(startMsf, 10) +
-           Padded(length, 8) + Padded(lengthMsf, 10) + "  " + Left(type, 6) + Left(isrc, 14) +
-           flags + '\n';
+// A row of the track table, each column's text from `cell`. Right-aligned columns end where
+// their width ends; the first left-aligned one stands two spaces after them, and each but the
+// last keeps at least one space after its text.
+template <typename Cell>
+std::string TrackRow(Cell cell) {
+    std::vector<const TrackField*> columns;
+    for (const TrackField& field : TrackFields()) {
+        if (!field.column.empty()) {
+            columns.push_back(&field);
+        }
+    }
+    std::string row = "  ";
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        const TrackField& field = *columns[i];
+        const std::string text = cell(field);
+        if (field.align == Align::kRight) {
+            row += Padded(text, field.width);
+            continue;
+        }
+        if (i > 0 && columns[i - 1]->align == Align::kRight) {
+            row += "  ";
+        }
+        row += i + 1 == columns.size() ? text : Left(text, field.width);
+    }
+    return row + '\n';
 }
 
 void TrackSection(std::string& out, const DiscReport& disc) {
     out += "Tracks\n";
-    out += TrackRow("#", "Session", "Start", "M:S:F", "Length", "M:S:F", "Type", "ISRC", "Flags");
+    out += TrackRow([](const TrackField& field) { return std::string(field.column); });
     for (const TrackReport& track : disc.tracks) {
-        std::string flags;
-        const auto flag = [&flags](const std::optional<bool>& set, const char* name) {
-            if (set.value_or(false)) {
-                flags += (flags.empty() ? "" : ", ") + std::string(name);
-            }
-        };
-        flag(track.preEmphasis, "pre-emphasis");
-        flag(track.copyPermitted, "copy permitted");
-        flag(track.fourChannel, "four channels");
-        out += TrackRow(std::to_string(track.number), Shown(track.session),
-                        std::to_string(track.start), Msf(track.start), Shown(track.length),
-                        track.length ? Msf(*track.length) : "", track.data ? "data" : "audio",
-                        track.isrc   ? *track.isrc
-                        : track.data ? "-"
-                                     : kUnknown,
-                        flags.empty() ? "-" : flags);
+        out += TrackRow([&track](const TrackField& field) {
+            return text::EscapedForOutput(
+                Shown(field.text ? field.text(track) : field.value(track)));
+        });
     }
 }
 
 void DriveText(std::string& out, const DriveReport& drive) {
     out += "Drive " + std::to_string(drive.adapter) + ":" + std::to_string(drive.target) + ":" +
            std::to_string(drive.lun) + '\n';
-    if (drive.kernelAddress) {
-        Line(out, "Kernel address", *drive.kernelAddress + " (host:channel:target:LUN)");
-    }
-    Line(out, "Vendor", Shown(drive.vendor));
-    Line(out, "Product", Shown(drive.product));
-    Line(out, "Revision", Shown(drive.revision));
-    Line(out, "Removable", YesNo(drive.removable));
-    Line(out, "Reads", Joined(drive.reads));
-    Line(out, "Writes", Joined(drive.writes));
-    Line(out, "Maximum read speed", Shown(drive.maxReadSpeedKBps, " kB/s"));
-    Line(out, "Buffer", Shown(drive.bufferKiB, " KiB"));
+    Lines(out, DriveFields(), TextSection::kDrive, drive);
     out += "Media\n";
-    Line(out, "Current profile", Shown(drive.profile));
-    Line(out, "Profiles", Joined(drive.profiles));
+    Lines(out, DriveFields(), TextSection::kMedia, drive);
     out += "Disc\n";
     if (!drive.disc) {
         out += "  none read\n";
     } else {
         const DiscReport& disc = *drive.disc;
-        Line(out, "Status", Shown(disc.status));
-        Line(out, "Erasable", YesNo(disc.erasable));
-        Line(out, "Sessions", Shown(disc.sessions));
-        Line(out, "Tracks",
-             std::to_string(disc.firstTrack) + " to " + std::to_string(disc.lastTrack));
-        Line(out, "Lead-out", std::to_string(disc.leadOut) + " (" + Msf(disc.leadOut) + ")");
-        Line(out, "MCN", disc.mcn ? *disc.mcn : std::string(kUnknown));
-        Line(out, "MusicBrainz ID", disc.ids ? disc.ids->musicbrainzId : kUnknown);
-        Line(out, "MusicBrainz URL", disc.ids ? disc.ids->musicbrainzUrl : kUnknown);
-        Line(out, "freedb ID", disc.ids ? disc.ids->freedbId : kUnknown);
+        Lines(out, DiscFields(), TextSection::kDisc, disc);
         TrackSection(out, disc);
         CdTextSection(out, disc.cdText);
     }

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The one table of what the emulated drive answers: a row a command, with its CDB shape, what a
-// bus file may change of it, and the handler that builds its reply. A new command is a row and
-// a handler. A bit outside a row's mask, or a non-zero byte beyond the CDB, is what a careless
-// caller leaves behind; the strict drive refuses it as a real drive may.
+// bus file may change of it, and the handler that builds its reply. A new command is a line of
+// EmulatedCommand, a row and a handler. A bit outside a row's mask, or a non-zero byte beyond the
+// CDB, is what a careless caller leaves behind; the strict drive refuses it as a real drive may.
 #pragma once
 
 #include <array>

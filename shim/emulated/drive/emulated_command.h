@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The commands the emulated drive answers, one for each row of its command table: a command
-// with sub-formats that a bus file tells apart (READ TOC formats) has one for each.
+// with sub-formats that a bus file tells apart (READ TOC formats) has one for each. A new
+// command goes before kCount, which counts them.
 #pragma once
 
 #include <cstddef>
@@ -21,8 +22,9 @@ enum class EmulatedCommand {
     kGetConfiguration,
     kModeSense10,
     kReadDiscInformation,
+    kCount,
 };
 inline constexpr std::size_t kEmulatedCommandCount =
-    static_cast<std::size_t>(EmulatedCommand::kReadDiscInformation) + 1;
+    static_cast<std::size_t>(EmulatedCommand::kCount);
 
 }  // namespace shim

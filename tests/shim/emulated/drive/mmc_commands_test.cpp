@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "shim/emulated/drive/command_table.h"
 #include "tests/support/shim_bus.h"
 
 namespace {
@@ -272,63 +273,60 @@ TEST(MmcCommands, RefusedAsADriveRefusesThem) {
     }
 }
 
-// Every new command takes the bus file's behaviours under its own key.
+// A CDB of the row's command that strict mode lets through: its opcode, its sub-format and an
+// allocation length of 200. Whether the handler likes the rest does not matter here: every
+// behaviour below replaces or holds back what the handler answers.
+Bytes CdbOf(const shim::CommandRow& row) {
+    Bytes cdb(row.length, 0);
+    cdb[0] = row.opcode;
+    cdb[row.subFormat.at] |= row.subFormat.value;
+    if (row.allocationLengthAt != 0) {
+        cdb[row.allocationLengthAt + 1] = 200;
+    }
+    return cdb;
+}
+
+// Every command of the table that a bus file may change takes the behaviours under its own
+// key, and under no other, so a new row is tested without a line here.
 TEST(MmcCommands, EachCommandTakesTheBehavioursOfItsKey) {
-    struct Command {
-        const char* key;
-        Bytes cdb;
-    };
-    const Command commands[] = {
-        {"readTocSessions", kSessionInfoMsf},
-        {"readFullToc", kFullToc},
-        {"readSubChannelMcn", kSubChannelMcn},
-        {"readSubChannelIsrc", kSubChannelIsrcTrack1},
-        {"getConfiguration", kGetConfiguration},
-        {"modeSense", kModeSenseCapabilities},
-        {"readDiscInformation", kReadDiscInformation},
-    };
-    for (const Command& command : commands) {
-        SCOPED_TRACE(command.key);
-        const std::string disc = R"(, "disc": {"catalog": "0724384260026", "tracks":
-            [{"start": "00:02:00", "isrc": "USAAA9900001"}], "leadOut": "01:00:00"}})";
+    const std::string disc = R"(, "disc": {"catalog": "0724384260026", "tracks":
+        [{"start": "00:02:00", "isrc": "USAAA9900001"}], "leadOut": "01:00:00"}})";
+    for (const shim::CommandRow& row : shim::CommandTable()) {
+        if (row.behaviourKey.empty()) {
+            continue;
+        }
+        const std::string key(row.behaviourKey);
+        SCOPED_TRACE(key);
+        const Bytes cdb = CdbOf(row);
         auto with = [&](const std::string& behaviour) {
-            return BusWithDrive(R"({"commands": {")" + std::string(command.key) +
-                                "\": " + behaviour + "}" + disc);
+            return BusWithDrive(R"({"commands": {")" + key + "\": " + behaviour + "}" + disc);
         };
         {
             ManualBus bus(with(R"({"fail": {"senseKey": 3, "asc": 17}})"));
-            ExecCommand failing(command.cdb, 200);
+            ExecCommand failing(cdb, 200);
             bus.Run(failing);
             EXPECT_EQ(failing.Status(), aspi::SS_ERR);
             EXPECT_EQ(failing.SenseKey(), 3);
             EXPECT_EQ(failing.Asc(), 17);
         }
-        Bytes full;
+        const testing_support::TempDirectory hexDir;
+        const auto hex = hexDir.Write("reply.hex", std::string("DE AD BE EF\n"));
         {
-            ManualBus bus(with("{}"));
-            ExecCommand whole(command.cdb, 200);
-            bus.Run(whole);
-            full = whole.Reply();
-        }
-        {
-            ManualBus bus(with(R"({"replyBytes": 7})"));
-            ExecCommand cut(command.cdb, 200);
-            bus.Run(cut);
-            EXPECT_EQ(cut.Status(), aspi::SS_COMP);
-            EXPECT_EQ(cut.Reply(), PaddedTo(Bytes(full.begin(), full.begin() + 7), 200));
-            EXPECT_NE(full, cut.Reply());
-        }
-        {
-            const testing_support::TempDirectory hexDir;
-            const auto hex = hexDir.Write("reply.hex", std::string("DE AD BE EF\n"));
             ManualBus bus(with(R"({"replyHex": ")" + hex.string() + R"("})"));
-            ExecCommand served(command.cdb, 200);
+            ExecCommand served(cdb, 200);
             bus.Run(served);
+            EXPECT_EQ(served.Status(), aspi::SS_COMP);
             EXPECT_EQ(served.Reply(), PaddedTo({0xDE, 0xAD, 0xBE, 0xEF}, 200));
         }
         {
+            ManualBus bus(with(R"({"replyHex": ")" + hex.string() + R"(", "replyBytes": 3})"));
+            ExecCommand cut(cdb, 200);
+            bus.Run(cut);
+            EXPECT_EQ(cut.Reply(), PaddedTo({0xDE, 0xAD, 0xBE}, 200));
+        }
+        {
             ManualBus bus(with(R"({"latencyMs": 5000})"));
-            ExecCommand slow(command.cdb, 200);
+            ExecCommand slow(cdb, 200);
             EXPECT_EQ(slow.Send(*bus.bus), aspi::SS_PENDING);
             bus.clock.Advance(std::chrono::milliseconds(4999));
             EXPECT_FALSE(slow.WaitDone(std::chrono::milliseconds(20)));
@@ -337,10 +335,21 @@ TEST(MmcCommands, EachCommandTakesTheBehavioursOfItsKey) {
         }
         {
             ManualBus bus(with(R"({"neverComplete": true})"));
-            ExecCommand never(command.cdb, 200);
+            ExecCommand never(cdb, 200);
             EXPECT_EQ(never.Send(*bus.bus), aspi::SS_PENDING);
             bus.clock.Advance(std::chrono::hours(24));
             EXPECT_FALSE(never.WaitDone(std::chrono::milliseconds(20)));
+        }
+        // Another row's key leaves this command as the handler answers it.
+        for (const shim::CommandRow& other : shim::CommandTable()) {
+            if (other.behaviourKey.empty() || other.behaviourKey == row.behaviourKey) {
+                continue;
+            }
+            ManualBus bus(BusWithDrive(R"({"commands": {")" + std::string(other.behaviourKey) +
+                                       R"(": {"fail": {"senseKey": 3, "asc": 17}}})" + disc));
+            ExecCommand untouched(cdb, 200);
+            bus.Run(untouched);
+            EXPECT_NE(untouched.SenseKey(), 3) << other.behaviourKey;
         }
     }
 }

@@ -1,0 +1,96 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "report/text_writer.h"
+
+namespace {
+
+// Every kind of line and cell once: a value not given, an empty list, a unit, a text to escape,
+// the kernel address of a real drive, an audio track without its ISRC and a data track.
+TEST(WriteText, LaysOutEachSectionAndEscapesTheDrivesTexts) {
+    report::DriveReport drive;
+    drive.adapter = 1;
+    drive.target = 5;
+    drive.lun = 2;
+    drive.kernelAddress = "2:0:5:0";
+    drive.vendor = "LUMEN\x1b[2J";
+    drive.product = "CDR\t5200";
+    drive.removable = false;
+    drive.profile = "CD-ROM";
+    drive.profiles = std::vector<std::string>{"CD-ROM", "CD-R"};
+    drive.reads = std::vector<std::string>{};
+    drive.maxReadSpeedKBps = 7056;
+
+    report::DiscReport disc;
+    disc.status = "complete";
+    disc.erasable = true;
+    disc.firstTrack = 1;
+    disc.lastTrack = 3;
+    disc.leadOut = 90000;
+    disc.mcn = "0123456789012";
+    disc.tracks = {{1, 1, 150, 22350, false, true, true, false, "USXYZ0000001"},
+                   {2, std::nullopt, 22500, 30000, false, false, false, false, std::nullopt},
+                   {3, 2, 52500, std::nullopt, true, std::nullopt, true, std::nullopt,
+                    std::nullopt}};
+    drive.disc = disc;
+    drive.errors = {{"GET CONFIGURATION", "Illegal Request", true}};
+
+    report::DriveReport empty;
+    empty.errors = {{"INQUIRY", "timed out", false}};
+
+    EXPECT_EQ(report::WriteText({drive, empty}), R"(Drive 1:5:2
+  Kernel address: 2:0:5:0 (host:channel:target:LUN)
+  Vendor: LUMEN\x1b[2J
+  Product: CDR\t5200
+  Revision: unknown
+  Removable: no
+  Reads: none
+  Writes: unknown
+  Maximum read speed: 7056 kB/s
+  Buffer: unknown
+Media
+  Current profile: CD-ROM
+  Profiles: CD-ROM, CD-R
+Disc
+  Status: complete
+  Erasable: yes
+  Sessions: unknown
+  Tracks: 1 to 3
+  Lead-out: 90000 (20:00:00)
+  MCN: 0123456789012
+  MusicBrainz ID: unknown
+  MusicBrainz URL: unknown
+  freedb ID: unknown
+Tracks
+    #  Session   Start     M:S:F  Length     M:S:F  Type  ISRC          Flags
+    1        1     150  00:02:00   22350  04:58:00  audio USXYZ0000001  pre-emphasis, copy permitted
+    2  unknown   22500  05:00:00   30000  06:40:00  audio unknown       -
+    3        2   52500  11:40:00 unknown            data  -             copy permitted
+CD-TEXT
+  unknown
+Failures
+  GET CONFIGURATION: Illegal Request (not supported)
+
+Drive 0:0:0
+  Vendor: unknown
+  Product: unknown
+  Revision: unknown
+  Removable: unknown
+  Reads: unknown
+  Writes: unknown
+  Maximum read speed: unknown
+  Buffer: unknown
+Media
+  Current profile: unknown
+  Profiles: unknown
+Disc
+  none read
+Failures
+  INQUIRY: timed out
+)");
+}
+
+}  // namespace
