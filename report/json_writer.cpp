@@ -128,6 +128,8 @@ void WriteDisc(JsonText& json, const DiscReport& disc) {
     Member(json, "musicbrainzId", ids ? std::optional(ids->musicbrainzId) : std::nullopt);
     Member(json, "musicbrainzUrl", ids ? std::optional(ids->musicbrainzUrl) : std::nullopt);
     Member(json, "freedbId", ids ? std::optional(ids->freedbId) : std::nullopt);
+    Member(json, "accurateRipId", ids ? std::optional(ids->accurateRipId) : std::nullopt);
+    Member(json, "ctdbTocId", ids ? std::optional(ids->ctdbTocId) : std::nullopt);
     json.Key("tracks");
     json.BeginArray();
     for (const TrackReport& track : disc.tracks) {

@@ -177,6 +177,10 @@ void DriveText(std::string& out, const DriveReport& drive) {
         Line(out, "MusicBrainz ID", disc.ids ? disc.ids->musicbrainzId : kUnknown);
         Line(out, "MusicBrainz URL", disc.ids ? disc.ids->musicbrainzUrl : kUnknown);
         Line(out, "freedb ID", disc.ids ? disc.ids->freedbId : kUnknown);
+        Line(out, "AccurateRip ID",
+             disc.ids ? disc.ids->accurateRipId + " (dBAR-" + disc.ids->accurateRipId + ".bin)"
+                      : kUnknown);
+        Line(out, "CTDB TOC ID", disc.ids ? disc.ids->ctdbTocId : kUnknown);
         TrackSection(out, disc);
         CdTextSection(out, disc.cdText);
     }
