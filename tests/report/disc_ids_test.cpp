@@ -40,11 +40,11 @@ DiscReport DiscOf(const Toc& toc) {
 }
 
 struct RealDisc {
-    const char* name;
+    const char* name = nullptr;
     Toc toc;
-    const char* musicbrainzId;
-    const char* freedbId;
-    const char* accurateRipId;
+    const char* musicbrainzId = nullptr;
+    const char* freedbId = nullptr;
+    const char* accurateRipId = nullptr;
 };
 
 // Real discs with the IDs their sources state: whipper's test data (test_image_table.py: the
@@ -111,9 +111,9 @@ TEST(ComputeDiscIds, GivesTheIdsTheDatabasesHoldForRealDiscs) {
 // (src/ctdb.rs), each with its lookup at db.cue.tools.
 TEST(ComputeDiscIds, GivesTheCuetoolsDatabaseIdsOfRealDiscs) {
     struct Case {
-        const char* name;
+        const char* name = nullptr;
         Toc toc;
-        const char* ctdbTocId;
+        const char* ctdbTocId = nullptr;
     };
     const Case cases[] = {
         {"audio only", {{0, 11413, 25024, 45713}, {}, 55220}, "VukMWWItblELRM.CEFpXxw0FlME-"},

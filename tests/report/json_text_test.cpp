@@ -67,10 +67,8 @@ TEST(AppendJsonString, EscapesWhatJsonRequiresAndReplacesWhatIsNotUtf8) {
 // A parser gives back every character an escape stands for.
 TEST(AppendJsonString, AParserReadsBackTheSameString) {
     const std::string_view values[] = {"\x00\x1b[31m\x7f"sv,
-                                       "\xc2\x9b"
-                                       "6n",
-                                       "\xe2\x80\xae"
-                                       "txt.exe",
+                                       "\xc2\x9b[6n",
+                                       "\xe2\x80\xaetxt.exe",
                                        "\xe2\x80\xa8\xe2\x80\xa9",
                                        "\xd8\x9c\xe2\x81\xa6\xe2\x81\xa9",
                                        "caf\xc3\xa9 \xf0\x9f\x8e\xb5 \"\\"};
@@ -249,11 +247,9 @@ TEST(WriteJson, WritesADrivesMembersInTheDocumentedOrder) {
 // A disc title that would reorder a terminal's line or start a control sequence there.
 TEST(WriteJson, EscapesATitlesControlsAsTheTextFormDoes) {
     report::DriveReport drive = FullDrive();
-    drive.disc->cdText->front().album.title =
-        "Lanterns \xe2\x80\xae\xc2\x9b"
-        "2J";
+    drive.disc->cdText->front().album.title = "Lanterns \xe2\x80\xae\xc2\x9b[2J";
     const std::string text = report::WriteJson({drive});
-    EXPECT_NE(text.find(R"("title": "Lanterns \u202e\u009b2J")"), std::string::npos) << text;
+    EXPECT_NE(text.find(R"("title": "Lanterns \u202e\u009b[2J")"), std::string::npos) << text;
     EXPECT_EQ(nlohmann::json::parse(text)["drives"][0]["disc"]["cdText"][0]["album"]["title"],
               drive.disc->cdText->front().album.title);
 }
