@@ -18,6 +18,8 @@ constexpr std::uint32_t kSessionGapFrames = 11400;
 // Track 1's pregap before its start at 00:02:00: what an LBA counts from.
 constexpr std::uint32_t kLbaZero = 150;
 constexpr std::size_t kOffsetCount = 100;
+// Past what an M:S:F address can say, and so no TOC's.
+constexpr std::uint32_t kMsfFrames = 256 * readers::kSecondsPerMinute * readers::kFramesPerSecond;
 
 struct DiscIdDeleter {
     void operator()(DiscId* disc) const { discid_free(disc); }
@@ -116,12 +118,14 @@ std::optional<DiscIds> ComputeDiscIds(const DiscReport& disc) {
         --audioEnd;
     }
     const TrackReport& lastAudio = disc.tracks[audioEnd - 1];
+    if (disc.leadOut <= disc.tracks.back().start || disc.leadOut >= kMsfFrames ||
+        (audioEnd < disc.tracks.size() &&
+         disc.tracks[audioEnd].start <= lastAudio.start + kSessionGapFrames)) {
+        return std::nullopt;
+    }
     const std::uint32_t audioLeadOut = audioEnd == disc.tracks.size()
                                            ? disc.leadOut
                                            : disc.tracks[audioEnd].start - kSessionGapFrames;
-    if (audioLeadOut <= lastAudio.start || disc.leadOut <= disc.tracks.back().start) {
-        return std::nullopt;
-    }
 
     std::array<int, kOffsetCount> offsets{};
     offsets[0] = static_cast<int>(audioLeadOut);

@@ -174,6 +174,8 @@ TEST(ComputeDiscIds, NoIdsWithoutAudioOrForAnImpossibleToc) {
         {{}, {}, 200000},
         // A data track closer to the last audio track than the gap between sessions.
         {{0, 20000, 25000}, {3}, 90000},
+        {{0, 5000}, {2}, 90000},
+        {{0, 20000}, {}, 10000},
     };
     for (const Toc& toc : cases) {
         SCOPED_TRACE(toc.lbas.size());
