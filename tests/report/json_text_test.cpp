@@ -17,8 +17,8 @@ struct EscapeCase {
     std::string_view written;
 };
 
-// U+FFFD in UTF-8.
-#define FFFD "\xef\xbf\xbd"
+// U+FFFD in UTF-8, a macro so that it joins the literals beside it.
+#define FFFD "\xef\xbf\xbd"  // NOLINT(cppcoreguidelines-macro-usage)
 
 TEST(AppendJsonString, EscapesWhatJsonRequiresAndReplacesWhatIsNotUtf8) {
     const EscapeCase cases[] = {
