@@ -7,6 +7,7 @@
 #include <span>
 #include <string>
 #include <variant>
+#include <vector>
 
 #include "fuzz/decoder_input.h"
 #include "readers/capabilities_reader.h"
@@ -25,14 +26,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     if (const auto caps = readers::DecodeCapabilities(reply);
         const auto* decoded = std::get_if<readers::Capabilities>(&caps)) {
-        fuzz::Require(decoded->reads.size() <= 14 && decoded->writes.size() <= 5);
+        fuzz::Require(decoded->reads.value_or(std::vector<std::string>{}).size() <= 14 &&
+                      decoded->writes.value_or(std::vector<std::string>{}).size() <= 5);
     }
     if (const auto info = readers::DecodeDiscInformation(reply);
         const auto* decoded = std::get_if<readers::DiscInformation>(&info)) {
         const std::string& status = decoded->status;
         fuzz::Require(status == "empty" || status == "incomplete" || status == "complete" ||
                       status == "other");
-        fuzz::Require(decoded->sessions >= 0 && decoded->sessions <= 0xFFFF);
+        fuzz::Require(decoded->sessions.value_or(1) >= 1 &&
+                      decoded->sessions.value_or(1) <= 0xFFFF);
     }
     return 0;
 }

@@ -58,14 +58,22 @@ void AddSet(std::vector<std::string>& names, std::uint8_t bits, const std::array
     }
 }
 
-// A field the page length does not reach is absent.
+// Whether the page length reaches the end of a field.
+bool Holds(std::size_t pageLength, std::size_t fieldEnd) {
+    return kPageLengthEnd + pageLength >= fieldEnd;
+}
+
 std::optional<std::uint16_t> Field(std::size_t pageLength, std::size_t offset,
                                    const bytes::Be16& field) {
-    if (kPageLengthEnd + pageLength < offset + sizeof(field)) {
+    if (!Holds(pageLength, offset + sizeof(field))) {
         return std::nullopt;
     }
     return field.Get();
 }
+
+// The read bits are in bytes 2, 4 and 5; the write bits in byte 3.
+constexpr std::size_t kReadBitsEnd = offsetof(mmc::CdCapabilitiesPage, abilities2) + 1;
+constexpr std::size_t kWriteBitsEnd = offsetof(mmc::CdCapabilitiesPage, writeFlags) + 1;
 
 }  // namespace
 
@@ -92,14 +100,18 @@ ReadResult<Capabilities> DecodeCapabilities(std::span<const std::uint8_t> reply)
     }
     const std::size_t pageLength =
         std::min<std::size_t>(page.pageLength, rest.size() - kPageLengthEnd);
-    if (kPageLengthEnd + pageLength < offsetof(mmc::CdCapabilitiesPage, abilities3)) {
+    if (!Holds(pageLength, kWriteBitsEnd)) {
         return Invalid("invalid reply (page length " + std::to_string(page.pageLength) + ")");
     }
     Capabilities capabilities;
-    AddSet(capabilities.reads, page.readFlags, kReadMedia);
-    AddSet(capabilities.reads, page.abilities2, kReadData);
-    AddSet(capabilities.reads, page.abilities1, kReadModes);
-    AddSet(capabilities.writes, page.writeFlags, kWrites);
+    if (Holds(pageLength, kReadBitsEnd)) {
+        capabilities.reads.emplace();
+        AddSet(*capabilities.reads, page.readFlags, kReadMedia);
+        AddSet(*capabilities.reads, page.abilities2, kReadData);
+        AddSet(*capabilities.reads, page.abilities1, kReadModes);
+    }
+    capabilities.writes.emplace();
+    AddSet(*capabilities.writes, page.writeFlags, kWrites);
     capabilities.maxReadSpeedKBps = Field(
         pageLength, offsetof(mmc::CdCapabilitiesPage, maxReadSpeedKBps), page.maxReadSpeedKBps);
     capabilities.bufferKiB =

@@ -15,14 +15,17 @@
 
 namespace readers {
 
+// Each value is absent when the page ends before its bytes, as an older drive's shorter page may.
 struct Capabilities {
-    std::vector<std::string> reads;   // "CD-R", "CD-RW", "DVD-ROM", ..., "CD-DA", "ISRC", ...
-    std::vector<std::string> writes;  // "CD-R", "CD-RW", "DVD-R", "DVD-RAM", "test write"
-    std::optional<std::uint16_t> maxReadSpeedKBps;  // absent when the page ends before it
+    // "CD-R", "CD-RW", "DVD-ROM", ..., "CD-DA", "ISRC", ...
+    std::optional<std::vector<std::string>> reads;
+    // "CD-R", "CD-RW", "DVD-R", "DVD-RAM", "test write"
+    std::optional<std::vector<std::string>> writes;
+    std::optional<std::uint16_t> maxReadSpeedKBps;
     std::optional<std::uint16_t> bufferKiB;
 };
 
-// Refuses a reply whose page is not 2Ah or is shorter than its read and write bits.
+// Refuses a reply whose page is not 2Ah or ends before its write bits.
 [[nodiscard]] ReadResult<Capabilities> DecodeCapabilities(std::span<const std::uint8_t> reply);
 
 [[nodiscard]] ReadResult<Capabilities> ReadCapabilities(aspi::CommandContext& context,

@@ -3,6 +3,7 @@
 // it can be erased, and how many sessions it has.
 #pragma once
 
+#include <optional>
 #include <span>
 #include <string>
 
@@ -15,10 +16,11 @@ namespace readers {
 struct DiscInformation {
     std::string status;  // "empty", "incomplete", "complete" or "other"
     bool erasable = false;
-    int sessions = 0;  // counting an open last session
+    std::optional<int> sessions;  // counting an open last session; absent past a short reply
 };
 
-// Refuses a reply shorter than the fields read.
+// Takes the fields a short reply holds; refuses one without the disc status, or one that counts
+// no session (even a blank disc has its open one).
 [[nodiscard]] ReadResult<DiscInformation> DecodeDiscInformation(
     std::span<const std::uint8_t> reply);
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "readers/session_reader.h"
 
+#include <iterator>
 #include <string>
 
 #include "readers/cdbs.h"
@@ -53,8 +54,11 @@ ReadResult<FullToc> DecodeFullToc(std::span<const std::uint8_t> reply) {
             continue;
         }
         if (entry->session < toc.firstSession || entry->session > toc.lastSession) {
-            return Invalid("invalid reply (an entry of session " + std::to_string(entry->session) +
-                           ")");
+            return Invalid(
+                "invalid reply (" +
+                (track ? "track " + std::to_string(entry->point) : std::string("an entry")) +
+                " in session " + std::to_string(entry->session) + ", outside sessions " +
+                std::to_string(toc.firstSession) + " to " + std::to_string(toc.lastSession) + ")");
         }
         if (track) {
             const auto [where, added] = toc.trackSessions.emplace(entry->point, entry->session);
@@ -74,6 +78,16 @@ ReadResult<FullToc> DecodeFullToc(std::span<const std::uint8_t> reply) {
     }
     if (toc.trackSessions.empty()) {
         return Invalid("invalid reply (no track entries)");
+    }
+    // Sessions are written one after another: a later track is never in an earlier session.
+    for (auto next = std::next(toc.trackSessions.begin()); next != toc.trackSessions.end();
+         ++next) {
+        const auto& [track, session] = *std::prev(next);
+        if (next->second < session) {
+            return Invalid("invalid reply (track " + std::to_string(next->first) + " in session " +
+                           std::to_string(next->second) + " after track " + std::to_string(track) +
+                           " in session " + std::to_string(session) + ")");
+        }
     }
     return toc;
 }

@@ -28,7 +28,8 @@ struct SessionInfo {
 };
 
 // Reads only the position entries (ADR 1) of tracks and lead-outs; refuses a reply that gives
-// a track two sessions or an entry a session outside the header's.
+// a track two sessions, an entry a session outside the header's, or a track a session before
+// the session of a track numbered below it.
 [[nodiscard]] ReadResult<FullToc> DecodeFullToc(std::span<const std::uint8_t> reply);
 [[nodiscard]] ReadResult<SessionInfo> DecodeSessionInfo(std::span<const std::uint8_t> reply);
 

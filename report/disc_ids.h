@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The MusicBrainz and freedb disc IDs of a disc's audio tracks, computed by libdiscid.
+// The IDs under which the disc databases hold a disc: MusicBrainz (computed by libdiscid),
+// freedb/CDDB, AccurateRip and the CUETools database, each from the TOC as its database defines.
 #pragma once
 
 #include <optional>
@@ -8,10 +9,11 @@
 
 namespace report {
 
-// Nothing for a disc without audio tracks, or when whether its data tracks make it an Enhanced
-// CD is not known (their sessions unread). An Enhanced CD's trailing data tracks in a later
-// session are left out, its audio ending 11,400 frames (the lead-out, lead-in and pregap
-// between the sessions) before the first of them.
+// Nothing for a disc without audio tracks. The freedb ID counts every track and runs to the
+// disc's lead-out. Data tracks after the last audio track are left out of the MusicBrainz and
+// CUETools IDs, whatever the sessions say, the audio ending 11,400 frames (the lead-out, lead-in
+// and pregap between two sessions) before the first of them. The AccurateRip ID sums the audio
+// tracks and the disc's lead-out.
 [[nodiscard]] std::optional<DiscIds> ComputeDiscIds(const DiscReport& disc);
 
 }  // namespace report

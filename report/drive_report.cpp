@@ -129,9 +129,11 @@ DiscReport AssembleDisc(const DiscReadings& readings) {
         disc.status = info->status;
         disc.erasable = info->erasable;
         disc.sessions = info->sessions;
-    } else if (readings.fullToc) {
+    }
+    // Without the disc information's count, the TOC's last session where it shows one.
+    if (!disc.sessions && readings.fullToc) {
         disc.sessions = readings.fullToc->lastSession;
-    } else if (readings.sessionInfo) {
+    } else if (!disc.sessions && readings.sessionInfo) {
         disc.sessions = readings.sessionInfo->lastSession;
     }
     for (std::size_t k = 0; k < list.tracks.size(); ++k) {

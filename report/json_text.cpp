@@ -5,6 +5,7 @@
 #include <array>
 #include <charconv>
 
+#include "text/escape.h"
 #include "text/utf8.h"
 
 namespace report {
@@ -30,8 +31,9 @@ std::size_t InvalidLength(std::string_view text) {
     return length;
 }
 
-void AppendEscaped(std::string& out, char control) {
-    switch (control) {
+// The short forms JSON has, else "\u" and four lower-case hex digits.
+void AppendEscaped(std::string& out, std::uint32_t code) {
+    switch (code) {
         case '\b':
             out += "\\b";
             return;
@@ -51,10 +53,10 @@ void AppendEscaped(std::string& out, char control) {
             break;
     }
     constexpr std::string_view kHex = "0123456789abcdef";
-    const auto byte = static_cast<std::uint8_t>(control);
-    out += "\\u00";
-    out += kHex[byte >> 4];
-    out += kHex[byte & 0xF];
+    out += "\\u";
+    for (int shift = 12; shift >= 0; shift -= 4) {
+        out += kHex[(code >> shift) & 0xF];
+    }
 }
 
 }  // namespace
@@ -69,15 +71,17 @@ void AppendJsonString(std::string& out, std::string_view value) {
             value.remove_prefix(1);
             continue;
         }
-        if (static_cast<std::uint8_t>(first) < 0x20) {
-            AppendEscaped(out, first);
-            value.remove_prefix(1);
-            continue;
-        }
-        const std::size_t length = text::DecodeUtf8(value).length;
-        if (length == 0) {
+        const text::Utf8Character character = text::DecodeUtf8(value);
+        if (character.length == 0) {
             out += kReplacement;
             value.remove_prefix(InvalidLength(value));
+            continue;
+        }
+        const std::size_t length = character.length;
+        // What the text form escapes, lest a title act as a control on a terminal or in a log.
+        if (text::IsUnsafeOnOutput(character.code)) {
+            AppendEscaped(out, character.code);
+            value.remove_prefix(length);
             continue;
         }
         out += value.substr(0, length);

@@ -38,7 +38,9 @@ class JsonText {
 };
 
 // `value` as a JSON string with its quotes. Bytes that are not UTF-8 become U+FFFD, one for
-// each longest start of a character that no continuation can complete.
+// each longest start of a character that no continuation can complete. The characters the text
+// form escapes (controls, DEL, C1, the bidirectional controls, U+2028 and U+2029) are written
+// as "\u" escapes, which a parser turns back into the same characters.
 void AppendJsonString(std::string& out, std::string_view value);
 
 }  // namespace report

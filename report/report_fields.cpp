@@ -90,6 +90,14 @@ constexpr LineField<Disc> kDiscFields[] = {
     {"musicbrainzUrl", [](const Disc& d) { return IdOf(d, &DiscIds::musicbrainzUrl); },
      "MusicBrainz URL", kDisc},
     {"freedbId", [](const Disc& d) { return IdOf(d, &DiscIds::freedbId); }, "freedb ID", kDisc},
+    {"accurateRipId", [](const Disc& d) { return IdOf(d, &DiscIds::accurateRipId); },
+     "AccurateRip ID", kDisc, "",
+     [](const Disc& d) {
+         return std::optional(d.ids ? d.ids->accurateRipId + " (dBAR-" + d.ids->accurateRipId +
+                                          ".bin)"
+                                    : std::string("unknown"));
+     }},
+    {"ctdbTocId", [](const Disc& d) { return IdOf(d, &DiscIds::ctdbTocId); }, "CTDB TOC ID", kDisc},
 };
 
 constexpr TrackField kTrackFields[] = {

@@ -34,6 +34,8 @@ struct DiscIds {
     std::string musicbrainzId;
     std::string musicbrainzUrl;
     std::string freedbId;
+    std::string accurateRipId;  // NNN-xxxxxxxx-xxxxxxxx-xxxxxxxx, its file dBAR-<ID>.bin
+    std::string ctdbTocId;
 };
 
 struct DiscReport {

@@ -28,16 +28,17 @@ void AppendUnicodeEscape(std::string& out, std::uint32_t code) {
     }
 }
 
-// The characters with the Bidi_Control property, which reorder the text around them on a
-// terminal that lays out bidirectional text, and the line and paragraph separators, which end
-// a line there.
-bool ReordersOrSplits(std::uint32_t code) {
-    return code == 0x061C || code == 0x200E || code == 0x200F ||
-           (code >= 0x202A && code <= 0x202E) || (code >= 0x2066 && code <= 0x2069) ||
-           code == 0x2028 || code == 0x2029;
-}
+constexpr std::uint32_t kFirstAboveLatin1Controls = 0xA0;
 
 }  // namespace
+
+// The characters with the Bidi_Control property reorder the text around them on a terminal
+// that lays out bidirectional text; the line and paragraph separators end a line there.
+bool IsUnsafeOnOutput(std::uint32_t code) {
+    return code < 0x20 || (code >= 0x7F && code < kFirstAboveLatin1Controls) || code == 0x061C ||
+           code == 0x200E || code == 0x200F || (code >= 0x202A && code <= 0x202E) ||
+           (code >= 0x2066 && code <= 0x2069) || code == 0x2028 || code == 0x2029;
+}
 
 std::string EscapedForOutput(std::string_view utf8) {
     std::string out;
@@ -64,12 +65,12 @@ std::string EscapedForOutput(std::string_view utf8) {
                 out += "\\\\";
                 break;
             default:
-                if (code < 0x20 || (code >= 0x7F && code < 0xA0)) {
-                    AppendHexEscape(out, code);
-                } else if (ReordersOrSplits(code)) {
-                    AppendUnicodeEscape(out, code);
-                } else {
+                if (!IsUnsafeOnOutput(code)) {
                     out.append(utf8.substr(0, sequence.length));
+                } else if (code < kFirstAboveLatin1Controls) {
+                    AppendHexEscape(out, code);
+                } else {
+                    AppendUnicodeEscape(out, code);
                 }
                 break;
         }

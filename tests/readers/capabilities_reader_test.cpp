@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -52,9 +53,44 @@ TEST(DecodeCapabilities, FieldsBeyondAShortPageAreAbsent) {
         << std::get<readers::ReadFailure>(decoded).text;
     const Capabilities& caps = std::get<Capabilities>(decoded);
     EXPECT_EQ(caps.reads, (Names{"DVD-ROM", "CD-DA"}));
-    EXPECT_TRUE(caps.writes.empty());
+    EXPECT_EQ(caps.writes, Names{});
     EXPECT_EQ(caps.maxReadSpeedKBps, std::nullopt);
     EXPECT_EQ(caps.bufferKiB, std::nullopt);
+}
+
+// Pages shorter than today's, from older drives: each field the page holds, null for the rest.
+TEST(DecodeCapabilities, AShortPageGivesTheFieldsItHolds) {
+    struct Case {
+        const char* name = nullptr;
+        const char* hex = nullptr;
+        std::optional<Names> reads;
+        std::optional<Names> writes;
+        std::optional<std::uint16_t> maxReadSpeedKBps;
+        std::optional<std::uint16_t> bufferKiB;
+    };
+    const Case cases[] = {
+        {"page length 2: the write bits", "00 0A 00 00 00 00 00 00  2A 02 03 01", std::nullopt,
+         Names{"CD-R"}, std::nullopt, std::nullopt},
+        {"page length 4: the read bits too", "00 0C 00 00 00 00 00 00  2A 04 03 01 10 21",
+         Names{"CD-R", "CD-RW", "CD-DA", "ISRC", "mode 2 form 1"}, Names{"CD-R"}, std::nullopt,
+         std::nullopt},
+        {"an older drive's page of 20 bytes", R"(
+            00 1C 00 00 00 00 00 00  2A 14  00 00 71 23 29 00  0B 06 01 00 01 00 0B 06
+            00 00 00 00 00 00)",
+         Names{"CD-DA", "ISRC", "mode 2 form 1", "mode 2 form 2", "multi-session"}, Names{}, 2822,
+         256},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto decoded = DecodeCapabilities(testing_support::HexBytes(c.hex));
+        ASSERT_TRUE(std::holds_alternative<Capabilities>(decoded))
+            << std::get<readers::ReadFailure>(decoded).text;
+        const Capabilities& caps = std::get<Capabilities>(decoded);
+        EXPECT_EQ(caps.reads, c.reads);
+        EXPECT_EQ(caps.writes, c.writes);
+        EXPECT_EQ(caps.maxReadSpeedKBps, c.maxReadSpeedKBps);
+        EXPECT_EQ(caps.bufferKiB, c.bufferKiB);
+    }
 }
 
 TEST(DecodeCapabilities, RefusesAnotherPageOrOneWithoutItsBits) {
@@ -64,7 +100,7 @@ TEST(DecodeCapabilities, RefusesAnotherPageOrOneWithoutItsBits) {
     };
     const std::vector<Case> cases = {
         {"00 08 00 00 00 00 00 00  01 0A", "invalid reply (mode page 01h, not 2Ah)"},
-        {"00 0A 00 00 00 00 00 00  2A 02 00 00", "invalid reply (page length 2)"},
+        {"00 0A 00 00 00 00 00 00  2A 01 03 07", "invalid reply (page length 1)"},
         {"00 06 00 00 00 00 00 00", "invalid reply (no mode page)"},
         {"00 06 00 00", "invalid reply (no mode header)"},
         // The mode data length says the page is not there, whatever the area holds.

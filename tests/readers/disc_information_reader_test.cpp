@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -50,16 +51,55 @@ TEST(DecodeDiscInformation, GivesTheStatusErasableAndSessions) {
     }
 }
 
-TEST(DecodeDiscInformation, RefusesAReplyShorterThanItsFields) {
+// A reply that ends early gives what it holds: the status without the session count when the
+// length stops before the count's high byte, all of it when the area is cut after the count.
+TEST(DecodeDiscInformation, AShortReplyGivesTheFieldsItHolds) {
+    struct Case {
+        const char* name;
+        std::vector<std::uint8_t> reply;
+        std::optional<int> sessions;
+    };
     std::vector<std::uint8_t> shortLength = Reply(0x0E, 1);
     shortLength[1] = 0x06;
     std::vector<std::uint8_t> cut = Reply(0x0E, 1);
     cut.resize(20);
-    for (const auto& bad : {shortLength, cut}) {
-        const auto decoded = DecodeDiscInformation(bad);
+    std::vector<std::uint8_t> toTheCount = Reply(0x0E, 2);
+    toTheCount[1] = 0x08;
+    const Case cases[] = {
+        {"length up to the first track", shortLength, std::nullopt},
+        {"length up to the count's high byte", toTheCount, 2},
+        {"area cut after the count", cut, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto decoded = DecodeDiscInformation(c.reply);
+        ASSERT_TRUE(std::holds_alternative<DiscInformation>(decoded))
+            << std::get<readers::ReadFailure>(decoded).text;
+        const auto& info = std::get<DiscInformation>(decoded);
+        EXPECT_EQ(info.status, "complete");
+        EXPECT_EQ(info.sessions, c.sessions);
+    }
+}
+
+TEST(DecodeDiscInformation, RefusesAReplyWithoutStatusOrWithoutSessions) {
+    struct Case {
+        const char* name;
+        std::vector<std::uint8_t> reply;
+        std::string problem;
+    };
+    std::vector<std::uint8_t> noLength = Reply(0x0E, 1);
+    noLength[1] = 0x00;
+    const Case cases[] = {
+        {"length 0", noLength, "invalid reply (no disc status)"},
+        {"one byte", {0x00}, "invalid reply (no disc status)"},
+        // Even a blank disc counts its open session; tracks were read beside it.
+        {"no session", Reply(0x0E, 0), "invalid reply (0 sessions)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto decoded = DecodeDiscInformation(c.reply);
         ASSERT_TRUE(std::holds_alternative<readers::ReadFailure>(decoded));
-        EXPECT_EQ(std::get<readers::ReadFailure>(decoded).text,
-                  "invalid reply (shorter than the disc status and session count)");
+        EXPECT_EQ(std::get<readers::ReadFailure>(decoded).text, c.problem);
     }
 }
 

@@ -71,4 +71,37 @@ TEST(AssembleDisc, SessionInformationAloneLeavesUnknownWhatItCannotTell) {
     EXPECT_EQ(disc.tracks[1].length, 56400U - 22500U);
 }
 
+// The session count comes from the TOC when the disc information has none: refused, failed or
+// too short to hold it.
+TEST(AssembleDisc, SessionsFromTheTocWithoutTheDiscInformationsCount) {
+    struct Case {
+        const char* name = nullptr;
+        std::optional<readers::DiscInformation> information;
+        std::optional<readers::FullToc> fullToc;
+        std::optional<readers::SessionInfo> sessionInfo;
+        std::optional<int> sessions;
+    };
+    const readers::FullToc fullToc{1, 2, {{1, 1}, {2, 1}, {3, 2}}, {{1, 45000}, {2, 90000}}};
+    const Case cases[] = {
+        {"short disc information, full TOC", readers::DiscInformation{"complete", false, {}},
+         fullToc, std::nullopt, 2},
+        {"no disc information, session information", std::nullopt, std::nullopt,
+         readers::SessionInfo{1, 2, 3}, 2},
+        {"the disc information's count first", readers::DiscInformation{"incomplete", true, 3},
+         fullToc, std::nullopt, 3},
+        {"nothing shows the sessions", readers::DiscInformation{"complete", false, {}},
+         std::nullopt, std::nullopt, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DiscReadings readings = EnhancedCd();
+        readings.information = c.information;
+        readings.fullToc = c.fullToc;
+        readings.sessionInfo = c.sessionInfo;
+        const report::DiscReport disc = AssembleDisc(readings);
+        EXPECT_EQ(disc.sessions, c.sessions);
+        EXPECT_EQ(disc.status, c.information ? std::optional(c.information->status) : std::nullopt);
+    }
+}
+
 }  // namespace

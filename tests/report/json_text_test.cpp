@@ -17,8 +17,8 @@ struct EscapeCase {
     std::string_view written;
 };
 
-// U+FFFD in UTF-8.
-#define FFFD "\xef\xbf\xbd"
+// U+FFFD in UTF-8, a macro so that it joins the literals beside it.
+#define FFFD "\xef\xbf\xbd"  // NOLINT(cppcoreguidelines-macro-usage)
 
 TEST(AppendJsonString, EscapesWhatJsonRequiresAndReplacesWhatIsNotUtf8) {
     const EscapeCase cases[] = {
@@ -27,7 +27,15 @@ TEST(AppendJsonString, EscapesWhatJsonRequiresAndReplacesWhatIsNotUtf8) {
         {"short control forms", "\b\f\n\r\t", R"("\b\f\n\r\t")"},
         {"other controls in lower-case hex", "\x00\x01\x0b\x1b\x1f"sv,
          R"("\u0000\u0001\u000b\u001b\u001f")"},
-        {"DEL kept", "a\x7f", "\"a\x7f\""},
+        {"DEL", "a\x7f", R"("a\u007f")"},
+        {"C1 controls, CSI among them", "\xc2\x80\xc2\x9b[2J\xc2\x9f",
+         R"("\u0080\u009b[2J\u009f")"},
+        {"first character past C1 kept", "\xc2\xa0", "\"\xc2\xa0\""},
+        {"bidirectional controls",
+         "\xd8\x9c\xe2\x80\x8e\xe2\x80\x8f\xe2\x80\xaa\xe2\x80\xae\xe2\x81\xa6\xe2\x81\xa9",
+         R"("\u061c\u200e\u200f\u202a\u202e\u2066\u2069")"},
+        {"line and paragraph separators", "a\xe2\x80\xa8z\xe2\x80\xa9", R"("a\u2028z\u2029")"},
+        {"joiner beside the bidirectional controls kept", "\xe2\x80\x8d", "\"\xe2\x80\x8d\""},
         {"2-byte character kept", "caf\xc3\xa9", "\"caf\xc3\xa9\""},
         {"3-byte character kept",
          "\xe2\x82\xac"
@@ -53,6 +61,22 @@ TEST(AppendJsonString, EscapesWhatJsonRequiresAndReplacesWhatIsNotUtf8) {
         std::string out = "x";
         report::AppendJsonString(out, c.value);
         EXPECT_EQ(out, "x" + std::string(c.written));
+    }
+}
+
+// A parser gives back every character an escape stands for.
+TEST(AppendJsonString, AParserReadsBackTheSameString) {
+    const std::string_view values[] = {"\x00\x1b[31m\x7f"sv,
+                                       "\xc2\x9b[6n",
+                                       "\xe2\x80\xaetxt.exe",
+                                       "\xe2\x80\xa8\xe2\x80\xa9",
+                                       "\xd8\x9c\xe2\x81\xa6\xe2\x81\xa9",
+                                       "caf\xc3\xa9 \xf0\x9f\x8e\xb5 \"\\"};
+    for (const std::string_view value : values) {
+        SCOPED_TRACE(testing::PrintToString(std::string(value)));
+        std::string out;
+        report::AppendJsonString(out, value);
+        EXPECT_EQ(nlohmann::json::parse(out).get<std::string>(), value);
     }
 }
 
@@ -114,7 +138,8 @@ report::DriveReport FullDrive() {
     disc.lastTrack = 2;
     disc.leadOut = 4000000000U;
     disc.mcn = "0123456789012";
-    disc.ids = report::DiscIds{"mb-id", "http://example.org/?id=mb-id", "0a0b0c0d"};
+    disc.ids = report::DiscIds{"mb-id", "http://example.org/?id=mb-id", "0a0b0c0d",
+                               "002-00000001-00000002-0a0b0c0d", "ctdb-id"};
     disc.tracks = {{1, 1, 150, 22350, false, true, false, false, "USXYZ0000001"},
                    {2, std::nullopt, 22500, std::nullopt, true, std::nullopt, true, std::nullopt,
                     std::nullopt}};
@@ -175,6 +200,8 @@ TEST(WriteJson, WritesEveryValueAsDocumented) {
     EXPECT_EQ(disc.at("mcn"), "0123456789012");
     EXPECT_EQ(disc.at("musicbrainzUrl"), "http://example.org/?id=mb-id");
     EXPECT_EQ(disc.at("freedbId"), "0a0b0c0d");
+    EXPECT_EQ(disc.at("accurateRipId"), "002-00000001-00000002-0a0b0c0d");
+    EXPECT_EQ(disc.at("ctdbTocId"), "ctdb-id");
     EXPECT_EQ(disc.at("tracks"), nlohmann::json::parse(R"([
         {"number": 1, "session": 1, "start": 150, "length": 22350, "type": "audio",
          "preEmphasis": true, "fourChannel": false, "copyPermitted": false,
@@ -215,6 +242,16 @@ TEST(WriteJson, WritesADrivesMembersInTheDocumentedOrder) {
                                               "product", "revision", "removable", "profile",
                                               "profiles", "reads", "writes", "maxReadSpeedKBps",
                                               "bufferKiB", "disc", "errors"}));
+}
+
+// A disc title that would reorder a terminal's line or start a control sequence there.
+TEST(WriteJson, EscapesATitlesControlsAsTheTextFormDoes) {
+    report::DriveReport drive = FullDrive();
+    drive.disc->cdText->front().album.title = "Lanterns \xe2\x80\xae\xc2\x9b[2J";
+    const std::string text = report::WriteJson({drive});
+    EXPECT_NE(text.find(R"("title": "Lanterns \u202e\u009b[2J")"), std::string::npos) << text;
+    EXPECT_EQ(nlohmann::json::parse(text)["drives"][0]["disc"]["cdText"][0]["album"]["title"],
+              drive.disc->cdText->front().album.title);
 }
 
 TEST(WriteJson, NoDrivesIsAnEmptyList) {

@@ -64,6 +64,8 @@ Disc
   MusicBrainz ID: unknown
   MusicBrainz URL: unknown
   freedb ID: unknown
+  AccurateRip ID: unknown
+  CTDB TOC ID: unknown
 Tracks
     #  Session   Start     M:S:F  Length     M:S:F  Type  ISRC          Flags
     1        1     150  00:02:00   22350  04:58:00  audio USXYZ0000001  pre-emphasis, copy permitted
