@@ -79,15 +79,11 @@ void CdTextFieldLines(std::string& out, const std::string& indent,
 
 void CdTextSection(std::string& out,
                    const std::optional<std::vector<readers::CdTextBlock>>& blocks) {
+    if (!blocks || blocks->empty()) {
+        out += blocks ? "CD-TEXT: none\n" : "CD-TEXT: unknown\n";
+        return;
+    }
     out += "CD-TEXT\n";
-    if (!blocks) {
-        out += "  unknown\n";
-        return;
-    }
-    if (blocks->empty()) {
-        out += "  none\n";
-        return;
-    }
     for (const readers::CdTextBlock& block : *blocks) {
         out += "  Block " + std::to_string(block.block) + ": " +
                (block.languageCode ? readers::LanguageName(*block.languageCode) : kUnknown) + ", " +
@@ -138,9 +134,10 @@ void TrackSection(std::string& out, const DiscReport& disc) {
         out += TrackRow(std::to_string(track.number), Shown(track.session),
                         std::to_string(track.start), Msf(track.start), Shown(track.length),
                         track.length ? Msf(*track.length) : "", track.data ? "data" : "audio",
-                        track.isrc   ? *track.isrc
-                        : track.data ? "-"
-                                     : kUnknown,
+                        track.isrc           ? *track.isrc
+                        : track.data         ? "-"
+                        : track.isrcAnswered ? "none"
+                                             : kUnknown,
                         flags.empty() ? "-" : flags);
     }
 }
@@ -173,7 +170,7 @@ void DriveText(std::string& out, const DriveReport& drive) {
         Line(out, "Tracks",
              std::to_string(disc.firstTrack) + " to " + std::to_string(disc.lastTrack));
         Line(out, "Lead-out", std::to_string(disc.leadOut) + " (" + Msf(disc.leadOut) + ")");
-        Line(out, "MCN", disc.mcn ? *disc.mcn : std::string(kUnknown));
+        Line(out, "MCN", disc.mcn ? *disc.mcn : disc.mcnAnswered ? "none" : kUnknown);
         Line(out, "MusicBrainz ID", disc.ids ? disc.ids->musicbrainzId : kUnknown);
         Line(out, "MusicBrainz URL", disc.ids ? disc.ids->musicbrainzUrl : kUnknown);
         Line(out, "freedb ID", disc.ids ? disc.ids->freedbId : kUnknown);
