@@ -139,8 +139,8 @@ std::set<int> MissingOf(int number, const std::vector<mmc::CdTextPack>& packs) {
 }
 
 std::string Damage(int block, const std::set<int>& missing) {
-    std::string text = "block " + std::to_string(block) +
-                       (missing.size() == 1 ? ": pack " : ": packs ");
+    std::string text =
+        "block " + std::to_string(block) + (missing.size() == 1 ? ": pack " : ": packs ");
     bool first = true;
     for (const int sequence : missing) {
         text += (first ? "" : ", ") + std::to_string(sequence);
@@ -162,8 +162,7 @@ std::map<int, RawBlock> Collect(std::span<const mmc::CdTextPack> packs, CdText& 
         blocks[BlockOf(pack)].packs.push_back(pack);
     }
     if (badCrc > 0) {
-        result.damage.push_back(std::to_string(badCrc) +
-                                (badCrc == 1 ? " pack" : " packs") +
+        result.damage.push_back(std::to_string(badCrc) + (badCrc == 1 ? " pack" : " packs") +
                                 " with a bad CRC left out");
     }
     for (auto& [number, block] : blocks) {
@@ -199,8 +198,7 @@ std::vector<Run> RunsOf(const RawBlock& block, std::uint8_t type) {
                                pack.trackNumber & ~mmc::kPackExtensionBit,
                                (pack.blockAndPosition & mmc::kPackPositionMask) == 0});
         }
-        runs.back().bytes.append(reinterpret_cast<const char*>(pack.text.data()),
-                                 pack.text.size());
+        runs.back().bytes.append(reinterpret_cast<const char*>(pack.text.data()), pack.text.size());
         previous = pack.sequenceNumber;
     }
     return runs;
@@ -233,8 +231,9 @@ CdTextBlock DecodeBlock(int number, const RawBlock& raw,
     block.block = number;
     const std::optional<mmc::CdTextSizeInfo> size = SizeInfoOf(raw.packs);
     bool doubleByte = false;
-    if (const auto title = std::find_if(raw.packs.begin(), raw.packs.end(),
-                                        [](const auto& p) { return p.packType == mmc::kPackTitle; });
+    if (const auto title =
+            std::find_if(raw.packs.begin(), raw.packs.end(),
+                         [](const auto& p) { return p.packType == mmc::kPackTitle; });
         title != raw.packs.end()) {
         doubleByte = (title->blockAndPosition & mmc::kPackDoubleByteBit) != 0;
     }
@@ -356,8 +355,7 @@ ReadResult<CdText> DecodeCdTextBlocks(std::span<const std::uint8_t> reply) {
     return result;
 }
 
-ReadResult<CdText> ReadCdTextBlocks(aspi::CommandContext& context,
-                                    aspi::DeviceLocation location) {
+ReadResult<CdText> ReadCdTextBlocks(aspi::CommandContext& context, aspi::DeviceLocation location) {
     return SendAndDecode(context, location, kReadCdTextEveryBlock, kCdTextReplyBytes,
                          "ReadTOC format 5: error in IO", UnlessPlainToc(DecodeCdTextBlocks));
 }

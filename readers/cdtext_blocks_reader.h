@@ -63,6 +63,6 @@ struct CdText {
 [[nodiscard]] ReadResult<CdText> DecodeCdTextBlocks(std::span<const std::uint8_t> reply);
 
 [[nodiscard]] ReadResult<CdText> ReadCdTextBlocks(aspi::CommandContext& context,
-                                                 aspi::DeviceLocation location);
+                                                  aspi::DeviceLocation location);
 
 }  // namespace readers

@@ -20,20 +20,25 @@ bool IsPlainToc(std::span<const std::uint8_t> reply) {
         return false;
     }
     const std::size_t entries = header->lastTrack - header->firstTrack + 2;
-    if (header->dataLength.Get() != kTrackNumbersBytes + entries * sizeof(mmc::TocTrackDescriptor)) {
+    if (header->dataLength.Get() !=
+        kTrackNumbersBytes + entries * sizeof(mmc::TocTrackDescriptor)) {
         return false;
     }
-    for (std::size_t k = 0; k < entries; ++k) {
+    // A small reply area holds only the first descriptors: those must fit.
+    std::size_t k = 0;
+    for (; k < entries; ++k) {
         const auto entry = ReadWire<mmc::TocTrackDescriptor>(
             reply, sizeof(mmc::TocHeader) + k * sizeof(mmc::TocTrackDescriptor));
+        if (!entry) {
+            break;
+        }
         const std::size_t expected =
             k + 1 == entries ? mmc::kLeadOutTrackNumber : header->firstTrack + k;
-        if (!entry || entry->reserved1 != 0 || entry->reserved2 != 0 ||
-            entry->trackNumber != expected) {
+        if (entry->reserved1 != 0 || entry->reserved2 != 0 || entry->trackNumber != expected) {
             return false;
         }
     }
-    return true;
+    return k > 0;
 }
 
 }  // namespace readers

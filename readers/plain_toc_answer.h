@@ -11,8 +11,9 @@
 
 namespace readers {
 
-// A header of first and last track (1 to 99) and exactly one descriptor per track from the
-// first to the last, in order, then the lead-out's (0xAA), each with its reserved bytes zero.
+// A header of first and last track (1 to 99) whose data length counts one descriptor per track
+// and the lead-out's, and those descriptors in order (0xAA last), each with its reserved bytes
+// zero, as far as the reply area holds them.
 [[nodiscard]] bool IsPlainToc(std::span<const std::uint8_t> reply);
 
 // `decode`, unless the reply is the plain TOC: then the refusal that the drive lacks the format.

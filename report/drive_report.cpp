@@ -148,11 +148,9 @@ void ReadCodes(aspi::CommandContext& context, aspi::DeviceLocation location,
         if (track.data) {
             continue;
         }
-        if (const auto isrc =
-                TakeCode(context, location, drive,
-                         readers::ReadIsrc(context, location, track.number),
-                         "READ SUB-CHANNEL ISRC track " + std::to_string(track.number), "ISRC",
-                         errors)) {
+        if (const auto isrc = TakeCode(
+                context, location, drive, readers::ReadIsrc(context, location, track.number),
+                "READ SUB-CHANNEL ISRC track " + std::to_string(track.number), "ISRC", errors)) {
             track.isrc = *isrc;
             track.isrcAnswered = true;
         } else if (errors.back().refused) {
@@ -172,7 +170,8 @@ void ReadCdText(aspi::CommandContext& context, aspi::DeviceLocation location, Di
             disc.cdText.emplace();
             return;
         }
-        errors.push_back(Failure{std::string(kCommand), std::move(failure->text), failure->refused});
+        errors.push_back(
+            Failure{std::string(kCommand), std::move(failure->text), failure->refused});
         return;
     }
     auto& text = std::get<readers::CdText>(result);

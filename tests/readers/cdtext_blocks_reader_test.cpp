@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <algorithm>
 #include <cstdint>
-#include <span>
 #include <optional>
+#include <span>
 #include <string>
 #include <variant>
 #include <vector>
@@ -11,8 +11,8 @@
 
 #include "readers/cdtext_blocks_reader.h"
 #include "readers/plain_toc_answer.h"
-#include "wire/cd_text_crc.h"
 #include "tests/support/hex_fixture.h"
+#include "wire/cd_text_crc.h"
 
 namespace {
 
@@ -295,7 +295,10 @@ TEST(DecodeCdTextBlocks, AMissingOrDamagedPackLosesOnlyItsOwnTexts) {
         std::vector<Text> titles;      // album, tracks 1-3
         std::vector<Text> performers;  // album, tracks 1-3
     } cases[] = {
-        {"packs out of order", swapped, {}, {"Album", "First title", "Second", "Third one"},
+        {"packs out of order",
+         swapped,
+         {},
+         {"Album", "First title", "Second", "Third one"},
          {"Band", "Ann", "Ben", none}},
         {"a title pack missing",
          Without(ThreeTrackReply(), 1),
@@ -349,8 +352,11 @@ TEST(IsPlainToc, TellsThePlainTocFromTheFormatsAskedFor) {
         bool plain;
     } cases[] = {
         {"one data track", "00 12 01 01  00 14 01 00 00 00 02 00  00 14 AA 00 00 00 04 22", true},
-        {"two tracks from 2", "00 1A 02 03  00 10 02 00 00 00 02 00  00 10 03 00 00 01 02 00"
-                              "  00 10 AA 00 00 02 02 00", true},
+        {"two tracks from 2",
+         "00 1A 02 03  00 10 02 00 00 00 02 00  00 10 03 00 00 01 02 00"
+         "  00 10 AA 00 00 02 02 00",
+         true},
+        {"cut to the session information's area", "00 1A 01 02  00 10 01 00 00 00 02 00", true},
         {"a track missing", "00 12 01 02  00 14 01 00 00 00 02 00  00 14 AA 00 00 00 04 22", false},
         {"session information", "00 0A 01 01  00 14 01 00 00 00 02 00", false},
         {"a full TOC", "00 0D 01 01  01 14 00 A0 00 00 00 00 01 00 00", false},
