@@ -337,7 +337,7 @@ TEST(DecodeCdTextBlocks, AMissingOrDamagedPackLosesOnlyItsOwnTexts) {
 TEST(DecodeCdTextBlocks, AnMsJisBlockIsDoubleByteWithoutTheFlag) {
     PackWriter writer;
     writer.Stream(0x80, 0, "\x96\xe9\0\0\x82\xa0\0\0"s);  // no double-byte flag
-    writer.SizeInfo(0x80, 1, 1, "\x69");
+    writer.SizeInfo(0x80, 1, 1, std::string(1, 0x69));    // Japanese
     const Blocks blocks = Decode(writer.Reply());
     ASSERT_EQ(blocks.size(), 1U);
     EXPECT_EQ(blocks[0].album.title, "夜");
