@@ -29,12 +29,15 @@ void RequireFields(const readers::CdTextFields& fields) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const auto decoded = readers::DecodeCdTextBlocks(std::span(data, size));
-    const auto* blocks = std::get_if<std::vector<readers::CdTextBlock>>(&decoded);
-    if (blocks == nullptr) {
+    const auto* text = std::get_if<readers::CdText>(&decoded);
+    if (text == nullptr) {
         return 0;
     }
+    for (const std::string& damage : text->damage) {
+        fuzz::Require(text::IsValidUtf8(damage));
+    }
     int previousBlock = -1;
-    for (const readers::CdTextBlock& block : *blocks) {
+    for (const readers::CdTextBlock& block : text->blocks) {
         fuzz::Require(block.block > previousBlock && block.block <= 7);
         previousBlock = block.block;
         RequireFields(block.album);

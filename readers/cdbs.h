@@ -26,6 +26,11 @@ inline constexpr std::array<std::uint8_t, 10> kReadTocMsfFormat0 = {
 };
 static_assert((kReadTocMsfFormat0[7] << 8 | kReadTocMsfFormat0[8]) == sizeof(TocReply));
 
+// Asks only whether the drive is there and ready: it moves no data.
+inline constexpr std::array<std::uint8_t, 6> kTestUnitReady = {
+    mmc::kOpTestUnitReady, 0x00, 0x00, 0x00, 0x00, 0x00,
+};
+
 inline constexpr std::array<std::uint8_t, 6> kInquiry = {
     mmc::kOpInquiry,  // INQUIRY
     0x00,             // no EVPD: standard data
@@ -57,6 +62,8 @@ inline constexpr std::size_t kSubChannelReplyBytes = 24;
 inline constexpr std::size_t kConfigurationReplyBytes = 8 + 4 + 252;
 inline constexpr std::size_t kModeSenseReplyBytes = 512;
 inline constexpr std::size_t kDiscInformationReplyBytes = 34;
+// Eight blocks of 256 packs: each block may number its packs from 0 to 255.
+inline constexpr std::size_t kCdTextReplyBytes = 4 + 18 * 256 * 8;
 
 [[nodiscard]] constexpr std::uint8_t HighByte(std::size_t value) {
     return static_cast<std::uint8_t>(value >> 8);
@@ -88,6 +95,19 @@ inline constexpr std::array<std::uint8_t, 10> kReadSessionInfo = {
     0x00,                        // track or session number
     HighByte(kSessionInfoReplyBytes),
     LowByte(kSessionInfoReplyBytes),
+    0x00,  // control
+};
+
+inline constexpr std::array<std::uint8_t, 10> kReadCdTextEveryBlock = {
+    mmc::kOpReadToc,      // READ TOC/PMA/ATIP
+    mmc::kReadTocMsfBit,  // MSF
+    mmc::kTocFormatCdText,
+    0x00,  // reserved
+    0x00,  // reserved
+    0x00,  // reserved
+    0x00,  // starting track
+    HighByte(kCdTextReplyBytes),
+    LowByte(kCdTextReplyBytes),
     0x00,  // control
 };
 

@@ -1,14 +1,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "readers/cdtext_blocks_reader.h"
 
+#include <algorithm>
 #include <array>
+#include <cstring>
 #include <map>
+#include <set>
 #include <string_view>
 
 #include "readers/cdbs.h"
 #include "readers/cdtext_languages.h"
 #include "readers/cdtext_strings.h"
+#include "readers/plain_toc_answer.h"
 #include "readers/reply_bytes.h"
+#include "wire/cd_text_crc.h"
 #include "wire/cd_text_pack_types.h"
 #include "wire/mmc_layouts.h"
 
@@ -17,17 +22,6 @@ namespace {
 
 constexpr int kMaxTrack = 99;
 constexpr std::size_t kGenreCodeBytes = 2;
-
-// One pack type's text bytes of a block in walk order, and the track its first pack starts.
-struct Stream {
-    std::string bytes;
-    int firstTrack = 0;
-};
-
-struct RawBlock {
-    std::map<std::uint8_t, Stream> streams;  // by pack type
-    std::optional<bool> firstTitleDoubleByte;
-};
 
 using TextField = std::optional<std::string> CdTextFields::*;
 
@@ -40,6 +34,21 @@ constexpr std::array<std::pair<std::uint8_t, TextField>, 7> kTextFields = {{
     {mmc::kPackMessage, &CdTextFields::message},
     {mmc::kPackUpcIsrc, &CdTextFields::code},
 }};
+
+// The packs of one block in the order of their sequence numbers, and the numbers its size
+// information or its neighbours say it has but the reply lacks.
+struct RawBlock {
+    std::vector<mmc::CdTextPack> packs;
+    std::set<int> missing;
+};
+
+// A stretch of one pack type's packs with none missing between them: its bytes, the track its
+// first byte belongs to, and whether that byte is the start of its string.
+struct Run {
+    std::string bytes;
+    int firstTrack = 0;
+    bool startsString = true;
+};
 
 // UPC/EAN and ISRC are ASCII in every block, even a double-byte one.
 bool IsAlwaysSingleByte(std::uint8_t packType) {
@@ -66,79 +75,191 @@ CharacterCode ConverterFor(std::uint8_t code) {
     }
 }
 
-std::map<int, RawBlock> Walk(std::span<const mmc::CdTextPack> packs) {
-    std::map<int, RawBlock> blocks;
-    for (std::size_t e = 0; e < packs.size(); ++e) {
-        const mmc::CdTextPack& pack = packs[e];
-        if (pack.sequenceNumber != e) {
-            break;
-        }
-        if (pack.packType < mmc::kFirstPackType || pack.packType > mmc::kLastPackType) {
-            continue;
-        }
-        RawBlock& block =
-            blocks[pack.blockAndPosition >> mmc::kPackBlockShift & mmc::kPackBlockMask];
-        if (pack.packType == mmc::kPackTitle && !block.firstTitleDoubleByte) {
-            block.firstTitleDoubleByte = (pack.blockAndPosition & mmc::kPackDoubleByteBit) != 0;
-        }
-        auto [stream, added] = block.streams.try_emplace(pack.packType);
-        if (added) {
-            stream->second.firstTrack = pack.trackNumber & ~mmc::kPackExtensionBit;
-        }
-        stream->second.bytes.append(reinterpret_cast<const char*>(pack.text.data()),
-                                    pack.text.size());
-    }
-    return blocks;
+int BlockOf(const mmc::CdTextPack& pack) {
+    return pack.blockAndPosition >> mmc::kPackBlockShift & mmc::kPackBlockMask;
 }
 
-std::optional<mmc::CdTextSizeInfo> SizeInfoOf(const RawBlock& raw) {
-    const auto size = raw.streams.find(mmc::kPackSizeInfo);
-    if (size == raw.streams.end()) {
+// Drives that do not pass the CRC on give zeros in its place.
+bool CrcHolds(const mmc::CdTextPack& pack) {
+    if (pack.crc.Get() == 0) {
+        return true;
+    }
+    std::array<std::uint8_t, mmc::kCdTextCrcCoveredBytes> covered{};
+    std::memcpy(covered.data(), &pack, covered.size());
+    return mmc::CdTextPackCrc(covered) == pack.crc.Get();
+}
+
+// The three size-information packs, when all of them are there one after another.
+std::optional<mmc::CdTextSizeInfo> SizeInfoOf(const std::vector<mmc::CdTextPack>& packs) {
+    std::string bytes;
+    int next = -1;
+    for (const mmc::CdTextPack& pack : packs) {
+        if (pack.packType != mmc::kPackSizeInfo) {
+            continue;
+        }
+        if (next >= 0 && pack.sequenceNumber != next) {
+            return std::nullopt;
+        }
+        next = pack.sequenceNumber + 1;
+        bytes.append(reinterpret_cast<const char*>(pack.text.data()), pack.text.size());
+    }
+    if (bytes.size() != sizeof(mmc::CdTextSizeInfo)) {
         return std::nullopt;
     }
-    const auto& bytes = size->second.bytes;
     return ReadWire<mmc::CdTextSizeInfo>(
         std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()), 0);
 }
 
-// The strings of one stream by track number (0: the album), a TAB being the one before's.
-std::map<int, std::string> StringsOf(const Stream& stream, bool doubleByte, CdTextDecoder& decoder,
-                                     std::string_view tab) {
-    std::map<int, std::string> byTrack;
-    int track = stream.firstTrack;
-    std::optional<std::string> previous;
-    for (const std::string_view raw : EndedStrings(stream.bytes, doubleByte)) {
-        if (track > kMaxTrack) {
-            break;
+// The sequence numbers a block runs over: as its size information counts its packs and names
+// its last, and at least those the reply holds.
+std::set<int> MissingOf(int number, const std::vector<mmc::CdTextPack>& packs) {
+    int first = packs.front().sequenceNumber;
+    int last = packs.back().sequenceNumber;
+    if (const auto size = SizeInfoOf(packs)) {
+        int count = 0;
+        for (const std::uint8_t ofType : size->packCounts) {
+            count += ofType;
         }
-        std::string decoded = raw == tab && previous ? *previous : decoder.Decode(raw);
-        previous = decoded;
-        byTrack[track++] = std::move(decoded);
+        const int end = size->lastSequence[static_cast<std::size_t>(number)];
+        if (count > 0 && count - 1 <= end) {
+            first = std::min(first, end - count + 1);
+            last = std::max(last, end);
+        }
+    }
+    std::set<int> missing;
+    auto pack = packs.begin();
+    for (int sequence = first; sequence <= last; ++sequence) {
+        if (pack != packs.end() && pack->sequenceNumber == sequence) {
+            ++pack;
+        } else {
+            missing.insert(sequence);
+        }
+    }
+    return missing;
+}
+
+std::string Damage(int block, const std::set<int>& missing) {
+    std::string text =
+        "block " + std::to_string(block) + (missing.size() == 1 ? ": pack " : ": packs ");
+    bool first = true;
+    for (const int sequence : missing) {
+        text += (first ? "" : ", ") + std::to_string(sequence);
+        first = false;
+    }
+    return text + " missing; the texts they held are null";
+}
+
+// The packs by block, each in sequence order; packs whose CRC fails are counted and left out,
+// a sequence number given twice is taken once.
+std::map<int, RawBlock> Collect(std::span<const mmc::CdTextPack> packs, CdText& result) {
+    std::map<int, RawBlock> blocks;
+    int badCrc = 0;
+    for (const mmc::CdTextPack& pack : packs) {
+        if (!CrcHolds(pack)) {
+            ++badCrc;
+            continue;
+        }
+        blocks[BlockOf(pack)].packs.push_back(pack);
+    }
+    if (badCrc > 0) {
+        result.damage.push_back(std::to_string(badCrc) + (badCrc == 1 ? " pack" : " packs") +
+                                " with a bad CRC left out");
+    }
+    for (auto& [number, block] : blocks) {
+        auto& list = block.packs;
+        std::stable_sort(list.begin(), list.end(), [](const auto& a, const auto& b) {
+            return a.sequenceNumber < b.sequenceNumber;
+        });
+        list.erase(std::unique(list.begin(), list.end(),
+                               [](const auto& a, const auto& b) {
+                                   return a.sequenceNumber == b.sequenceNumber;
+                               }),
+                   list.end());
+        block.missing = MissingOf(number, list);
+        if (!block.missing.empty()) {
+            result.damage.push_back(Damage(number, block.missing));
+        }
+    }
+    return blocks;
+}
+
+// One pack type's packs of a block cut where packs are missing between them.
+std::vector<Run> RunsOf(const RawBlock& block, std::uint8_t type) {
+    std::vector<Run> runs;
+    int previous = -1;
+    for (const mmc::CdTextPack& pack : block.packs) {
+        if (pack.packType != type) {
+            continue;
+        }
+        const bool joined = previous >= 0 && block.missing.lower_bound(previous) ==
+                                                 block.missing.lower_bound(pack.sequenceNumber);
+        if (!joined) {
+            runs.push_back(Run{{},
+                               pack.trackNumber & ~mmc::kPackExtensionBit,
+                               (pack.blockAndPosition & mmc::kPackPositionMask) == 0});
+        }
+        runs.back().bytes.append(reinterpret_cast<const char*>(pack.text.data()), pack.text.size());
+        previous = pack.sequenceNumber;
+    }
+    return runs;
+}
+
+// The whole strings of one pack type by track number (0: the album), undecoded. A string whose
+// start or end was in a missing pack is left out; so is a TAB whose previous string was.
+std::map<int, std::string> RawStringsOf(const std::vector<Run>& runs, bool doubleByte) {
+    std::map<int, std::string> byTrack;
+    for (const Run& run : runs) {
+        int track = run.firstTrack;
+        bool whole = run.startsString;
+        for (const std::string_view raw : EndedStrings(run.bytes, doubleByte)) {
+            if (track > kMaxTrack) {
+                break;
+            }
+            if (whole) {
+                byTrack[track] = std::string(raw);
+            }
+            whole = true;
+            ++track;
+        }
     }
     return byTrack;
 }
 
-CdTextBlock DecodeBlock(int number, const RawBlock& raw) {
+CdTextBlock DecodeBlock(int number, const RawBlock& raw,
+                        const std::optional<mmc::CdTextSizeInfo>& anySize) {
     CdTextBlock block;
     block.block = number;
-    const std::optional<mmc::CdTextSizeInfo> size = SizeInfoOf(raw);
-    bool doubleByte = raw.firstTitleDoubleByte.value_or(false);
+    const std::optional<mmc::CdTextSizeInfo> size = SizeInfoOf(raw.packs);
+    bool doubleByte = false;
+    if (const auto title =
+            std::find_if(raw.packs.begin(), raw.packs.end(),
+                         [](const auto& p) { return p.packType == mmc::kPackTitle; });
+        title != raw.packs.end()) {
+        doubleByte = (title->blockAndPosition & mmc::kPackDoubleByteBit) != 0;
+    }
     if (size) {
-        block.languageCode = size->language[static_cast<std::size_t>(number)];
         block.characterCode = size->characterCode;
         doubleByte = IsDoubleByteCode(size->characterCode);
     } else {
         block.characterCode = doubleByte ? mmc::kCharacterCodeMsJis : mmc::kCharacterCodeIso8859_1;
+    }
+    // Every block's size information names the languages of all eight.
+    if (const auto& languages = size ? size : anySize) {
+        block.languageCode = languages->language[static_cast<std::size_t>(number)];
+    }
+
+    std::map<std::uint8_t, std::map<int, std::string>> strings;
+    for (std::uint8_t type = mmc::kPackTitle; type <= mmc::kPackUpcIsrc; ++type) {
+        strings[type] = RawStringsOf(RunsOf(raw, type), doubleByte && !IsAlwaysSingleByte(type));
     }
 
     // Whether the block's own texts are UTF-8 is judged over all of them at once.
     bool utf8 = false;
     if (block.characterCode == mmc::kCharacterCodeIso8859_1) {
         std::vector<std::string_view> texts;
-        for (const auto& [type, stream] : raw.streams) {
-            if (type <= mmc::kPackMessage) {
-                const auto strings = EndedStrings(stream.bytes, false);
-                texts.insert(texts.end(), strings.begin(), strings.end());
+        for (std::uint8_t type = mmc::kPackTitle; type <= mmc::kPackMessage; ++type) {
+            for (const auto& [track, text] : strings[type]) {
+                texts.push_back(text);
             }
         }
         utf8 = IsUtf8Block({&texts});
@@ -148,36 +269,40 @@ CdTextBlock DecodeBlock(int number, const RawBlock& raw) {
 
     std::map<int, CdTextFields> tracks;
     for (const auto& [type, field] : kTextFields) {
-        const auto stream = raw.streams.find(type);
-        if (stream == raw.streams.end()) {
-            continue;
-        }
         const bool ascii = IsAlwaysSingleByte(type);
         const bool wide = doubleByte && !ascii;
-        const auto strings =
-            StringsOf(stream->second, wide, ascii ? asciiDecoder : decoder, wide ? "\t\t" : "\t");
-        for (const auto& [track, text] : strings) {
+        const std::string_view tab = wide ? "\t\t" : "\t";
+        std::optional<std::string> previous;
+        int previousTrack = -1;
+        for (const auto& [track, rawText] : strings[type]) {
+            std::optional<std::string> text;
+            if (rawText != tab) {
+                text = (ascii ? asciiDecoder : decoder).Decode(rawText);
+            } else if (previous && previousTrack == track - 1) {
+                text = previous;
+            }
+            previous = text;
+            previousTrack = track;
             // Empty strings cannot be told from the padding of the last pack: no text.
-            if (!text.empty()) {
-                (track == 0 ? block.album : tracks[track]).*field = text;
+            if (text && !text->empty()) {
+                (track == 0 ? block.album : tracks[track]).*field = *text;
             }
         }
     }
-    if (const auto disc = raw.streams.find(mmc::kPackDiscId); disc != raw.streams.end()) {
-        const auto strings = EndedStrings(disc->second.bytes, false);
-        if (!strings.empty() && !strings.front().empty()) {
-            block.discId = asciiDecoder.Decode(strings.front());
-        }
+    const auto& discIds = strings[mmc::kPackDiscId];
+    if (const auto disc = discIds.find(0); disc != discIds.end() && !disc->second.empty()) {
+        block.discId = asciiDecoder.Decode(disc->second);
     }
-    if (const auto genre = raw.streams.find(mmc::kPackGenre);
-        genre != raw.streams.end() && genre->second.bytes.size() >= kGenreCodeBytes) {
-        const std::string& bytes = genre->second.bytes;
+    if (const auto runs = RunsOf(raw, mmc::kPackGenre);
+        runs.size() == 1 && runs.front().startsString &&
+        runs.front().bytes.size() >= kGenreCodeBytes) {
+        const std::string& bytes = runs.front().bytes;
         const auto code = static_cast<std::uint16_t>(static_cast<std::uint8_t>(bytes[0]) << 8 |
                                                      static_cast<std::uint8_t>(bytes[1]));
-        const auto strings = EndedStrings(std::string_view(bytes).substr(kGenreCodeBytes), false);
+        const auto texts = EndedStrings(std::string_view(bytes).substr(kGenreCodeBytes), false);
         block.genre =
             CdTextGenre{code, GenreName(code),
-                        strings.empty() ? std::string() : asciiDecoder.Decode(strings.front())};
+                        texts.empty() ? std::string() : asciiDecoder.Decode(texts.front())};
     }
 
     // With usable size information the disc says which tracks it has; strings past the last
@@ -199,7 +324,7 @@ CdTextBlock DecodeBlock(int number, const RawBlock& raw) {
 
 }  // namespace
 
-ReadResult<std::vector<CdTextBlock>> DecodeCdTextBlocks(std::span<const std::uint8_t> reply) {
+ReadResult<CdText> DecodeCdTextBlocks(std::span<const std::uint8_t> reply) {
     const auto header = ReadWire<mmc::CdTextHeader>(reply, 0);
     if (!header || header->dataLength.Get() < sizeof(header->reserved)) {
         return Invalid("invalid reply (no CD-TEXT header)");
@@ -212,19 +337,27 @@ ReadResult<std::vector<CdTextBlock>> DecodeCdTextBlocks(std::span<const std::uin
         if (!pack) {
             break;
         }
-        packs.push_back(*pack);
+        if (pack->packType >= mmc::kFirstPackType && pack->packType <= mmc::kLastPackType) {
+            packs.push_back(*pack);
+        }
     }
-    std::vector<CdTextBlock> blocks;
-    for (const auto& [number, raw] : Walk(packs)) {
-        blocks.push_back(DecodeBlock(number, raw));
+    CdText result;
+    const std::map<int, RawBlock> blocks = Collect(packs, result);
+    std::optional<mmc::CdTextSizeInfo> anySize;
+    for (const auto& [number, raw] : blocks) {
+        if (!anySize) {
+            anySize = SizeInfoOf(raw.packs);
+        }
     }
-    return blocks;
+    for (const auto& [number, raw] : blocks) {
+        result.blocks.push_back(DecodeBlock(number, raw, anySize));
+    }
+    return result;
 }
 
-ReadResult<std::vector<CdTextBlock>> ReadCdTextBlocks(aspi::CommandContext& context,
-                                                      aspi::DeviceLocation location) {
-    return SendAndDecode(context, location, kReadTocMsfFormat5, sizeof(CdTextReply),
-                         "ReadTOC format 5: error in IO", DecodeCdTextBlocks);
+ReadResult<CdText> ReadCdTextBlocks(aspi::CommandContext& context, aspi::DeviceLocation location) {
+    return SendAndDecode(context, location, kReadCdTextEveryBlock, kCdTextReplyBytes,
+                         "ReadTOC format 5: error in IO", UnlessPlainToc(DecodeCdTextBlocks));
 }
 
 }  // namespace readers

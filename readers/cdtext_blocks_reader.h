@@ -47,14 +47,22 @@ struct CdTextBlock {
     std::optional<CdTextGenre> genre;
 };
 
-// Blocks in their order; none for a reply without CD-TEXT packs. The walk ends at the data
-// length or at the first pack out of sequence; a TAB string repeats the previous track's text
-// (the album's for the first track); an ISO-8859-1 block whose strings are all UTF-8 is read
-// as UTF-8.
-[[nodiscard]] ReadResult<std::vector<CdTextBlock>> DecodeCdTextBlocks(
-    std::span<const std::uint8_t> reply);
+// The blocks in their order, and what the reply lost in words: packs missing from a block's
+// sequence, packs whose CRC fails (left out). A text a lost pack held is absent; the rest of
+// its block stands.
+struct CdText {
+    std::vector<CdTextBlock> blocks;
+    std::vector<std::string> damage;
+};
 
-[[nodiscard]] ReadResult<std::vector<CdTextBlock>> ReadCdTextBlocks(aspi::CommandContext& context,
-                                                                    aspi::DeviceLocation location);
+// No blocks for a reply without CD-TEXT packs. Each block's packs are taken in the order of
+// their sequence numbers, whether those start again in every block or run on across blocks;
+// the walk ends at the data length. A TAB string repeats the previous track's text (the
+// album's for the first track); an ISO-8859-1 block whose strings are all UTF-8 is read as
+// UTF-8; a block is single- or double-byte as its size information says.
+[[nodiscard]] ReadResult<CdText> DecodeCdTextBlocks(std::span<const std::uint8_t> reply);
+
+[[nodiscard]] ReadResult<CdText> ReadCdTextBlocks(aspi::CommandContext& context,
+                                                  aspi::DeviceLocation location);
 
 }  // namespace readers

@@ -10,6 +10,25 @@
 #include "wire/srb.h"
 
 namespace readers {
+namespace {
+
+bool IsTransportFailure(const aspi::CommandOutcome& outcome) {
+    if (outcome.targStat == aspi::STATUS_CHKCOND) {
+        return false;
+    }
+    switch (outcome.haStat) {
+        case aspi::HASTAT_DO_DU:
+        case aspi::HASTAT_BUS_FREE:
+        case aspi::HASTAT_PHASE_ERR:
+        case aspi::HASTAT_PARITY_ERROR:
+        case aspi::HASTAT_KERNEL_IO_ERROR:
+            return true;
+        default:
+            return false;
+    }
+}
+
+}  // namespace
 
 ReadResult<std::vector<std::uint8_t>> SendForReply(aspi::CommandContext& context,
                                                    aspi::DeviceLocation location,
@@ -32,7 +51,8 @@ ReadResult<std::vector<std::uint8_t>> SendForReply(aspi::CommandContext& context
         const bool refused =
             outcome.targStat == aspi::STATUS_CHKCOND &&
             (outcome.senseKey & scsi::kSenseKeyMask) == scsi::kSenseKeyIllegalRequest;
-        return ReadFailure{aspi::FormatOutcomeValues(outcome), refused};
+        return ReadFailure{aspi::FormatOutcomeValues(outcome), refused,
+                           IsTransportFailure(outcome)};
     }
     std::vector<std::uint8_t> copy(reply.size());
     std::transform(reply.begin(), reply.end(), copy.begin(),

@@ -24,6 +24,11 @@ struct ReadFailure {
     // The drive answered ILLEGAL REQUEST: it has no such command, or not for this disc. That
     // leaves the value unknown but is no failure of the read.
     bool refused = false;
+    // The host adapter or the link failed the command, with no word from the drive and no
+    // timeout: some bridges and emulated drives fail a command they do not have that way.
+    bool transportFailed = false;
+    // The drive answered with another format than asked for: it does not have this one.
+    bool otherFormat = false;
 };
 
 // What a reader gives: its value, or why there is none.

@@ -6,6 +6,7 @@
 
 #include "readers/cdbs.h"
 #include "readers/msf.h"
+#include "readers/plain_toc_answer.h"
 #include "readers/reply_bytes.h"
 #include "wire/mmc_session_layouts.h"
 
@@ -113,13 +114,13 @@ ReadResult<SessionInfo> DecodeSessionInfo(std::span<const std::uint8_t> reply) {
 
 ReadResult<FullToc> ReadFullToc(aspi::CommandContext& context, aspi::DeviceLocation location) {
     return SendAndDecode(context, location, kReadFullToc, kFullTocReplyBytes,
-                         "ReadTOC format 2: error in IO", DecodeFullToc);
+                         "ReadTOC format 2: error in IO", UnlessPlainToc(DecodeFullToc));
 }
 
 ReadResult<SessionInfo> ReadSessionInfo(aspi::CommandContext& context,
                                         aspi::DeviceLocation location) {
     return SendAndDecode(context, location, kReadSessionInfo, kSessionInfoReplyBytes,
-                         "ReadTOC format 1: error in IO", DecodeSessionInfo);
+                         "ReadTOC format 1: error in IO", UnlessPlainToc(DecodeSessionInfo));
 }
 
 }  // namespace readers

@@ -93,11 +93,52 @@ void ReadAbilities(aspi::CommandContext& context, aspi::DeviceLocation location,
     }
 }
 
-void ReadCodes(aspi::CommandContext& context, aspi::DeviceLocation location, DiscReport& disc,
-               std::vector<Failure>& errors) {
-    if (const auto mcn =
-            Take(readers::ReadMcn(context, location), "READ SUB-CHANNEL MCN", errors)) {
+bool ReportsNoReading(const DriveReport& drive, std::string_view what) {
+    return drive.reads &&
+           std::find(drive.reads->begin(), drive.reads->end(), what) == drive.reads->end();
+}
+
+// A READ SUB-CHANNEL that the link failed, with no word from the drive, is taken as the drive
+// (or its bridge) not having the command when the drive says it cannot read the code, or when
+// it answers right after: the link is sound, so the command was what failed.
+void TakeTransportFailureAsRefusal(aspi::CommandContext& context, aspi::DeviceLocation location,
+                                   const DriveReport& drive, std::string_view ability,
+                                   Failure& failure) {
+    if (!ReportsNoReading(drive, ability)) {
+        const auto ready = readers::SendForReply(context, location, readers::kTestUnitReady, 0,
+                                                 "TestUnitReady: error in IO");
+        if (std::holds_alternative<readers::ReadFailure>(ready)) {
+            return;
+        }
+        failure.text += ", and the drive answers TEST UNIT READY right after";
+    } else {
+        failure.text += " on a drive that reports no " + std::string(ability) + " reading";
+    }
+    failure.refused = true;
+}
+
+// The code, none, or nothing and the failure in the drive's errors; a failure the link gave is
+// judged as above.
+std::optional<std::optional<std::string>> TakeCode(
+    aspi::CommandContext& context, aspi::DeviceLocation location, const DriveReport& drive,
+    readers::ReadResult<std::optional<std::string>> result, std::string command,
+    std::string_view ability, std::vector<Failure>& errors) {
+    if (auto* failure = std::get_if<readers::ReadFailure>(&result)) {
+        errors.push_back(Failure{std::move(command), std::move(failure->text), failure->refused});
+        if (failure->transportFailed) {
+            TakeTransportFailureAsRefusal(context, location, drive, ability, errors.back());
+        }
+        return std::nullopt;
+    }
+    return std::get<std::optional<std::string>>(std::move(result));
+}
+
+void ReadCodes(aspi::CommandContext& context, aspi::DeviceLocation location,
+               const DriveReport& drive, DiscReport& disc, std::vector<Failure>& errors) {
+    if (const auto mcn = TakeCode(context, location, drive, readers::ReadMcn(context, location),
+                                  "READ SUB-CHANNEL MCN", "UPC", errors)) {
         disc.mcn = *mcn;
+        disc.mcnAnswered = true;
     } else if (errors.back().refused) {
         // A drive without READ SUB-CHANNEL would refuse each track the same way.
         return;
@@ -107,14 +148,37 @@ void ReadCodes(aspi::CommandContext& context, aspi::DeviceLocation location, Dis
         if (track.data) {
             continue;
         }
-        if (const auto isrc =
-                Take(readers::ReadIsrc(context, location, track.number),
-                     "READ SUB-CHANNEL ISRC track " + std::to_string(track.number), errors)) {
+        if (const auto isrc = TakeCode(
+                context, location, drive, readers::ReadIsrc(context, location, track.number),
+                "READ SUB-CHANNEL ISRC track " + std::to_string(track.number), "ISRC", errors)) {
             track.isrc = *isrc;
+            track.isrcAnswered = true;
         } else if (errors.back().refused) {
             return;
         }
     }
+}
+
+// A drive refuses READ TOC format 5 for a disc without CD-TEXT; one that answers with the plain
+// TOC does not have the format, which leaves the CD-TEXT unknown.
+void ReadCdText(aspi::CommandContext& context, aspi::DeviceLocation location, DiscReport& disc,
+                std::vector<Failure>& errors) {
+    constexpr std::string_view kCommand = "READ TOC format 5";
+    auto result = readers::ReadCdTextBlocks(context, location);
+    if (auto* failure = std::get_if<readers::ReadFailure>(&result)) {
+        if (failure->refused && !failure->otherFormat) {
+            disc.cdText.emplace();
+            return;
+        }
+        errors.push_back(
+            Failure{std::string(kCommand), std::move(failure->text), failure->refused});
+        return;
+    }
+    auto& text = std::get<readers::CdText>(result);
+    for (std::string& damage : text.damage) {
+        errors.push_back(Failure{std::string(kCommand), std::move(damage), false});
+    }
+    disc.cdText = std::move(text.blocks);
 }
 
 }  // namespace
@@ -189,10 +253,9 @@ DriveReport ReadDriveReport(aspi::CommandContext& context, aspi::DeviceLocation 
             Take(readers::ReadSessionInfo(context, location), "READ TOC format 1", drive.errors);
     }
     DiscReport disc = AssembleDisc(readings);
-    ReadCodes(context, location, disc, drive.errors);
+    ReadCodes(context, location, drive, disc, drive.errors);
     disc.ids = ComputeDiscIds(disc);
-    disc.cdText =
-        Take(readers::ReadCdTextBlocks(context, location), "READ TOC format 5", drive.errors);
+    ReadCdText(context, location, disc, drive.errors);
     drive.disc = std::move(disc);
     return drive;
 }

@@ -84,7 +84,12 @@ constexpr LineField<Disc> kDiscFields[] = {
      [](const Disc& d) {
          return std::optional(std::to_string(d.leadOut) + " (" + Msf(d.leadOut) + ")");
      }},
-    {"mcn", [](const Disc& d) { return Of(d.mcn); }, "MCN", kDisc},
+    {"mcn", [](const Disc& d) { return Of(d.mcn); }, "MCN", kDisc, "",
+     [](const Disc& d) {
+         return std::optional(d.mcn           ? *d.mcn
+                              : d.mcnAnswered ? std::string("none")
+                                              : std::string("unknown"));
+     }},
     {"musicbrainzId", [](const Disc& d) { return IdOf(d, &DiscIds::musicbrainzId); },
      "MusicBrainz ID", kDisc},
     {"musicbrainzUrl", [](const Disc& d) { return IdOf(d, &DiscIds::musicbrainzUrl); },
@@ -115,7 +120,14 @@ constexpr TrackField kTrackFields[] = {
     {"copyPermitted", [](const Track& t) { return Of(t.copyPermitted); }},
     {"isrc", [](const Track& t) { return Of(t.isrc); }, "ISRC", 14, kLeft,
      // A data track has no ISRC to ask for.
-     [](const Track& t) { return t.data && !t.isrc ? FieldValue{std::string("-")} : Of(t.isrc); }},
+     [](const Track& t) {
+         if (t.isrc) {
+             return FieldValue{*t.isrc};
+         }
+         return t.data           ? FieldValue{std::string("-")}
+                : t.isrcAnswered ? FieldValue{std::string("none")}
+                                 : FieldValue{};
+     }},
     {"", Flags, "Flags", 0, kLeft},
 };
 

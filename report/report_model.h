@@ -28,6 +28,7 @@ struct TrackReport {
     bool copyPermitted = false;
     std::optional<bool> fourChannel;  // audio tracks only
     std::optional<std::string> isrc;
+    bool isrcAnswered = false;  // the drive answered for it: without a code, the track has none
 };
 
 struct DiscIds {
@@ -46,9 +47,10 @@ struct DiscReport {
     int lastTrack = 0;
     std::uint32_t leadOut = 0;
     std::optional<std::string> mcn;
+    bool mcnAnswered = false;  // the drive answered for it: without a code, the disc has none
     std::optional<DiscIds> ids;
     std::vector<TrackReport> tracks;
-    std::optional<std::vector<readers::CdTextBlock>> cdText;
+    std::optional<std::vector<readers::CdTextBlock>> cdText;  // empty: the disc has none
 };
 
 struct DriveReport {

@@ -88,15 +88,11 @@ void CdTextFieldLines(std::string& out, const std::string& indent,
 
 void CdTextSection(std::string& out,
                    const std::optional<std::vector<readers::CdTextBlock>>& blocks) {
+    if (!blocks || blocks->empty()) {
+        out += blocks ? "CD-TEXT: none\n" : "CD-TEXT: unknown\n";
+        return;
+    }
     out += "CD-TEXT\n";
-    if (!blocks) {
-        out += "  unknown\n";
-        return;
-    }
-    if (blocks->empty()) {
-        out += "  none\n";
-        return;
-    }
     for (const readers::CdTextBlock& block : *blocks) {
         out += "  Block " + std::to_string(block.block) + ": " +
                (block.languageCode ? readers::LanguageName(*block.languageCode) : kUnknown) + ", " +

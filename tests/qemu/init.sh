@@ -115,8 +115,7 @@ if [ "$(option compare)" = 1 ]; then
         echo "$(basename "$(readlink -f "/sys/class/block/${node#/dev/}/device")") $node"
     done | sort -t: -n -k1,1 -k3,3 | head -n 1)
     node=${first#* }
-    # A whole run of each, interleaved; the report exits 5 when a command failed (QEMU's drives
-    # refuse some), which is still a whole run.
+    # A whole run of each, interleaved.
     timeout 300 su -p -s /bin/sh "$user" -c "exec /opt/tocinfo/bin/run_timed 10 5 \
         '/opt/tocinfo/bin/tocinfo-report --json' 1 '/opt/cdinfo/cd-info --no-header --no-cddb -A -C $node'" \
         > /tmp/timing 2>&1

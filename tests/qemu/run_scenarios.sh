@@ -281,7 +281,8 @@ CD-Text: $refused"
             ;;
         report_vs_cd_info)
             # The report and cd-info on a virtio-scsi, an ATAPI and a USB drive in one boot,
-            # compared field by field; then both timed on the first drive.
+            # compared field by field, the report exiting 0 on their healthy discs; then both
+            # timed on the first drive.
             devices=3
             runs=0
             compare=1
@@ -414,8 +415,8 @@ for scenario in $scenarios; do
         run=$((run + 1))
     done
     if [ "$compare" -eq 1 ]; then
-        grep -qx '==== report exit [05]' "$log.txt" ||
-            problems="$problems the report did not exit 0 or 5;"
+        grep -qx '==== report exit 0' "$log.txt" ||
+            problems="$problems the report did not exit 0;"
         python3 "$here/compare_cd_info.py" "$log.txt" > "$work/compare" 2>&1 ||
             problems="$problems the report and cd-info differ;"
         cat "$work/compare"

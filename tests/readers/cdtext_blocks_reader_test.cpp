@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include <algorithm>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <variant>
 #include <vector>
@@ -8,7 +10,9 @@
 #include <gtest/gtest.h>
 
 #include "readers/cdtext_blocks_reader.h"
+#include "readers/plain_toc_answer.h"
 #include "tests/support/hex_fixture.h"
+#include "wire/cd_text_crc.h"
 
 namespace {
 
@@ -19,34 +23,62 @@ using readers::DecodeCdTextBlocks;
 using Blocks = std::vector<CdTextBlock>;
 using Text = std::optional<std::string>;
 
-// Packs as an encoder writes them: each stream cut into 12-byte packs, sequence numbers running
-// on over every block, the header's data length counting them all. CRCs stay zero: they are not
-// checked.
+// Packs as an encoder writes them: each stream cut into 12-byte packs, each pack with the track
+// of its first byte and how many characters of that string came before, its CRC, and sequence
+// numbers running on over every block (or, with NumberEachBlock, from 0 in each), the header's
+// data length counting them all.
 class PackWriter {
   public:
     void Stream(std::uint8_t type, std::uint8_t firstTrack, const std::string& bytes,
                 std::uint8_t block = 0, bool doubleByte = false) {
+        const std::size_t unit = doubleByte ? 2 : 1;
+        std::uint8_t track = firstTrack;
+        std::size_t position = 0;  // bytes of the current string before this pack
         for (std::size_t offset = 0; offset < bytes.size(); offset += 12) {
+            if (m_lastBlock != block) {
+                m_lastBlock = block;
+                if (m_eachBlock) {
+                    m_sequence = 0;
+                }
+            }
             std::vector<std::uint8_t> pack(18, 0);
             pack[0] = type;
-            pack[1] = firstTrack;
-            pack[2] = static_cast<std::uint8_t>(m_packs.size() / 18);
-            pack[3] = static_cast<std::uint8_t>((doubleByte ? 0x80 : 0) | block << 4);
+            pack[1] = track;
+            pack[2] = m_sequence++;
+            pack[3] = static_cast<std::uint8_t>((doubleByte ? 0x80 : 0) | block << 4 |
+                                                std::min<std::size_t>(position / unit, 15));
             const std::string text = bytes.substr(offset, 12);
             std::copy(text.begin(), text.end(), pack.begin() + 4);
+            for (std::size_t i = 0; i + unit <= text.size(); i += unit) {
+                if (text[i] == 0 && text[i + unit - 1] == 0) {
+                    ++track;
+                    position = 0;
+                } else {
+                    position += unit;
+                }
+            }
+            const std::uint16_t crc =
+                mmc::CdTextPackCrc(std::span<const std::uint8_t, 16>(pack.data(), 16));
+            pack[16] = static_cast<std::uint8_t>(crc >> 8);
+            pack[17] = static_cast<std::uint8_t>(crc);
             m_packs.insert(m_packs.end(), pack.begin(), pack.end());
         }
     }
-    // The three size-information packs: code, first and last track, languages of blocks 0-7.
+    // The three size-information packs: code, first and last track, the pack counts of this
+    // block, the last sequence numbers and the languages of blocks 0-7.
     void SizeInfo(std::uint8_t code, std::uint8_t first, std::uint8_t last,
-                  const std::string& languages, std::uint8_t block = 0) {
+                  const std::string& languages, std::uint8_t block = 0,
+                  const std::string& lastSequences = "", const std::string& counts = "") {
         std::string bytes(36, '\0');
         bytes[0] = static_cast<char>(code);
         bytes[1] = static_cast<char>(first);
         bytes[2] = static_cast<char>(last);
+        bytes.replace(4, counts.size(), counts);
+        bytes.replace(20, lastSequences.size(), lastSequences);
         bytes.replace(28, languages.size(), languages);
         Stream(0x8F, 0, bytes, block);
     }
+    void NumberEachBlock() { m_eachBlock = true; }
     [[nodiscard]] std::vector<std::uint8_t> Reply() const {
         std::vector<std::uint8_t> reply(4 + 256 * 18, 0);
         const std::size_t length = m_packs.size() + 2;
@@ -58,15 +90,27 @@ class PackWriter {
 
   private:
     std::vector<std::uint8_t> m_packs;
+    std::uint8_t m_sequence = 0;
+    int m_lastBlock = -1;
+    bool m_eachBlock = false;
 };
 
-Blocks Decode(const std::vector<std::uint8_t>& reply) {
+readers::CdText DecodeText(const std::vector<std::uint8_t>& reply) {
     auto decoded = DecodeCdTextBlocks(reply);
     if (auto* problem = std::get_if<readers::ReadFailure>(&decoded)) {
         ADD_FAILURE() << problem->text;
         return {};
     }
-    return std::get<Blocks>(std::move(decoded));
+    return std::get<readers::CdText>(std::move(decoded));
+}
+
+// The blocks of a reply that lost nothing.
+Blocks Decode(const std::vector<std::uint8_t>& reply) {
+    readers::CdText text = DecodeText(reply);
+    for (const std::string& damage : text.damage) {
+        ADD_FAILURE() << damage;
+    }
+    return std::move(text.blocks);
 }
 
 TEST(DecodeCdTextBlocks, ReadsEveryFieldOfTheAlbumAndEachTrack) {
@@ -165,25 +209,163 @@ TEST(DecodeCdTextBlocks, TextsInEachBlocksCharacterCode) {
     EXPECT_TRUE(plain[0].tracks.empty());
 }
 
-TEST(DecodeCdTextBlocks, TheWalkEndsAtTheDataLengthOrASequenceGap) {
+TEST(DecodeCdTextBlocks, TheWalkEndsAtTheDataLength) {
     PackWriter writer;
     writer.Stream(0x80, 0, "Album\0Track one\0"s);
     std::vector<std::uint8_t> reply = writer.Reply();
     reply[1] = 2 + 18;  // only the first pack counted
-    Blocks blocks = Decode(reply);
+    const Blocks blocks = Decode(reply);
     ASSERT_EQ(blocks.size(), 1U);
     EXPECT_EQ(blocks[0].album.title, "Album");
     EXPECT_TRUE(blocks[0].tracks.empty()) << "the unended title of the uncounted pack is dropped";
 
-    reply = writer.Reply();
-    reply[4 + 18 + 2] = 7;  // the second pack's sequence number
-    blocks = Decode(reply);
-    ASSERT_EQ(blocks.size(), 1U);
-    EXPECT_TRUE(blocks[0].tracks.empty());
-
     EXPECT_TRUE(Decode(PackWriter().Reply()).empty()) << "no packs, no CD-TEXT";
     EXPECT_TRUE(std::holds_alternative<readers::ReadFailure>(
         DecodeCdTextBlocks(testing_support::HexBytes("00 01 00"))));
+}
+
+TEST(DecodeCdTextBlocks, EightBlocksWhetherNumberedEachOrRunOn) {
+    const std::string languages = "\x09\x08\x0A\x0F\x15\x1B\x69\x75";
+    for (const bool eachBlock : {true, false}) {
+        SCOPED_TRACE(eachBlock ? "numbered from 0 in each block" : "numbered on across blocks");
+        PackWriter writer;
+        if (eachBlock) {
+            writer.NumberEachBlock();
+        }
+        std::string lastSequences;
+        for (int b = 0; b < 8; ++b) {
+            lastSequences += static_cast<char>(eachBlock ? 3 : 4 * b + 3);
+        }
+        std::string counts(16, '\0');
+        counts[0] = 1;   // one title pack
+        counts[15] = 3;  // three size-information packs
+        for (std::uint8_t b = 0; b < 8; ++b) {
+            writer.Stream(0x80, 0, "Album " + std::to_string(b) + "\0T\0"s, b);
+            writer.SizeInfo(0x00, 1, 1, languages, b, lastSequences, counts);
+        }
+        const readers::CdText text = DecodeText(writer.Reply());
+        EXPECT_TRUE(text.damage.empty());
+        ASSERT_EQ(text.blocks.size(), 8U);
+        for (std::size_t b = 0; b < 8; ++b) {
+            EXPECT_EQ(text.blocks[b].block, static_cast<int>(b));
+            EXPECT_EQ(text.blocks[b].languageCode, static_cast<std::uint8_t>(languages[b]));
+            EXPECT_EQ(text.blocks[b].album.title, "Album " + std::to_string(b));
+            ASSERT_EQ(text.blocks[b].tracks.size(), 1U);
+            EXPECT_EQ(text.blocks[b].tracks[0].fields.title, "T");
+        }
+    }
+}
+
+// Titles over packs 0-2 (the album's in pack 0, track 1's from pack 0 into 1, track 2's from
+// pack 1 into 2, track 3's in pack 2), performers in pack 3, size information in packs 4-6.
+std::vector<std::uint8_t> ThreeTrackReply() {
+    PackWriter writer;
+    writer.Stream(0x80, 0, "Album\0First title\0Second\0Third one\0"s);
+    writer.Stream(0x81, 0, "Band\0Ann\0Ben\0"s);
+    std::string counts(16, '\0');
+    counts[0] = 3;
+    counts[1] = 1;
+    counts[15] = 3;
+    writer.SizeInfo(0x00, 1, 3, "\x09", 0, "\x06", counts);
+    return writer.Reply();
+}
+
+constexpr std::size_t kPackBytes = 18;
+
+std::vector<std::uint8_t> Without(std::vector<std::uint8_t> reply, std::size_t pack) {
+    const auto at = reply.begin() + static_cast<std::ptrdiff_t>(4 + pack * kPackBytes);
+    reply.erase(at, at + static_cast<std::ptrdiff_t>(kPackBytes));
+    const std::size_t length = (reply[0] << 8 | reply[1]) - kPackBytes;
+    reply[0] = static_cast<std::uint8_t>(length >> 8);
+    reply[1] = static_cast<std::uint8_t>(length);
+    return reply;
+}
+
+TEST(DecodeCdTextBlocks, AMissingOrDamagedPackLosesOnlyItsOwnTexts) {
+    std::vector<std::uint8_t> swapped = ThreeTrackReply();
+    std::swap_ranges(swapped.begin() + 4 + kPackBytes, swapped.begin() + 4 + 2 * kPackBytes,
+                     swapped.begin() + 4 + 2 * kPackBytes);
+    std::vector<std::uint8_t> badCrc = ThreeTrackReply();
+    badCrc[4 + kPackBytes + 5] ^= 0x20;  // a text byte of pack 1
+    const Text none;
+    const struct {
+        const char* name;
+        std::vector<std::uint8_t> reply;
+        std::vector<std::string> damage;
+        std::vector<Text> titles;      // album, tracks 1-3
+        std::vector<Text> performers;  // album, tracks 1-3
+    } cases[] = {
+        {"packs out of order",
+         swapped,
+         {},
+         {"Album", "First title", "Second", "Third one"},
+         {"Band", "Ann", "Ben", none}},
+        {"a title pack missing",
+         Without(ThreeTrackReply(), 1),
+         {"block 0: pack 1 missing; the texts they held are null"},
+         {"Album", none, none, "Third one"},
+         {"Band", "Ann", "Ben", none}},
+        {"a title pack with a bad CRC",
+         badCrc,
+         {"1 pack with a bad CRC left out",
+          "block 0: pack 1 missing; the texts they held are null"},
+         {"Album", none, none, "Third one"},
+         {"Band", "Ann", "Ben", none}},
+        {"the performer pack missing",
+         Without(ThreeTrackReply(), 3),
+         {"block 0: pack 3 missing; the texts they held are null"},
+         {"Album", "First title", "Second", "Third one"},
+         {none, none, none, none}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const readers::CdText text = DecodeText(c.reply);
+        EXPECT_EQ(text.damage, c.damage);
+        ASSERT_EQ(text.blocks.size(), 1U);
+        const CdTextBlock& block = text.blocks[0];
+        EXPECT_EQ(block.languageCode, 0x09) << "the size information is whole";
+        ASSERT_EQ(block.tracks.size(), 3U);
+        EXPECT_EQ(block.album.title, c.titles[0]);
+        EXPECT_EQ(block.album.performer, c.performers[0]);
+        for (std::size_t k = 0; k < 3; ++k) {
+            EXPECT_EQ(block.tracks[k].fields.title, c.titles[k + 1]) << "track " << k + 1;
+            EXPECT_EQ(block.tracks[k].fields.performer, c.performers[k + 1]) << "track " << k + 1;
+        }
+    }
+}
+
+TEST(DecodeCdTextBlocks, AnMsJisBlockIsDoubleByteWithoutTheFlag) {
+    PackWriter writer;
+    writer.Stream(0x80, 0, "\x96\xe9\0\0\x82\xa0\0\0"s);  // no double-byte flag
+    writer.SizeInfo(0x80, 1, 1, std::string(1, 0x69));    // Japanese
+    const Blocks blocks = Decode(writer.Reply());
+    ASSERT_EQ(blocks.size(), 1U);
+    EXPECT_EQ(blocks[0].album.title, "夜");
+    ASSERT_EQ(blocks[0].tracks.size(), 1U);
+    EXPECT_EQ(blocks[0].tracks[0].fields.title, "あ");
+}
+
+TEST(IsPlainToc, TellsThePlainTocFromTheFormatsAskedFor) {
+    const struct {
+        const char* name;
+        const char* hex;
+        bool plain;
+    } cases[] = {
+        {"one data track", "00 12 01 01  00 14 01 00 00 00 02 00  00 14 AA 00 00 00 04 22", true},
+        {"two tracks from 2",
+         "00 1A 02 03  00 10 02 00 00 00 02 00  00 10 03 00 00 01 02 00"
+         "  00 10 AA 00 00 02 02 00",
+         true},
+        {"cut to the session information's area", "00 1A 01 02  00 10 01 00 00 00 02 00", true},
+        {"a track missing", "00 12 01 02  00 14 01 00 00 00 02 00  00 14 AA 00 00 00 04 22", false},
+        {"session information", "00 0A 01 01  00 14 01 00 00 00 02 00", false},
+        {"a full TOC", "00 0D 01 01  01 14 00 A0 00 00 00 00 01 00 00", false},
+        {"CD-TEXT", "00 14 00 00  80 00 00 00 41 00 00 00 00 00 00 00 00 00 00 00 00 00", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(readers::IsPlainToc(testing_support::HexBytes(c.hex)), c.plain);
+    }
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,10 +32,10 @@ TEST(WriteText, LaysOutEachSectionAndEscapesTheDrivesTexts) {
     disc.lastTrack = 3;
     disc.leadOut = 90000;
     disc.mcn = "0123456789012";
-    disc.tracks = {{1, 1, 150, 22350, false, true, true, false, "USXYZ0000001"},
-                   {2, std::nullopt, 22500, 30000, false, false, false, false, std::nullopt},
-                   {3, 2, 52500, std::nullopt, true, std::nullopt, true, std::nullopt,
-                    std::nullopt}};
+    disc.tracks = {
+        {1, 1, 150, 22350, false, true, true, false, "USXYZ0000001"},
+        {2, std::nullopt, 22500, 30000, false, false, false, false, std::nullopt},
+        {3, 2, 52500, std::nullopt, true, std::nullopt, true, std::nullopt, std::nullopt}};
     drive.disc = disc;
     drive.errors = {{"GET CONFIGURATION", "Illegal Request", true}};
 
@@ -71,8 +72,7 @@ Tracks
     1        1     150  00:02:00   22350  04:58:00  audio USXYZ0000001  pre-emphasis, copy permitted
     2  unknown   22500  05:00:00   30000  06:40:00  audio unknown       -
     3        2   52500  11:40:00 unknown            data  -             copy permitted
-CD-TEXT
-  unknown
+CD-TEXT: unknown
 Failures
   GET CONFIGURATION: Illegal Request (not supported)
 
@@ -93,6 +93,46 @@ Disc
 Failures
   INQUIRY: timed out
 )");
+}
+
+// The text of one drive with this disc.
+std::string TextOf(const report::DiscReport& disc) {
+    report::DriveReport drive;
+    drive.disc = disc;
+    return report::WriteText({drive});
+}
+
+TEST(WriteText, TellsWhatTheDiscLacksFromWhatIsNotKnown) {
+    using Blocks = std::vector<readers::CdTextBlock>;
+    const struct {
+        const char* name;
+        bool answered;  // the drive answered for the codes
+        std::optional<Blocks> cdText;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"answered, none", true, Blocks{}, {"  MCN: none\n", "none  ", "CD-TEXT: none\n"}},
+        {"failed reads",
+         false,
+         std::nullopt,
+         {"  MCN: unknown\n", "unknown  ", "CD-TEXT: unknown\n"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        report::DiscReport disc;
+        disc.firstTrack = disc.lastTrack = 1;
+        disc.leadOut = 20000;
+        disc.mcnAnswered = c.answered;
+        report::TrackReport track;
+        track.number = 1;
+        track.start = 150;
+        track.isrcAnswered = c.answered;
+        disc.tracks.push_back(track);
+        disc.cdText = c.cdText;
+        const std::string text = TextOf(disc);
+        for (const std::string& line : c.lines) {
+            EXPECT_NE(text.find(line), std::string::npos) << line << " in\n" << text;
+        }
+    }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "shim/emulated/media/cd_text_characters.h"
+#include "wire/cd_text_crc.h"
 
 namespace shim {
 namespace {
@@ -135,14 +136,7 @@ void PackItems(CdTextKind kind, const std::vector<Item>& items, std::size_t unit
 }  // namespace
 
 std::uint16_t CdTextCrc(std::span<const std::uint8_t, 16> bytes) {
-    std::uint16_t crc = 0;
-    for (const std::uint8_t byte : bytes) {
-        crc = static_cast<std::uint16_t>(crc ^ byte << 8);
-        for (int bit = 0; bit < 8; ++bit) {
-            crc = static_cast<std::uint16_t>((crc & 0x8000) != 0 ? crc << 1 ^ 0x1021 : crc << 1);
-        }
-    }
-    return static_cast<std::uint16_t>(~crc);
+    return mmc::CdTextPackCrc(bytes);
 }
 
 std::variant<std::vector<mmc::CdTextPack>, std::string> EncodeCdText(const CdTextSheet& sheet) {
