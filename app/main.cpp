@@ -1,12 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The window program: Form1, centred, and nothing attached to the trace.
 #include <QApplication>
-#include <QCommandLineParser>
 
 #include <cstdlib>
 #include <iostream>
-#include <optional>
 #include <string_view>
+#include <variant>
 
 #include "app/command_line.h"
 #include "app/exit_status.h"
@@ -54,15 +53,18 @@ int main(int argc, char** argv) {
     QGuiApplication::setDesktopFileName(TOCINFO_APP_ID);
     QApplication application(argc, argv);
     // The window has no options of its own.
-    QCommandLineParser parser;
-    parser.setApplicationDescription(
+    struct Settings {};
+    const app::ProgramHelp help{
+        "tocinfo",
         "Shows the first CD-ROM drive's location, identity, the disc's table of contents and\n"
         "CD-TEXT. ASPISHIM_BUS=<bus file> reads an emulated bus instead of this machine's drives;\n"
         "the demo bus is " TOCINFO_DEMO_BUS
         ".\n"
-        "Qt's own options, such as -platform <name> or -style <name>, are taken as well.");
-    if (const std::optional<int> exitStatus = app::ReadCommandLine(parser, argc, argv)) {
-        return *exitStatus;
+        "Qt's own options, such as -platform <name> or -style <name>, are taken as well.",
+        ""};
+    const auto parsed = app::ParseCommandLine<Settings>(help, {}, app::Arguments(argc, argv));
+    if (const auto* finished = std::get_if<app::Finished>(&parsed)) {
+        return app::WriteFinished(help.name, *finished);
     }
     if (placeless) {
         std::cerr << "tocinfo: no display to open the window on (neither DISPLAY nor "
