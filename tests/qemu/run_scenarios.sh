@@ -61,9 +61,13 @@ for candidate in $(ls -v /boot/vmlinuz-* 2> /dev/null); do
     if [ -r "$candidate" ] && [ -r "/lib/modules/$version/modules.dep" ]; then
         kernel=$candidate
         module_dir=/lib/modules/$version
+        release=$version
     fi
 done
 [ -n "$kernel" ] || skip "no readable /boot/vmlinuz-* with its modules"
+# Text3 of every press in the guest: the major and minor version of the kernel it boots.
+os_version=$(printf '%s\n' "$release" | sed -n 's/^\([0-9][0-9]*\)\.\([0-9][0-9]*\).*/\1.\2, Linux/p')
+[ -n "$os_version" ] || { echo "no version number in the kernel release $release" >&2; exit 1; }
 
 # Unpacked: the kernel takes a plain cpio archive as it is, where it would spend a second or two
 # of every boot unpacking the gzip one under TCG.
@@ -128,7 +132,7 @@ describe() {
             qemu_args="$virtio_disks $disc $virtio_cd"
             expected_1="Text1: Host Adapter: 0     Device ID: 3
 Text2: TOC:  150 $lead_out
-Text3: Text3
+Text3: $os_version
 Text4: yes
 Text5: QEMU    
 Text6: QEMU CD-ROM     
@@ -147,7 +151,7 @@ Kernel address 2:0:3:0 (host:channel:target:LUN)"
             # usable: a reply without a single CD-TEXT pack is no CD-TEXT.
             expected_1="Text1: Host Adapter: 0     Device ID: 0
 Text2: TOC:  150 $lead_out
-Text3: Text3
+Text3: $os_version
 Text4: yes
 Text5: QEMU    
 Text6: QEMU DVD-ROM    
@@ -162,7 +166,7 @@ Text9: No CD-TEXT available on this disc..."
             trace_1="CD-Text: error in IO $no_medium, 1 attempt"
             expected_1="Text1: Host Adapter: 0     Device ID: 3
 Text2: TOC: error in IO, $no_medium
-Text3: Text3
+Text3: $os_version
 Text4: yes
 Text5: QEMU    
 Text6: QEMU CD-ROM     
@@ -176,7 +180,7 @@ Text9: No CD-TEXT available on this disc..."
             qemu_args=$virtio_disks
             expected_1="Text1: No CD-ROM device found
 Text2: Text2
-Text3: Text3
+Text3: $os_version
 Text4: yes
 Text5: Text5
 Text6: Text6
@@ -193,7 +197,7 @@ Text9: Text9"
             trace_1="ReadTOC: error in IO $no_permission, 1 attempt"
             expected_1="Text1: Host Adapter: 0     Device ID: 3
 Text2: TOC: error in IO, $no_permission
-Text3: Text3
+Text3: $os_version
 Text4: yes
 Text5: 
 Text6: 
@@ -212,7 +216,7 @@ Text9: No CD-TEXT available on this disc..."
             qemu_args="$virtio_disks $disc $virtio_cd"
             expected_1="Text1: Host Adapter: 0     Device ID: 3
 Text2: TOC:  150 $lead_out
-Text3: Text3
+Text3: $os_version
 Text4: yes
 Text5: QEMU    
 Text6: QEMU CD-ROM     
@@ -268,7 +272,7 @@ Other CD-ROM drives: HA:1 ID:1 (3:0:0:1)"
 Kernel address 2:0:1:0 (host:channel:target:LUN)"
             expected_1="Text1: Host Adapter: 0     Device ID: 1
 Text2: TOC: error in IO, $no_medium
-Text3: Text3
+Text3: $os_version
 Text4: yes
 Text5: QEMU    
 Text6: QEMU CD-ROM     
@@ -320,7 +324,7 @@ no_permission="CmdStatus=4 HaStat=21 TargetStat=0 Sense Key=0 Sense Code=0 Quali
 # The boxes of a QEMU SCSI drive with a disc: adapter, target, product (padded to 16 bytes).
 qemu_boxes() {
     printf '%s\n' "Text1: Host Adapter: $1     Device ID: $2" "Text2: TOC:  150 $lead_out" \
-        "Text3: Text3" "Text4: yes" "Text5: QEMU    " "Text6: $(printf '%-16s' "$3")" "Text7: 2.5+" \
+        "Text3: $os_version" "Text4: yes" "Text5: QEMU    " "Text6: $(printf '%-16s' "$3")" "Text7: 2.5+" \
         "Text8: yes" "Text9: No CD-TEXT available on this disc..."
 }
 
