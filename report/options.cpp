@@ -15,7 +15,7 @@ constexpr app::ProgramHelp kHelp{
     "tocinfo-report",
     "Reports a CD-ROM drive and the disc in it: identity, profiles and abilities, tracks,\n"
     "sessions, MCN and ISRCs, disc IDs and CD-TEXT. ASPISHIM_BUS=<bus file> reads an emulated\n"
-    "bus.",
+    "bus; the demo bus is " TOCINFO_DEMO_BUS ".",
     "Without --drive or --all the first CD-ROM drive is reported, as the window finds it.\n"
     "Exit status: 0 all read, 1 the report could not be written, 2 usage, 3 no layer,\n"
     "4 no CD-ROM drive, 5 a failed read."};

@@ -13,8 +13,8 @@
 # --build-initramfs wrote beforehand from the same programs (CTest's fixture does so once for
 # the scenarios it runs side by side) and which QEMU only reads.
 # Exits 77 when qemu, a kernel with its modules, a static busybox, xorriso or the runner is
-# missing; the comparison of the report with cd-info also needs cd-info (libcdio-utils), the
-# report and python3.
+# missing; the comparison of the report with cd-info fails, not skips, without cd-info
+# (libcdio-utils), python3, the report or its timer.
 set -u
 
 all_scenarios="virtio_disc atapi_disc empty_tray no_cdrom no_permission destructive_commands more_drives no_sg_driver report_vs_cd_info"
@@ -48,13 +48,6 @@ command -v xorriso > /dev/null || skip "xorriso is not installed"
 [ -x /bin/busybox ] && ! ldd /bin/busybox > /dev/null 2>&1 || skip "no static /bin/busybox"
 [ -x "$program_dir/tocinfo-headless" ] || skip "no tocinfo-headless in $program_dir"
 [ -x "$program_dir/command_probe" ] || skip "no command_probe in $program_dir"
-case " $scenarios " in
-    *" report_vs_cd_info "*)
-        command -v cd-info > /dev/null || skip "cd-info (libcdio-utils) is not installed"
-        [ -x "$program_dir/tocinfo-report" ] && [ -x "$program_dir/run_timed" ] ||
-            skip "no tocinfo-report or run_timed in $program_dir"
-        ;;
-esac
 kernel=
 for candidate in $(ls -v /boot/vmlinuz-* 2> /dev/null); do
     version=${candidate#/boot/vmlinuz-}
@@ -65,8 +58,20 @@ for candidate in $(ls -v /boot/vmlinuz-* 2> /dev/null); do
     fi
 done
 [ -n "$kernel" ] || skip "no readable /boot/vmlinuz-* with its modules"
+# Where a boot can run, the comparison with cd-info is not left out: a tool it needs that is
+# missing fails it (./test installs cd-info with libcdio-utils).
+case " $scenarios " in
+    *" report_vs_cd_info "*)
+        command -v cd-info > /dev/null || { echo "FAIL: no cd-info (libcdio-utils)"; exit 1; }
+        command -v python3 > /dev/null || { echo "FAIL: no python3"; exit 1; }
+        for program in tocinfo-report run_timed; do
+            [ -x "$program_dir/$program" ] || { echo "FAIL: no $program in $program_dir"; exit 1; }
+        done
+        ;;
+esac
 # Text3 of every press in the guest: the major and minor version of the kernel it boots.
-os_version=$(printf '%s\n' "$release" | sed -n 's/^\([0-9][0-9]*\)\.\([0-9][0-9]*\).*/\1.\2, Linux/p')
+os_version=$(printf '%s\n' "$release" |
+    sed -n 's/^\([0-9][0-9]*\)\.\([0-9][0-9]*\).*/\1.\2, Linux/p')
 [ -n "$os_version" ] || { echo "no version number in the kernel release $release" >&2; exit 1; }
 
 # Unpacked: the kernel takes a plain cpio archive as it is, where it would spend a second or two
