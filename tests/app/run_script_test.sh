@@ -1,9 +1,9 @@
 #!/bin/sh
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Runs ./run --headless from another directory, with a relative bus file and the runner's
-# --screenshot=FILE form: both paths are the caller's, as a shell user means them; the README's
-# report example after it. Then ./run with display variables that no server answers: one line
-# says so and the run goes headless.
+# --screenshot=FILE form, abbreviated (it wins over ./run's default): both paths are the
+# caller's, as a shell user means them; the README's report example after it. Then ./run with
+# display variables that no server answers: one line says so and the run goes headless.
 # usage: run_script_test.sh SOURCE_DIR BIN_DIR
 set -eu
 
@@ -25,7 +25,7 @@ cd "$work"
 # The empty tray fails the reads: exit status 5, the boxes and the screenshot all the same.
 status=0
 output=$(env -u DISPLAY -u WAYLAND_DISPLAY ASPISHIM_BUS=discs/tray.json \
-    "$source_dir/run" --headless --screenshot=shot.png 2>"$work/errors") || status=$?
+    "$source_dir/run" --headless --scr=shot.png 2>"$work/errors") || status=$?
 [ "$status" -eq 5 ] || fail "./run exited $status, not 5: $(cat "$work/errors")"
 echo "$output" | grep -qx 'Text9: No CD-TEXT available on this disc...' ||
     fail "the relative bus file was not the one read: $output $(cat "$work/errors")"
