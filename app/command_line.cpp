@@ -169,24 +169,21 @@ std::variant<std::vector<GivenOption>, Finished> ReadOptions(
                 {static_cast<std::size_t>(got - kFirstOption), optarg == nullptr ? "" : optarg});
             continue;
         }
-        if (got == ':') {
-            return UsageFault(
-                program.name,
-                "missing value after " + Quoted("--" + std::string(Named(options, optopt).name)));
-        }
-        // '?': a value given to an option without one, an unknown short option, or a long one
-        // that is unknown or ambiguous.
+        // ':' a missing value; '?' a value given to an option without one, an unknown short
+        // option, or a long one that is unknown or ambiguous.
         if (IsOption(options, optopt)) {
-            return UsageFault(
-                program.name,
-                Quoted("--" + std::string(Named(options, optopt).name)) + " takes no value");
+            const std::string name = Quoted("--" + std::string(Named(options, optopt).name));
+            return UsageFault(program.name, got == ':' ? "missing value after " + name
+                                                       : name + " takes no value");
         }
-        if (optopt != 0) {
+        if (optopt > 0 && optopt < kVersion) {
             return UsageFault(
                 program.name,
                 "unknown option " + Quoted(std::string{'-', static_cast<char>(optopt)}));
         }
-        return UsageFault(program.name, UnknownOrAmbiguous(options, argv[optind - 1]));
+        // The word just passed: getopt_long has stepped over it.
+        const int word = std::clamp(optind - 1, 1, argc - 1);
+        return UsageFault(program.name, UnknownOrAmbiguous(options, argv[word]));
     }
     if (optind < argc) {
         return UsageFault(program.name, "unexpected argument " + Quoted(argv[optind]));
