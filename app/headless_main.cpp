@@ -4,14 +4,13 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QByteArray>
-#include <QCommandLineParser>
 #include <QElapsedTimer>
 #include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
 #include <QWindow>
 
-#include <charconv>
+#include <chrono>
 #include <cstdlib>
 #include <iostream>
 #include <optional>
@@ -19,13 +18,13 @@
 #include <string_view>
 #include <variant>
 
-#include "app/command_line.h"
 #include "app/form1.h"
 #include "app/replace_file.h"
 #include "app/stderr_trace.h"
 #include "aspi/abandoned_commands.h"
-#include "aspi/exit_status.h"
 #include "aspi/layer_loader.h"
+#include "platform/command_line.h"
+#include "platform/exit_status.h"
 #include "text/escape.h"
 
 namespace {
@@ -36,100 +35,66 @@ constexpr long kMaxPresses = 1000000;
 constexpr long kMaxWaitMs = 86400000;
 
 struct Options {
-    int presses = 1;
+    long presses = 1;
     std::string screenshot;
     bool trace = false;
     bool onDisplay = false;
-    aspi::CommandTimings timings;
+    long eventWaitMs = aspi::CommandTimings{}.eventWait.count();
+    long pollLimitMs = aspi::CommandTimings{}.pollLimit.count();
 };
 
-std::optional<long> Number(std::string_view text, long maximum) {
-    long value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size() || value < 0 || value > maximum) {
-        return std::nullopt;
-    }
-    return value;
-}
+constexpr platform::ProgramHelp kHelp{
+    "tocinfo-headless",
+    "Opens the tocinfo window offscreen, presses its button and prints the nine text boxes,\n"
+    "one a line, as Text1: to Text9:. ASPISHIM_BUS=<bus file> reads an emulated bus;\n"
+    "the demo bus is " TOCINFO_DEMO_BUS ".",
+    "Exit status (the boxes are printed in every case):\n"
+    "  0  every read succeeded\n"
+    "  1  the screenshot could not be written\n"
+    "  2  a wrong option or value\n"
+    "  3  no ASPI layer\n"
+    "  4  no CD-ROM drive (no adapters, or no CD-ROM device on them)\n"
+    "  5  one or more reads failed (a drive's refusal to give CD-TEXT is no failure)\n"
+    "With several presses, the status is the first press's that was not 0."};
 
 // The options, or the status to exit with (help, version, or a fault already named).
 std::variant<Options, int> Parse(int argc, char** argv) {
-    QCommandLineParser parser;
-    parser.setApplicationDescription(
-        "Opens the tocinfo window offscreen, presses its button and prints the nine text boxes,\n"
-        "one a line, as Text1: to Text9:. ASPISHIM_BUS=<bus file> reads an emulated bus;\n"
-        "the demo bus is " TOCINFO_DEMO_BUS
-        ".\n"
-        "\n"
-        "Exit status (the boxes are printed in every case):\n"
-        "  0  every read succeeded\n"
-        "  1  the screenshot could not be written\n"
-        "  2  a wrong option or value\n"
-        "  3  no ASPI layer\n"
-        "  4  no CD-ROM drive (no adapters, or no CD-ROM device on them)\n"
-        "  5  one or more reads failed (a drive's refusal to give CD-TEXT is no failure)\n"
-        "With several presses, the status is the first press's that was not 0.");
-    const QCommandLineOption presses("presses", "Press the button <N> times (default 1).", "N");
-    const QCommandLineOption screenshot("screenshot", "Write a PNG of the window to <FILE>.",
-                                        "FILE");
-    const QCommandLineOption trace("trace", "Write the diagnostic trace to standard error.");
-    const QCommandLineOption eventWait(
-        "event-wait-ms", "Wait at most <N> ms for a signalled command (default 10000).", "N");
-    const QCommandLineOption pollLimit(
-        "poll-limit-ms", "Poll at most <N> ms for a polled command (default 60000).", "N");
-    const QCommandLineOption onDisplay(
-        "on-display",
-        "Show the window on the display instead of offscreen; the screenshot is then of the whole "
-        "screen.");
-    parser.addOptions({presses, screenshot, trace, eventWait, pollLimit, onDisplay});
-    if (const std::optional<int> exitStatus = app::ReadCommandLine(parser, argc, argv)) {
-        return *exitStatus;
-    }
-
-    Options options;
-    options.trace = parser.isSet(trace);
-    options.onDisplay = parser.isSet(onDisplay);
-    options.screenshot = parser.value(screenshot).toStdString();
-    long pressCount = options.presses;
-    long eventWaitMs = options.timings.eventWait.count();
-    long pollLimitMs = options.timings.pollLimit.count();
-    struct NumberOption {
-        const QCommandLineOption& option;
-        long maximum;
-        long& value;
+    const platform::Option<Options> options[] = {
+        {{"presses", "N", "Press the button N times (default 1)."},
+         platform::SetNumber(&Options::presses, kMaxPresses)},
+        {{"screenshot", "FILE", "Write a PNG of the window to FILE."},
+         platform::SetText(&Options::screenshot)},
+        {{"trace", "", "Write the diagnostic trace to standard error."},
+         platform::SetFlag(&Options::trace)},
+        {{"event-wait-ms", "N", "Wait at most N ms for a signalled command (default 10000)."},
+         platform::SetNumber(&Options::eventWaitMs, kMaxWaitMs)},
+        {{"poll-limit-ms", "N", "Poll at most N ms for a polled command (default 60000)."},
+         platform::SetNumber(&Options::pollLimitMs, kMaxWaitMs)},
+        {{"on-display", "",
+          "Show the window on the display instead of offscreen; the screenshot\n"
+          "is then of the whole screen."},
+         platform::SetFlag(&Options::onDisplay)},
     };
-    for (const NumberOption& number : {NumberOption{presses, kMaxPresses, pressCount},
-                                       NumberOption{eventWait, kMaxWaitMs, eventWaitMs},
-                                       NumberOption{pollLimit, kMaxWaitMs, pollLimitMs}}) {
-        if (!parser.isSet(number.option)) {
-            continue;
-        }
-        const QString text = parser.value(number.option);
-        const std::optional<long> value = Number(text.toStdString(), number.maximum);
-        if (!value) {
-            return app::BadValue(number.option, text,
-                                 "a number from 0 to " + std::to_string(number.maximum));
-        }
-        number.value = *value;
+    auto parsed =
+        platform::ParseCommandLine<Options>(kHelp, options, platform::Arguments(argc, argv));
+    if (const auto* finished = std::get_if<platform::Finished>(&parsed)) {
+        return platform::WriteFinished(kHelp.name, *finished);
     }
-    options.presses = static_cast<int>(pressCount);
-    options.timings.eventWait = std::chrono::milliseconds(eventWaitMs);
-    options.timings.pollLimit = std::chrono::milliseconds(pollLimitMs);
-    return options;
+    return *std::get_if<Options>(&parsed);
 }
 
 int ExitStatusOf(app::RunEnd end) {
     switch (end) {
         case app::RunEnd::kRead:
-            return aspi::kExitRead;
+            return platform::kExitRead;
         case app::RunEnd::kReadFailed:
             break;
         case app::RunEnd::kNoLayer:
-            return aspi::kExitNoLayer;
+            return platform::kExitNoLayer;
         case app::RunEnd::kNoCdRom:
-            return aspi::kExitNoCdRom;
+            return platform::kExitNoCdRom;
     }
-    return aspi::kExitReadFailed;
+    return platform::kExitReadFailed;
 }
 
 // A window on a real display is painted only once the server has mapped it.
@@ -152,6 +117,9 @@ int main(int argc, char** argv) {
         return *exitStatus;
     }
     const Options& options = *std::get_if<Options>(&parsed);
+    aspi::CommandTimings timings;
+    timings.eventWait = std::chrono::milliseconds(options.eventWaitMs);
+    timings.pollLimit = std::chrono::milliseconds(options.pollLimitMs);
     if (!options.onDisplay) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
@@ -160,15 +128,15 @@ int main(int argc, char** argv) {
     aspi::NullTrace silent;
     app::StderrTrace toStderr;
     aspi::DebugTrace& trace = options.trace ? static_cast<aspi::DebugTrace&>(toStderr) : silent;
-    app::Form1 form(aspi::ProcessLayer(), trace, aspi::ProcessAbandonedCommands(), options.timings);
+    app::Form1 form(aspi::ProcessLayer(), trace, aspi::ProcessAbandonedCommands(), timings);
     form.CentreOnScreen();
     form.show();
     WaitUntilExposed(form);
 
-    int exitStatus = aspi::kExitRead;
+    int exitStatus = platform::kExitRead;
     for (int press = 0; press < options.presses; ++press) {
         form.Command1()->click();
-        if (exitStatus == aspi::kExitRead) {
+        if (exitStatus == platform::kExitRead) {
             exitStatus = ExitStatusOf(form.LastRunEnd());
         }
     }
@@ -195,7 +163,7 @@ int main(int argc, char** argv) {
         if (fault) {
             std::cerr << "tocinfo-headless: cannot write the screenshot to " << shownPath << ": "
                       << text::EscapedForOutput(*fault) << '\n';
-            return aspi::kExitFault;
+            return platform::kExitFault;
         }
         std::cerr << "tocinfo-headless: screenshot written to " << shownPath << '\n';
     }

@@ -1,18 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The window program: Form1, centred, and nothing attached to the trace.
 #include <QApplication>
-#include <QCommandLineParser>
 
 #include <cstdlib>
 #include <iostream>
-#include <optional>
 #include <string_view>
+#include <variant>
 
-#include "app/command_line.h"
 #include "app/form1.h"
 #include "aspi/abandoned_commands.h"
-#include "aspi/exit_status.h"
 #include "aspi/layer_loader.h"
+#include "platform/command_line.h"
+#include "platform/exit_status.h"
 
 namespace {
 
@@ -54,20 +53,24 @@ int main(int argc, char** argv) {
     QGuiApplication::setDesktopFileName(TOCINFO_APP_ID);
     QApplication application(argc, argv);
     // The window has no options of its own.
-    QCommandLineParser parser;
-    parser.setApplicationDescription(
+    struct Settings {};
+    const platform::ProgramHelp help{
+        "tocinfo",
         "Shows the first CD-ROM drive's location, identity, the disc's table of contents and\n"
         "CD-TEXT. ASPISHIM_BUS=<bus file> reads an emulated bus instead of this machine's drives;\n"
         "the demo bus is " TOCINFO_DEMO_BUS
         ".\n"
-        "Qt's own options, such as -platform <name> or -style <name>, are taken as well.");
-    if (const std::optional<int> exitStatus = app::ReadCommandLine(parser, argc, argv)) {
-        return *exitStatus;
+        "Qt's own options, such as -platform <name> or -style <name>, are taken as well.",
+        ""};
+    const auto parsed =
+        platform::ParseCommandLine<Settings>(help, {}, platform::Arguments(argc, argv));
+    if (const auto* finished = std::get_if<platform::Finished>(&parsed)) {
+        return platform::WriteFinished(help.name, *finished);
     }
     if (placeless) {
         std::cerr << "tocinfo: no display to open the window on (neither DISPLAY nor "
                      "WAYLAND_DISPLAY is set); tocinfo-headless prints the boxes without one\n";
-        return aspi::kExitFault;
+        return platform::kExitFault;
     }
     aspi::NullTrace trace;
     app::Form1 form(aspi::ProcessLayer(), trace, aspi::ProcessAbandonedCommands());

@@ -21,6 +21,9 @@ std::optional<std::string> KindText(std::uint32_t platformId, std::uint32_t majo
     if (platformId == platform::VER_PLATFORM_WIN32_WINDOWS) {
         return minor == 0 ? ", OS_WIN95" : ", OS_WIN98";
     }
+    if (platformId == platform::VER_PLATFORM_LINUX) {
+        return ", Linux";
+    }
     return std::nullopt;
 }
 

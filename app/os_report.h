@@ -12,7 +12,7 @@
 
 namespace app {
 
-// "5.0, OS_WIN2K" and the like, or nothing for a version that has no kind.
+// "5.0, OS_WIN2K", "6.1, Linux" and the like, or nothing for a version that has no kind.
 [[nodiscard]] std::optional<std::string> ClassifyOsVersion(std::uint32_t platformId,
                                                            std::uint32_t major,
                                                            std::uint32_t minor);

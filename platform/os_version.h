@@ -6,6 +6,8 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
+#include <string_view>
 #include <type_traits>
 
 #include "bytes/byte_order.h"
@@ -14,7 +16,7 @@ namespace platform {
 
 inline constexpr std::uint32_t VER_PLATFORM_WIN32_WINDOWS = 1;
 inline constexpr std::uint32_t VER_PLATFORM_WIN32_NT = 2;
-// Ours, for Linux: none of the system's families, so no kind is ever claimed for it.
+// Ours, for Linux: none of the system's families, a kind of its own.
 inline constexpr std::uint32_t VER_PLATFORM_LINUX = 0x4C;
 
 struct OSVERSIONINFOA {
@@ -36,14 +38,19 @@ static_assert(offsetof(OSVERSIONINFOA, dwBuildNumber) == 12);
 static_assert(offsetof(OSVERSIONINFOA, dwPlatformId) == 16);
 static_assert(offsetof(OSVERSIONINFOA, szCSDVersion) == 20);
 
-// Fills major and minor from the kernel release, e.g. "6.1.0-28-amd64" gives 6 and 1.
+// Fills major and minor from the running kernel's release, as FillFromRelease does.
 bool GetVersionExA(OSVERSIONINFOA& info);
 
 struct ReleaseNumbers {
     std::uint32_t major = 0;
     std::uint32_t minor = 0;
 };
-// The leading "major.minor" of a release text; missing or unparsable parts are 0.
-[[nodiscard]] ReleaseNumbers ParseRelease(const char* release);
+// The leading "major.minor" of a release text; a missing minor is 0. Nothing when the text
+// does not start with a major number, or when a number there does not fit 32 bits.
+[[nodiscard]] std::optional<ReleaseNumbers> ParseRelease(std::string_view release);
+
+// Major, minor and the Linux platform id from a kernel release, e.g. "6.1.0-28-amd64" gives 6
+// and 1; false, and the record as it was, for a release that has no version number.
+bool FillFromRelease(OSVERSIONINFOA& info, std::string_view release);
 
 }  // namespace platform

@@ -15,8 +15,8 @@
 #include "aspi/abandoned_commands.h"
 #include "aspi/cdrom_addresses.h"
 #include "aspi/device_discovery.h"
-#include "aspi/exit_status.h"
 #include "aspi/layer_loader.h"
+#include "platform/exit_status.h"
 #include "report/drive_report.h"
 #include "report/json_writer.h"
 #include "report/options.h"
@@ -53,7 +53,7 @@ int Run(int argc, char** argv) {
     const auto parsed = report::ParseOptions(arguments);
     if (const auto* finished = std::get_if<report::Finished>(&parsed)) {
         if (!Write(stdout, finished->out)) {
-            return Refuse(kUnwritten, aspi::kExitFault);
+            return Refuse(kUnwritten, platform::kExitFault);
         }
         static_cast<void>(Write(stderr, finished->err));
         return finished->status;
@@ -64,7 +64,7 @@ int Run(int argc, char** argv) {
     if (const aspi::LayerCheck check = aspi::CheckLayer(layer); !check.present) {
         return Refuse(check.problem.empty() ? "no ASPI layer"
                                             : "no ASPI layer: " + std::string(check.problem),
-                      aspi::kExitNoLayer);
+                      platform::kExitNoLayer);
     }
     const std::int16_t adapterCount = aspi::AspiGetNumAdapters(layer);
     aspi::SRB_HAInquiry adapterInquiry{};
@@ -86,14 +86,14 @@ int Run(int argc, char** argv) {
             if (drive.adapter >= adapterCount || !aspi::IsCdRomAt(layer, drive, deviceQuery)) {
                 return Refuse("no CD-ROM device at " + std::to_string(drive.adapter) + ":" +
                                   std::to_string(drive.target) + ":" + std::to_string(drive.lun),
-                              aspi::kExitNoCdRom);
+                              platform::kExitNoCdRom);
             }
             locations.push_back(drive);
             break;
         }
     }
     if (locations.empty()) {
-        return Refuse("no CD-ROM device found", aspi::kExitNoCdRom);
+        return Refuse("no CD-ROM device found", platform::kExitNoCdRom);
     }
 
     SleepingPump pump;
@@ -106,21 +106,21 @@ int Run(int argc, char** argv) {
         anyFailed = anyFailed || drives.back().AnyFailedRead();
     }
     if (!Write(stdout, options.json ? report::WriteJson(drives) : report::WriteText(drives))) {
-        return Refuse(kUnwritten, aspi::kExitFault);
+        return Refuse(kUnwritten, platform::kExitFault);
     }
-    return anyFailed ? aspi::kExitReadFailed : aspi::kExitRead;
+    return anyFailed ? platform::kExitReadFailed : platform::kExitRead;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    int status = aspi::kExitFault;
+    int status = platform::kExitFault;
     // Nothing on the run path throws on purpose; an allocation failure or a writer's fault
     // still ends with one line and a status of its own, not an abort.
     try {
         status = Run(argc, argv);
     } catch (const std::exception& error) {
-        status = Refuse(std::string("stopped: ") + error.what(), aspi::kExitFault);
+        status = Refuse(std::string("stopped: ") + error.what(), platform::kExitFault);
     }
 #if TOCINFO_QUICK_EXIT
     // Everything is written and flushed. Taking the process apart object by object, down to

@@ -1,54 +1,38 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "report/options.h"
 
-#include <charconv>
 #include <vector>
 
-#include "aspi/exit_status.h"
-#include "text/escape.h"
+#include "platform/command_line.h"
 
 namespace report {
 namespace {
 
-constexpr const char* kProgram = "tocinfo-report";
 constexpr int kMaxAddress = 255;
 constexpr int kMaxLun = 7;
 
-constexpr const char* kHelp =
-    "Usage: tocinfo-report [options]\n"
+constexpr platform::ProgramHelp kHelp{
+    "tocinfo-report",
     "Reports a CD-ROM drive and the disc in it: identity, profiles and abilities, tracks,\n"
     "sessions, MCN and ISRCs, disc IDs and CD-TEXT. ASPISHIM_BUS=<bus file> reads an emulated\n"
-    "bus.\n"
-    "\n"
-    "Options:\n"
-    "  --drive A:T[:L]  Report the drive at adapter A, target T and LUN L (default 0).\n"
-    "  --all            Report every CD-ROM drive on the bus.\n"
-    "  --json           Write JSON for scripts instead of text.\n"
-    "  -h, --help       Show this help and exit.\n"
-    "  --version        Show the program's name and version and exit.\n"
-    "\n"
+    "bus; the demo bus is " TOCINFO_DEMO_BUS ".",
     "Without --drive or --all the first CD-ROM drive is reported, as the window finds it.\n"
     "Exit status: 0 all read, 1 the report could not be written, 2 usage, 3 no layer,\n"
-    "4 no CD-ROM drive, 5 a failed read.\n";
+    "4 no CD-ROM drive, 5 a failed read."};
 
-Finished Fault(const std::string& fault) {
-    return Finished{aspi::kExitUsage, "",
-                    std::string(kProgram) + ": " + fault + "\nTry '" + kProgram +
-                        " --help' for more information.\n"};
-}
+// The command line as given, before the options that exclude each other are weighed.
+struct Given {
+    std::optional<aspi::DeviceLocation> drive;
+    bool all = false;
+    bool json = false;
+};
 
-std::optional<int> Number(std::string_view text, int maximum) {
-    int value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || error != std::errc() || end != text.data() + text.size() || value < 0 ||
-        value > maximum) {
-        return std::nullopt;
+std::optional<std::string> StoreDrive(Given& given, std::string_view value) {
+    given.drive = ParseDrive(value);
+    if (!given.drive) {
+        return "ADAPTER:TARGET[:LUN] (adapter and target 0 to 255, LUN 0 to 7)";
     }
-    return value;
-}
-
-std::string Quoted(std::string_view argument) {
-    return '\'' + text::EscapedForOutput(argument) + '\'';
+    return std::nullopt;
 }
 
 }  // namespace
@@ -66,9 +50,10 @@ std::optional<aspi::DeviceLocation> ParseDrive(std::string_view text) {
     if (parts.size() < 2 || parts.size() > 3) {
         return std::nullopt;
     }
-    const auto adapter = Number(parts[0], kMaxAddress);
-    const auto target = Number(parts[1], kMaxAddress);
-    const auto lun = parts.size() == 3 ? Number(parts[2], kMaxLun) : std::optional(0);
+    const auto adapter = platform::WholeNumber(parts[0], kMaxAddress);
+    const auto target = platform::WholeNumber(parts[1], kMaxAddress);
+    const auto lun =
+        parts.size() == 3 ? platform::WholeNumber(parts[2], kMaxLun) : std::optional(0L);
     if (!adapter || !target || !lun) {
         return std::nullopt;
     }
@@ -78,50 +63,27 @@ std::optional<aspi::DeviceLocation> ParseDrive(std::string_view text) {
 }
 
 std::variant<Options, Finished> ParseOptions(std::span<const std::string_view> arguments) {
-    Options options;
-    bool drive = false;
-    bool all = false;
-    for (std::size_t i = 0; i < arguments.size(); ++i) {
-        const std::string_view argument = arguments[i];
-        if (argument == "-h" || argument == "--help") {
-            return Finished{aspi::kExitRead, kHelp, ""};
-        }
-        if (argument == "--version") {
-            return Finished{aspi::kExitRead, std::string(kProgram) + " " TOCINFO_VERSION "\n", ""};
-        }
-        if (argument == "--json") {
-            options.json = true;
-        } else if (argument == "--all") {
-            all = true;
-        } else if (argument == "--drive" || argument.starts_with("--drive=")) {
-            std::string_view value;
-            if (argument == "--drive") {
-                if (i + 1 == arguments.size()) {
-                    return Fault("missing value after '--drive'");
-                }
-                value = arguments[++i];
-            } else {
-                value = argument.substr(std::string_view("--drive=").size());
-            }
-            const auto location = ParseDrive(value);
-            if (!location) {
-                return Fault("invalid value " + Quoted(value) +
-                             " for option '--drive': it takes ADAPTER:TARGET[:LUN], "
-                             "adapter and target 0 to 255, LUN 0 to 7");
-            }
-            drive = true;
-            options.drive = *location;
-        } else if (argument.starts_with("-")) {
-            return Fault("unknown option " + Quoted(argument));
-        } else {
-            return Fault("unexpected argument " + Quoted(argument));
-        }
+    const platform::Option<Given> options[] = {
+        {{"drive", "A:T[:L]", "Report the drive at adapter A, target T and LUN L (default 0)."},
+         StoreDrive},
+        {{"all", "", "Report every CD-ROM drive on the bus."}, platform::SetFlag(&Given::all)},
+        {{"json", "", "Write JSON for scripts instead of text."}, platform::SetFlag(&Given::json)},
+    };
+    auto parsed = platform::ParseCommandLine<Given>(kHelp, options, arguments);
+    if (auto* finished = std::get_if<Finished>(&parsed)) {
+        return std::move(*finished);
     }
-    if (drive && all) {
-        return Fault("'--drive' and '--all' exclude each other");
+    const Given& given = *std::get_if<Given>(&parsed);
+    if (given.drive && given.all) {
+        return platform::UsageFault(kHelp.name, "'--drive' and '--all' exclude each other");
     }
-    options.selection = all ? Selection::kAll : drive ? Selection::kOne : Selection::kFirst;
-    return options;
+    Options chosen;
+    chosen.json = given.json;
+    chosen.selection = given.all     ? Selection::kAll
+                       : given.drive ? Selection::kOne
+                                     : Selection::kFirst;
+    chosen.drive = given.drive.value_or(aspi::DeviceLocation{});
+    return chosen;
 }
 
 }  // namespace report

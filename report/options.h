@@ -10,6 +10,7 @@
 #include <variant>
 
 #include "aspi/device_location.h"
+#include "platform/command_line.h"
 
 namespace report {
 
@@ -21,12 +22,7 @@ struct Options {
     bool json = false;
 };
 
-// Help and version for standard output, a usage fault for standard error.
-struct Finished {
-    int status = 0;
-    std::string out;
-    std::string err;
-};
+using platform::Finished;
 
 // "1:0" or "1:0:2": the adapter and target below 256, the LUN below 8.
 [[nodiscard]] std::optional<aspi::DeviceLocation> ParseDrive(std::string_view text);

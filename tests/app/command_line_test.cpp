@@ -57,9 +57,18 @@ TEST(CommandLine, FollowsTheConventions) {
         {"unknown short option", "tocinfo-headless", "-x", 2, "",
          Fault(headless, "unknown option '-x'")},
         {"missing value", "tocinfo-headless", "--presses", 2, "",
-         Fault(headless, "Missing value after '--presses'.")},
+         Fault(headless, "missing value after '--presses'")},
         {"value on a flag", "tocinfo-headless", "--trace=1", 2, "",
-         Fault(headless, "Unexpected value after '--trace'.")},
+         Fault(headless, "'--trace' takes no value")},
+        {"a unique beginning names the option", "tocinfo-headless", "--pre x", 2, "",
+         Fault(headless, "'--presses' takes a number from 0 to 1000000, not 'x'")},
+        {"an abbreviated version", "tocinfo-headless", "--vers", 0, headless + version, ""},
+        {"an ambiguous beginning names the candidates", "tocinfo-headless", "--p 2", 2, "",
+         Fault(headless, "ambiguous option '--p': it could be '--poll-limit-ms' or '--presses'")},
+        {"'--' ends the options", "tocinfo-headless", "-- --help", 2, "",
+         Fault(headless, "unexpected argument '--help'")},
+        {"no name after the dashes", "tocinfo-headless", "--=1", 2, "",
+         Fault(headless, "unknown option '--=1'")},
         {"not a number", "tocinfo-headless", "--presses two", 2, "",
          Fault(headless, "'--presses' takes a number from 0 to 1000000, not 'two'")},
         {"negative", "tocinfo-headless", "--presses=-1", 2, "",
@@ -88,6 +97,7 @@ TEST(CommandLine, FollowsTheConventions) {
          Fault(window, "unknown option '--presses'")},
         {"the window takes no argument", "tocinfo", "extra", 2, "",
          Fault(window, "unexpected argument 'extra'")},
+        {"the window's abbreviated version", "tocinfo", "--vers", 0, window + version, ""},
         // Qt's own options are the toolkit's, taken before the program reads the rest.
         {"the window takes Qt's options", "tocinfo",
          "-platform offscreen -style Fusion -reverse --version", 0, window + version, ""},
@@ -97,8 +107,14 @@ TEST(CommandLine, FollowsTheConventions) {
          Fault(window, "unknown option '--presses'")},
         // The report writes through the C library: a text it could not write is a fault.
         {"report help", "tocinfo-report", "--help", 0, "Usage: tocinfo-report [options]\n", ""},
+        {"report fault", "tocinfo-report", "--drive 1:2x", 2, "",
+         Fault("tocinfo-report",
+               "'--drive' takes ADAPTER:TARGET[:LUN] (adapter and target 0 to 255, LUN 0 to 7), "
+               "not '1:2x'")},
         {"report help that cannot be written", "tocinfo-report", "--help >/dev/full", 1, "",
          "tocinfo-report: the report could not be written\n"},
+        {"runner help that cannot be written", "tocinfo-headless", "--help >/dev/full", 1, "",
+         "tocinfo-headless: standard output could not be written\n"},
         {"no display to open the window on", "tocinfo", "", 1, "",
          "tocinfo: no display to open the window on (neither DISPLAY nor WAYLAND_DISPLAY is "
          "set); tocinfo-headless prints the boxes without one\n"},
@@ -127,9 +143,9 @@ TEST(CommandLine, HelpNamesEveryRunnerOptionAndExitStatus) {
     const auto result = testing_support::RunCommand(TOCINFO_BIN_DIR "/tocinfo-headless --help");
     ASSERT_EQ(result.exitCode, 0);
     for (const char* option :
-         {"--presses <N>", "--screenshot <FILE>", "--trace", "--event-wait-ms <N>",
-          "--poll-limit-ms <N>", "--on-display", "--help", "--version", "  3  no ASPI layer",
-          "  4  no CD-ROM drive", "  5  one or more reads failed"}) {
+         {"--presses N", "--screenshot FILE", "--trace", "--event-wait-ms N", "--poll-limit-ms N",
+          "--on-display", "-h, --help", "--version", "  3  no ASPI layer", "  4  no CD-ROM drive",
+          "  5  one or more reads failed"}) {
         EXPECT_NE(result.output.find(option), std::string::npos) << option;
     }
 }

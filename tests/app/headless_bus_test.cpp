@@ -3,6 +3,7 @@
 // boxes compared line by line with what each bus must give.
 #include <sys/stat.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -33,18 +34,35 @@ constexpr int kNoLayer = 3;
 constexpr int kNoCdRom = 4;
 constexpr int kReadFailed = 5;
 
-Lines Untouched() {
-    return {"Text1", "Text2", "Text3", "Text4", "Text5", "Text6", "Text7", "Text8", "Text9"};
+// Text3 as every press writes it on this machine: the running kernel's version, read apart from
+// the program.
+std::string ThisKernel() {
+    static const std::string text = [] {
+        const auto release = testing_support::RunCommand("uname -r");
+        unsigned major = 0;
+        unsigned minor = 0;
+        if (release.exitCode != 0 ||
+            std::sscanf(release.output.c_str(), "%u.%u", &major, &minor) != 2) {
+            ADD_FAILURE() << "no kernel release from uname: " << release.output;
+        }
+        return std::to_string(major) + "." + std::to_string(minor) + ", Linux";
+    }();
+    return text;
+}
+
+// A run that ends before any drive: only the operating system's box is written.
+Lines OsVersionOnly() {
+    return {"Text1", "Text2", ThisKernel(), "Text4", "Text5", "Text6", "Text7", "Text8", "Text9"};
 }
 
 Lines NoLayer() {
-    Lines boxes = Untouched();
+    Lines boxes = OsVersionOnly();
     boxes[3] = "no";
     return boxes;
 }
 
 Lines NoCdRom() {
-    Lines boxes = Untouched();
+    Lines boxes = OsVersionOnly();
     boxes[0] = "No CD-ROM device found";
     boxes[3] = "yes";
     return boxes;
@@ -76,8 +94,8 @@ const char* const kDefault[] = {"EMULATED", "CD-ROM          ", "1.00"};
 
 Lines Boxes(const std::string& location, const std::string& toc, const char* const (&identity)[3],
             const std::string& removable, const std::string& listing) {
-    return {location,    toc,         "Text3",   "yes",  identity[0],
-            identity[1], identity[2], removable, listing};
+    return {location,    toc,         ThisKernel(), "yes",  identity[0],
+            identity[1], identity[2], removable,    listing};
 }
 
 const std::string kAt03 = "Host Adapter: 0     Device ID: 3";

@@ -1,8 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include <cstdio>
+#include <string>
+
 #include <gtest/gtest.h>
 
 #include "app/os_report.h"
 #include "tests/support/fake_boxes.h"
+#include "tests/support/run_command.h"
 
 namespace {
 
@@ -25,7 +29,7 @@ TEST(OsReport, ClassifiesPlatformMajorAndMinor) {
         {1, 4, 10, "4.10, OS_WIN98"},
         {1, 4, 90, "4.90, OS_WIN98"},
         {0, 3, 11, "Text3"},
-        {platform::VER_PLATFORM_LINUX, 5, 0, "Text3"},
+        {platform::VER_PLATFORM_LINUX, 5, 0, "5.0, Linux"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.platformId << " " << c.major << "." << c.minor);
@@ -41,10 +45,48 @@ TEST(OsReport, ClassifiesPlatformMajorAndMinor) {
     }
 }
 
-TEST(OsReport, ThisSystemLeavesTextThreeAsItWas) {
+// The kernel's release as uname gives it, on the way to Text3: only the version's two numbers
+// reach the box, whatever else the text holds.
+TEST(OsReport, KernelReleasesGiveTheirMajorAndMinor) {
+    struct Case {
+        const char* name;
+        const char* release;
+        const char* text3;
+    };
+    const Case cases[] = {
+        {"a distribution's kernel", "6.1.0-18-amd64", "6.1, Linux"},
+        {"four numbers", "5.15.167.4-microsoft-standard-WSL2", "5.15, Linux"},
+        {"a major alone", "6", "6.0, Linux"},
+        {"leading zeros are not written", "06.01", "6.1, Linux"},
+        {"the largest numbers", "4294967295.4294967295", "4294967295.4294967295, Linux"},
+        {"control bytes after the version", "6.1\x1b[2J\r\n\xff", "6.1, Linux"},
+        {"an empty release", "", "Text3"},
+        {"no number", "linux", "Text3"},
+        {"a sign", "+6.1", "Text3"},
+        {"a major beyond 32 bits", "4294967296.1", "Text3"},
+        {"a minor beyond 32 bits", "6.99999999999", "Text3"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing_support::FakeBoxes boxes;
+        app::GetOSVersion(boxes, [&c](platform::OSVERSIONINFOA& info) {
+            return platform::FillFromRelease(info, c.release);
+        });
+        EXPECT_EQ(boxes.GetText(app::Box::Text3), c.text3);
+    }
+}
+
+TEST(OsReport, ThisSystemShowsItsKernelVersion) {
     testing_support::FakeBoxes boxes;
     app::GetOSVersion(boxes, &platform::GetVersionExA);
-    EXPECT_EQ(boxes.GetText(app::Box::Text3), "Text3");
+    // The running kernel's release as the uname program prints it, read apart from the parser.
+    const auto release = testing_support::RunCommand("uname -r");
+    ASSERT_EQ(release.exitCode, 0);
+    unsigned major = 0;
+    unsigned minor = 0;
+    ASSERT_EQ(std::sscanf(release.output.c_str(), "%u.%u", &major, &minor), 2) << release.output;
+    EXPECT_EQ(boxes.GetText(app::Box::Text3),
+              std::to_string(major) + "." + std::to_string(minor) + ", Linux");
 }
 
 }  // namespace

@@ -1,8 +1,9 @@
 #!/bin/sh
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Runs ./run --headless from another directory, with a relative bus file and the runner's
-# --screenshot=FILE form: both paths are the caller's, as a shell user means them. Then ./run
-# with display variables that no server answers: one line says so and the run goes headless.
+# --screenshot=FILE form, abbreviated (it wins over ./run's default): both paths are the
+# caller's, as a shell user means them; the README's report example after it. Then ./run with
+# display variables that no server answers: one line says so and the run goes headless.
 # usage: run_script_test.sh SOURCE_DIR BIN_DIR
 set -eu
 
@@ -24,7 +25,7 @@ cd "$work"
 # The empty tray fails the reads: exit status 5, the boxes and the screenshot all the same.
 status=0
 output=$(env -u DISPLAY -u WAYLAND_DISPLAY ASPISHIM_BUS=discs/tray.json \
-    "$source_dir/run" --headless --screenshot=shot.png 2>"$work/errors") || status=$?
+    "$source_dir/run" --headless --scr=shot.png 2>"$work/errors") || status=$?
 [ "$status" -eq 5 ] || fail "./run exited $status, not 5: $(cat "$work/errors")"
 echo "$output" | grep -qx 'Text9: No CD-TEXT available on this disc...' ||
     fail "the relative bus file was not the one read: $output $(cat "$work/errors")"
@@ -32,6 +33,15 @@ echo "$output" | grep -qx 'Text9: No CD-TEXT available on this disc...' ||
 grep -qx 'tocinfo-headless: screenshot written to shot.png' "$work/errors" ||
     fail "the screenshot went elsewhere: $(cat "$work/errors")"
 echo "ok: ./run takes the caller's relative paths"
+
+# The README's first report example, as a reader types it in the checkout after ./run.
+example=$(grep -o 'ASPISHIM_BUS=[^`]*/tocinfo-report[^`]*' "$source_dir/README.md" | head -n 1)
+[ -n "$example" ] || fail "the README shows no report example"
+# shellcheck disable=SC2086 # the example's words
+(cd "$source_dir" && env $example) >"$work/report" 2>"$work/errors" ||
+    fail "the README's report example failed: $example: $(cat "$work/errors")"
+grep -q '^Drive 0:3:0$' "$work/report" || fail "the README's report example showed no drive"
+echo "ok: the README's report example runs"
 
 # A display number with no server, its socket or its lock; a Wayland socket left behind by a
 # compositor that has gone, which exists but refuses connections.

@@ -13,8 +13,8 @@
 # --build-initramfs wrote beforehand from the same programs (CTest's fixture does so once for
 # the scenarios it runs side by side) and which QEMU only reads.
 # Exits 77 when qemu, a kernel with its modules, a static busybox, xorriso or the runner is
-# missing; the comparison of the report with cd-info also needs cd-info (libcdio-utils), the
-# report and python3.
+# missing; the comparison of the report with cd-info fails, not skips, without cd-info
+# (libcdio-utils), python3, the report or its timer.
 set -u
 
 all_scenarios="virtio_disc atapi_disc empty_tray no_cdrom no_permission destructive_commands more_drives no_sg_driver report_vs_cd_info"
@@ -48,22 +48,31 @@ command -v xorriso > /dev/null || skip "xorriso is not installed"
 [ -x /bin/busybox ] && ! ldd /bin/busybox > /dev/null 2>&1 || skip "no static /bin/busybox"
 [ -x "$program_dir/tocinfo-headless" ] || skip "no tocinfo-headless in $program_dir"
 [ -x "$program_dir/command_probe" ] || skip "no command_probe in $program_dir"
-case " $scenarios " in
-    *" report_vs_cd_info "*)
-        command -v cd-info > /dev/null || skip "cd-info (libcdio-utils) is not installed"
-        [ -x "$program_dir/tocinfo-report" ] && [ -x "$program_dir/run_timed" ] ||
-            skip "no tocinfo-report or run_timed in $program_dir"
-        ;;
-esac
 kernel=
 for candidate in $(ls -v /boot/vmlinuz-* 2> /dev/null); do
     version=${candidate#/boot/vmlinuz-}
     if [ -r "$candidate" ] && [ -r "/lib/modules/$version/modules.dep" ]; then
         kernel=$candidate
         module_dir=/lib/modules/$version
+        release=$version
     fi
 done
 [ -n "$kernel" ] || skip "no readable /boot/vmlinuz-* with its modules"
+# Where a boot can run, the comparison with cd-info is not left out: a tool it needs that is
+# missing fails it (./test installs cd-info with libcdio-utils).
+case " $scenarios " in
+    *" report_vs_cd_info "*)
+        command -v cd-info > /dev/null || { echo "FAIL: no cd-info (libcdio-utils)"; exit 1; }
+        command -v python3 > /dev/null || { echo "FAIL: no python3"; exit 1; }
+        for program in tocinfo-report run_timed; do
+            [ -x "$program_dir/$program" ] || { echo "FAIL: no $program in $program_dir"; exit 1; }
+        done
+        ;;
+esac
+# Text3 of every press in the guest: the major and minor version of the kernel it boots.
+os_version=$(printf '%s\n' "$release" |
+    sed -n 's/^\([0-9][0-9]*\)\.\([0-9][0-9]*\).*/\1.\2, Linux/p')
+[ -n "$os_version" ] || { echo "no version number in the kernel release $release" >&2; exit 1; }
 
 # Unpacked: the kernel takes a plain cpio archive as it is, where it would spend a second or two
 # of every boot unpacking the gzip one under TCG.
@@ -128,7 +137,7 @@ describe() {
             qemu_args="$virtio_disks $disc $virtio_cd"
             expected_1="Text1: Host Adapter: 0     Device ID: 3
 Text2: TOC:  150 $lead_out
-Text3: Text3
+Text3: $os_version
 Text4: yes
 Text5: QEMU    
 Text6: QEMU CD-ROM     
@@ -147,7 +156,7 @@ Kernel address 2:0:3:0 (host:channel:target:LUN)"
             # usable: a reply without a single CD-TEXT pack is no CD-TEXT.
             expected_1="Text1: Host Adapter: 0     Device ID: 0
 Text2: TOC:  150 $lead_out
-Text3: Text3
+Text3: $os_version
 Text4: yes
 Text5: QEMU    
 Text6: QEMU DVD-ROM    
@@ -162,7 +171,7 @@ Text9: No CD-TEXT available on this disc..."
             trace_1="CD-Text: error in IO $no_medium, 1 attempt"
             expected_1="Text1: Host Adapter: 0     Device ID: 3
 Text2: TOC: error in IO, $no_medium
-Text3: Text3
+Text3: $os_version
 Text4: yes
 Text5: QEMU    
 Text6: QEMU CD-ROM     
@@ -176,7 +185,7 @@ Text9: No CD-TEXT available on this disc..."
             qemu_args=$virtio_disks
             expected_1="Text1: No CD-ROM device found
 Text2: Text2
-Text3: Text3
+Text3: $os_version
 Text4: yes
 Text5: Text5
 Text6: Text6
@@ -193,7 +202,7 @@ Text9: Text9"
             trace_1="ReadTOC: error in IO $no_permission, 1 attempt"
             expected_1="Text1: Host Adapter: 0     Device ID: 3
 Text2: TOC: error in IO, $no_permission
-Text3: Text3
+Text3: $os_version
 Text4: yes
 Text5: 
 Text6: 
@@ -212,7 +221,7 @@ Text9: No CD-TEXT available on this disc..."
             qemu_args="$virtio_disks $disc $virtio_cd"
             expected_1="Text1: Host Adapter: 0     Device ID: 3
 Text2: TOC:  150 $lead_out
-Text3: Text3
+Text3: $os_version
 Text4: yes
 Text5: QEMU    
 Text6: QEMU CD-ROM     
@@ -268,7 +277,7 @@ Other CD-ROM drives: HA:1 ID:1 (3:0:0:1)"
 Kernel address 2:0:1:0 (host:channel:target:LUN)"
             expected_1="Text1: Host Adapter: 0     Device ID: 1
 Text2: TOC: error in IO, $no_medium
-Text3: Text3
+Text3: $os_version
 Text4: yes
 Text5: QEMU    
 Text6: QEMU CD-ROM     
@@ -321,7 +330,7 @@ no_permission="CmdStatus=4 HaStat=21 TargetStat=0 Sense Key=0 Sense Code=0 Quali
 # The boxes of a QEMU SCSI drive with a disc: adapter, target, product (padded to 16 bytes).
 qemu_boxes() {
     printf '%s\n' "Text1: Host Adapter: $1     Device ID: $2" "Text2: TOC:  150 $lead_out" \
-        "Text3: Text3" "Text4: yes" "Text5: QEMU    " "Text6: $(printf '%-16s' "$3")" "Text7: 2.5+" \
+        "Text3: $os_version" "Text4: yes" "Text5: QEMU    " "Text6: $(printf '%-16s' "$3")" "Text7: 2.5+" \
         "Text8: yes" "Text9: No CD-TEXT available on this disc..."
 }
 

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "aspi/device_location.h"
 #include "report/options.h"
 
 namespace {
@@ -30,27 +31,43 @@ Parsed Parse(std::vector<std::string_view> arguments) {
 }
 
 TEST(ParseOptions, SelectsTheFirstOneOrEveryDrive) {
-    Parsed parsed = Parse({});
-    ASSERT_TRUE(std::holds_alternative<Options>(parsed.result));
-    EXPECT_EQ(std::get<Options>(parsed.result).selection, Selection::kFirst);
-    EXPECT_FALSE(std::get<Options>(parsed.result).json);
-
-    parsed = Parse({"--json", "--drive", "1:5:2"});
-    ASSERT_TRUE(std::holds_alternative<Options>(parsed.result));
-    const Options& one = std::get<Options>(parsed.result);
-    EXPECT_EQ(one.selection, Selection::kOne);
-    EXPECT_TRUE(one.json);
-    EXPECT_EQ(one.drive.adapter, 1);
-    EXPECT_EQ(one.drive.target, 5);
-    EXPECT_EQ(one.drive.lun, 2);
-
-    parsed = Parse({"--drive=0:3"});
-    ASSERT_TRUE(std::holds_alternative<Options>(parsed.result));
-    EXPECT_EQ(std::get<Options>(parsed.result).drive.lun, 0);
-
-    parsed = Parse({"--all"});
-    ASSERT_TRUE(std::holds_alternative<Options>(parsed.result));
-    EXPECT_EQ(std::get<Options>(parsed.result).selection, Selection::kAll);
+    struct Case {
+        const char* name;
+        std::vector<std::string_view> arguments;
+        Selection selection;
+        bool json;
+        aspi::DeviceLocation drive;  // for Selection::kOne
+    };
+    const Case cases[] = {
+        {"nothing: the first drive as text", {}, Selection::kFirst, false, {}},
+        {"a drive with its LUN, as JSON",
+         {"--json", "--drive", "1:5:2"},
+         Selection::kOne,
+         true,
+         {1, 5, 2}},
+        {"the value after '='", {"--drive=0:3"}, Selection::kOne, false, {0, 3, 0}},
+        {"every drive", {"--all"}, Selection::kAll, false, {}},
+        {"a unique beginning of a name", {"--js", "--d", "2:1"}, Selection::kOne, true, {2, 1, 0}},
+        {"'--' ends the options", {"--all", "--"}, Selection::kAll, false, {}},
+        {"the last of a repeated drive",
+         {"--drive", "0:1", "--drive=0:2"},
+         Selection::kOne,
+         false,
+         {0, 2, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Parsed parsed = Parse(c.arguments);
+        ASSERT_TRUE(std::holds_alternative<Options>(parsed.result)) << parsed.err;
+        const Options& options = std::get<Options>(parsed.result);
+        EXPECT_EQ(options.selection, c.selection);
+        EXPECT_EQ(options.json, c.json);
+        if (c.selection == Selection::kOne) {
+            EXPECT_EQ(options.drive.adapter, c.drive.adapter);
+            EXPECT_EQ(options.drive.target, c.drive.target);
+            EXPECT_EQ(options.drive.lun, c.drive.lun);
+        }
+    }
 }
 
 TEST(ParseOptions, UsageFaultsExitTwoAndNameTheFault) {
@@ -60,16 +77,23 @@ TEST(ParseOptions, UsageFaultsExitTwoAndNameTheFault) {
     };
     const std::vector<Case> cases = {
         {{"--drive"}, "missing value after '--drive'"},
-        {{"--drive", "1"}, "invalid value '1' for option '--drive'"},
-        {{"--drive", "1:2:8"}, "invalid value '1:2:8'"},
-        {{"--drive", "256:0"}, "invalid value '256:0'"},
-        {{"--drive", "1:-1"}, "invalid value '1:-1'"},
-        {{"--drive", "1:2:3:4"}, "invalid value '1:2:3:4'"},
-        {{"--drive", ":2"}, "invalid value ':2'"},
+        {{"--drive", "1"},
+         "'--drive' takes ADAPTER:TARGET[:LUN] (adapter and target 0 to 255, LUN 0 to 7), not "
+         "'1'"},
+        {{"--drive", "1:2:8"}, "not '1:2:8'"},
+        {{"--drive", "256:0"}, "not '256:0'"},
+        {{"--drive", "1:-1"}, "not '1:-1'"},
+        {{"--drive", "1:2:3:4"}, "not '1:2:3:4'"},
+        {{"--drive", ":2"}, "not ':2'"},
+        {{"--drive", "1:2x"}, "not '1:2x'"},
+        {{"--drive="}, "not ''"},
         {{"--drive", "0:1", "--all"}, "'--drive' and '--all' exclude each other"},
         {{"--xml"}, "unknown option '--xml'"},
+        {{"--json=yes"}, "'--json' takes no value"},
+        {{"-j"}, "unknown option '-j'"},
         {{"extra"}, "unexpected argument 'extra'"},
-        {{"--drive", "1:\x1b[2J"}, "invalid value '1:\\x1b[2J'"},
+        {{"--", "--json"}, "unexpected argument '--json'"},
+        {{"--drive", "1:\x1b[2J"}, "not '1:\\x1b[2J'"},
     };
     for (const Case& c : cases) {
         const Parsed parsed = Parse(c.arguments);
@@ -86,7 +110,9 @@ TEST(ParseOptions, HelpAndVersionGoToStandardOutputAndExitZero) {
     ASSERT_TRUE(std::holds_alternative<int>(parsed.result));
     EXPECT_EQ(std::get<int>(parsed.result), 0);
     EXPECT_EQ(parsed.out.rfind("Usage: tocinfo-report [options]\n", 0), 0U);
-    EXPECT_NE(parsed.out.find("--drive A:T[:L]"), std::string::npos);
+    for (const char* option : {"--drive A:T[:L]", "--all", "--json", "-h, --help", "--version"}) {
+        EXPECT_NE(parsed.out.find(option), std::string::npos) << option;
+    }
     EXPECT_TRUE(parsed.err.empty());
 
     parsed = Parse({"--version"});

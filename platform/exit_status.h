@@ -4,7 +4,7 @@
 // prints its boxes whatever the status.
 #pragma once
 
-namespace aspi {
+namespace platform {
 
 inline constexpr int kExitRead = 0;        // every read succeeded
 inline constexpr int kExitFault = 1;       // the program itself failed (its output not written)
@@ -13,4 +13,4 @@ inline constexpr int kExitNoLayer = 3;     // no ASPI layer
 inline constexpr int kExitNoCdRom = 4;     // no adapters, or no CD-ROM device on them
 inline constexpr int kExitReadFailed = 5;  // one or more reads failed
 
-}  // namespace aspi
+}  // namespace platform
