@@ -204,6 +204,10 @@ ReadResult<std::vector<CdTextBlock>> DecodeCdTextBlocks(std::span<const std::uin
     if (!header || header->dataLength.Get() < sizeof(header->reserved)) {
         return Invalid("invalid reply (no CD-TEXT header)");
     }
+    if (auto cut = CutShort(reply, offsetof(mmc::CdTextHeader, reserved), header->dataLength.Get(),
+                            sizeof(CdTextReply))) {
+        return *cut;
+    }
     const std::span<const std::uint8_t> counted =
         CutToLength(reply, offsetof(mmc::CdTextHeader, reserved), header->dataLength.Get());
     std::vector<mmc::CdTextPack> packs;

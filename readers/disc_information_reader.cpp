@@ -21,14 +21,17 @@ constexpr std::size_t kFieldsEnd = offsetof(mmc::DiscInformation, sessionsHigh) 
 }  // namespace
 
 ReadResult<DiscInformation> DecodeDiscInformation(std::span<const std::uint8_t> reply) {
-    const auto info = ReadWire<mmc::DiscInformation>(reply, 0);
-    if (!info || kLengthEnd + info->length.Get() < kFieldsEnd) {
+    const auto info = ReadPadded<mmc::DiscInformation>(reply);
+    if (reply.size() < kLengthEnd || kLengthEnd + info.length.Get() < kFieldsEnd) {
         return Invalid("invalid reply (shorter than the disc status and session count)");
     }
+    if (auto cut = CutShort(reply, kLengthEnd, info.length.Get(), kDiscInformationReplyBytes)) {
+        return *cut;
+    }
     DiscInformation decoded;
-    decoded.status = kStatusNames[info->statusFlags & mmc::kDiscStatusMask];
-    decoded.erasable = (info->statusFlags & mmc::kDiscErasableBit) != 0;
-    decoded.sessions = info->sessionsHigh << 8 | info->sessionsLow;
+    decoded.status = kStatusNames[info.statusFlags & mmc::kDiscStatusMask];
+    decoded.erasable = (info.statusFlags & mmc::kDiscErasableBit) != 0;
+    decoded.sessions = info.sessionsHigh << 8 | info.sessionsLow;
     return decoded;
 }
 

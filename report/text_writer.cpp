@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "readers/cdtext_languages.h"
-#include "readers/msf.h"
+#include "wire/msf.h"
 #include "text/escape.h"
 
 namespace report {
@@ -193,12 +193,10 @@ void DriveText(std::string& out, const DriveReport& drive) {
 }  // namespace
 
 std::string Msf(std::uint32_t frames) {
+    const mmc::Msf msf = mmc::Msf::FromFrames(frames);
     char buffer[16];
-    static_cast<void>(
-        std::snprintf(buffer, sizeof buffer, "%02u:%02u:%02u",
-                      frames / (readers::kFramesPerSecond * readers::kSecondsPerMinute),
-                      frames / readers::kFramesPerSecond % readers::kSecondsPerMinute,
-                      frames % readers::kFramesPerSecond));
+    static_cast<void>(std::snprintf(buffer, sizeof buffer, "%02u:%02u:%02u", unsigned{msf.minute},
+                                    unsigned{msf.second}, unsigned{msf.frame}));
     return buffer;
 }
 

@@ -222,9 +222,10 @@ std::vector<Case> Cases(const testing_support::TempDirectory& dir) {
         {"bad CUE sheet", kSamples + "fault-bad-cue.json", "",
          Boxes(kAt03, kNoMedium, kDefault, "yes", kNoCdText), kReadFailed},
         {"failing commands", kSamples + "fault-failing-commands.json", "", failing, kReadFailed},
-        // The TOC transfer ends after the first descriptor: the zeroed ones are no tracks.
+        // The TOC transfer ends after the first descriptor: the layer says so, and no zeroed
+        // descriptor is read as a track.
         {"short replies", kSamples + "fault-short-replies.json", "",
-         Boxes(kAt03, "TOC: invalid reply (descriptor 1 has track number 0)",
+         Boxes(kAt03, "TOC: invalid reply (cut short: 12 of 92 bytes)",
                {"LUMENTEK", "CDR-", ""}, "yes", Listing("Harbour Lights At Dawn", "", {})),
          kReadFailed},
         {"TOC completes after the wait", kSamples + "fault-slow-toc.json", "--event-wait-ms 200",

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <string>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -55,12 +56,27 @@ TEST(DecodeDiscInformation, RefusesAReplyShorterThanItsFields) {
     shortLength[1] = 0x06;
     std::vector<std::uint8_t> cut = Reply(0x0E, 1);
     cut.resize(20);
-    for (const auto& bad : {shortLength, cut}) {
+    std::vector<std::uint8_t> headerOnly = Reply(0x0E, 1);
+    headerOnly.resize(1);
+    const std::string tooShort = "invalid reply (shorter than the disc status and session count)";
+    for (const auto& [bad, problem] : {std::pair{shortLength, tooShort},
+                                       std::pair{headerOnly, tooShort},
+                                       std::pair{cut, std::string("invalid reply (cut short: 20 of 34 bytes)")}}) {
         const auto decoded = DecodeDiscInformation(bad);
         ASSERT_TRUE(std::holds_alternative<readers::ReadFailure>(decoded));
-        EXPECT_EQ(std::get<readers::ReadFailure>(decoded).text,
-                  "invalid reply (shorter than the disc status and session count)");
+        EXPECT_EQ(std::get<readers::ReadFailure>(decoded).text, problem);
     }
+}
+
+// Only the bytes that arrived are read: a reply that ends where its length says is whole.
+TEST(DecodeDiscInformation, AReplyAsShortAsItsLengthIsRead) {
+    std::vector<std::uint8_t> reply = Reply(0x0E, 2);
+    reply[1] = 0x08;
+    reply.resize(10);
+    const auto decoded = DecodeDiscInformation(reply);
+    ASSERT_TRUE(std::holds_alternative<DiscInformation>(decoded))
+        << std::get<readers::ReadFailure>(decoded).text;
+    EXPECT_EQ(std::get<DiscInformation>(decoded).sessions, 2);
 }
 
 }  // namespace
