@@ -228,6 +228,11 @@ std::vector<Case> Cases(const testing_support::TempDirectory& dir) {
          Boxes(kAt03, "TOC: invalid reply (cut short: 12 of 92 bytes)",
                {"LUMENTEK", "CDR-", ""}, "yes", Listing("Harbour Lights At Dawn", "", {})),
          kReadFailed},
+        // Text8 tests byte 1 whole: a device-type modifier without RMB is "yes" here, while the
+        // report says the medium is not removable.
+        {"a fixed drive with a device-type modifier",
+         TOCINFO_SOURCE_DIR "/tests/fixtures/inquiry-modifier-bus.json", "",
+         Boxes(kAt03, "TOC:  150 900", {"ACME", "CD-ROM  ", "1.0"}, "yes", kNoCdText)},
         {"TOC completes after the wait", kSamples + "fault-slow-toc.json", "--event-wait-ms 200",
          Boxes(kAt03, kTimedOut, kDefault, "yes", DemoListing()), kReadFailed},
         {"TOC never signals", kSamples + "fault-silent-toc.json", "--event-wait-ms 200",
