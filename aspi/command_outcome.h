@@ -38,7 +38,8 @@ struct CommandOutcome {
 // layer does not say, as it stands then.
 template <typename Byte>
 [[nodiscard]] std::span<Byte> ArrivedBytes(std::span<Byte> area, const CommandOutcome& outcome) {
-    return area.first(std::min<std::size_t>(area.size(), outcome.transferred.value_or(area.size())));
+    return area.first(
+        std::min<std::size_t>(area.size(), outcome.transferred.value_or(area.size())));
 }
 
 // "CmdStatus=4 HaStat=0 TargetStat=2 Sense Key=2 Sense Code=3A Qualifier=0 (Not Ready: Medium

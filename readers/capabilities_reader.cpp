@@ -74,8 +74,8 @@ ReadResult<Capabilities> DecodeCapabilities(std::span<const std::uint8_t> reply)
     if (!header) {
         return Invalid("invalid reply (no mode header)");
     }
-    if (auto cut = CutShort(reply, kModeLengthEnd, header->modeDataLength.Get(),
-                            kModeSenseReplyBytes)) {
+    if (auto cut =
+            CutShort(reply, kModeLengthEnd, header->modeDataLength.Get(), kModeSenseReplyBytes)) {
         return *cut;
     }
     const std::span<const std::uint8_t> counted =

@@ -34,7 +34,8 @@ ReadResult<std::vector<std::uint8_t>> SendForReply(aspi::CommandContext& context
             (outcome.senseKey & scsi::kSenseKeyMask) == scsi::kSenseKeyIllegalRequest;
         return ReadFailure{aspi::FormatOutcomeValues(outcome), refused};
     }
-    const std::span<const std::byte> arrived = aspi::ArrivedBytes(std::span<const std::byte>(reply), outcome);
+    const std::span<const std::byte> arrived =
+        aspi::ArrivedBytes(std::span<const std::byte>(reply), outcome);
     std::vector<std::uint8_t> copy(arrived.size());
     std::transform(arrived.begin(), arrived.end(), copy.begin(),
                    [](std::byte b) { return std::to_integer<std::uint8_t>(b); });

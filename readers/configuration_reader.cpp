@@ -63,8 +63,8 @@ ReadResult<Profiles> DecodeProfiles(std::span<const std::uint8_t> reply) {
     if (!header || header->dataLength.Get() < sizeof(mmc::FeatureHeader) - kDataLengthEnd) {
         return Invalid("invalid reply (no feature header)");
     }
-    if (auto cut = CutShort(reply, kDataLengthEnd, header->dataLength.Get(),
-                            kConfigurationReplyBytes)) {
+    if (auto cut =
+            CutShort(reply, kDataLengthEnd, header->dataLength.Get(), kConfigurationReplyBytes)) {
         return *cut;
     }
     const std::span<const std::uint8_t> counted =

@@ -19,7 +19,7 @@ inline constexpr std::size_t kCdTextPackTextBytes = mmc::kCdTextTextBytes;
 
 // READ TOC format 0: the header and room for 99 tracks and the lead-out.
 struct TocReply {
-    mmc::TocHeader header;                                                     //   0
+    mmc::TocHeader header;                                                   //   0
     std::array<mmc::TocTrackDescriptor, kTrackDescriptorCount> descriptors;  //   4
 };
 

@@ -43,8 +43,7 @@ template <typename Wire>
 // (`areaBytes`) holds stops at the area's end, which is no cut. A cut reply is not read at all:
 // what is missing could be anything, and a layer that counts the bytes says where it ends.
 [[nodiscard]] inline std::optional<ReadFailure> CutShort(std::span<const std::uint8_t> reply,
-                                                         std::size_t lengthEnd,
-                                                         std::size_t length,
+                                                         std::size_t lengthEnd, std::size_t length,
                                                          std::size_t areaBytes) {
     const std::size_t promised = std::min(areaBytes, lengthEnd + length);
     if (reply.size() >= promised) {

@@ -49,10 +49,11 @@ ReadResult<TocDescriptors> DecodeTocDescriptors(std::span<const std::uint8_t> re
                 counted, sizeof(mmc::TocHeader) +
                              static_cast<std::size_t>(k) * sizeof(mmc::TocTrackDescriptor))
                 .value();
-        const int expected = k == descriptorCount - 1 ? mmc::kLeadOutTrackNumber : toc.firstTrack + k;
+        const int expected =
+            k == descriptorCount - 1 ? mmc::kLeadOutTrackNumber : toc.firstTrack + k;
         if (descriptor.trackNumber != expected) {
-            return Invalid("invalid reply (descriptor " + std::to_string(k) +
-                           " has track number " + std::to_string(descriptor.trackNumber) + ")");
+            return Invalid("invalid reply (descriptor " + std::to_string(k) + " has track number " +
+                           std::to_string(descriptor.trackNumber) + ")");
         }
         toc.descriptors.push_back(descriptor);
     }
@@ -75,7 +76,8 @@ TocDecoding DecodeToc(const TocReply& reply, const aspi::CommandOutcome& outcome
     }
     // Deliberately any value: the bytes are plain binary, and the window shows what they say.
     std::string line;
-    for (const mmc::TocTrackDescriptor& descriptor : std::get<TocDescriptors>(decoded).descriptors) {
+    for (const mmc::TocTrackDescriptor& descriptor :
+         std::get<TocDescriptors>(decoded).descriptors) {
         const auto& address = descriptor.address;
         line += ' ' + std::to_string(mmc::Msf{address[1], address[2], address[3]}.Frames());
     }

@@ -6,8 +6,8 @@
 #include <optional>
 
 #include "readers/cdtext_languages.h"
-#include "wire/msf.h"
 #include "text/escape.h"
+#include "wire/msf.h"
 
 namespace report {
 namespace {

@@ -151,11 +151,11 @@ class EmulatedBus final : public Backend {
                   ScsiResult result, Completion done) {
         const std::size_t sent = std::min(data.size(), reply.size());
         result.transferredBytes = static_cast<std::uint32_t>(sent);
-        m_worker.Schedule(due, [reply, data = std::move(data), sent, result,
-                                done = std::move(done)] {
-            std::copy_n(data.begin(), sent, reply.begin());
-            done(result);
-        });
+        m_worker.Schedule(due,
+                          [reply, data = std::move(data), sent, result, done = std::move(done)] {
+                              std::copy_n(data.begin(), sent, reply.begin());
+                              done(result);
+                          });
     }
 
     bool m_present;

@@ -225,8 +225,8 @@ std::vector<Case> Cases(const testing_support::TempDirectory& dir) {
         // The TOC transfer ends after the first descriptor: the layer says so, and no zeroed
         // descriptor is read as a track.
         {"short replies", kSamples + "fault-short-replies.json", "",
-         Boxes(kAt03, "TOC: invalid reply (cut short: 12 of 92 bytes)",
-               {"LUMENTEK", "CDR-", ""}, "yes", Listing("Harbour Lights At Dawn", "", {})),
+         Boxes(kAt03, "TOC: invalid reply (cut short: 12 of 92 bytes)", {"LUMENTEK", "CDR-", ""},
+               "yes", Listing("Harbour Lights At Dawn", "", {})),
          kReadFailed},
         // Text8 tests byte 1 whole: a device-type modifier without RMB is "yes" here, while the
         // report says the medium is not removable.

@@ -59,9 +59,9 @@ TEST(DecodeDiscInformation, RefusesAReplyShorterThanItsFields) {
     std::vector<std::uint8_t> headerOnly = Reply(0x0E, 1);
     headerOnly.resize(1);
     const std::string tooShort = "invalid reply (shorter than the disc status and session count)";
-    for (const auto& [bad, problem] : {std::pair{shortLength, tooShort},
-                                       std::pair{headerOnly, tooShort},
-                                       std::pair{cut, std::string("invalid reply (cut short: 20 of 34 bytes)")}}) {
+    for (const auto& [bad, problem] :
+         {std::pair{shortLength, tooShort}, std::pair{headerOnly, tooShort},
+          std::pair{cut, std::string("invalid reply (cut short: 20 of 34 bytes)")}}) {
         const auto decoded = DecodeDiscInformation(bad);
         ASSERT_TRUE(std::holds_alternative<readers::ReadFailure>(decoded));
         EXPECT_EQ(std::get<readers::ReadFailure>(decoded).text, problem);

@@ -69,7 +69,9 @@ TEST(DecodeTrackList, RefusesRepliesThatAreNotATableOfContents) {
         {"reserved byte 0", 12, {0x01}, "invalid reply (reserved byte set in descriptor 1)"},
         {"reserved byte 3", 20 + 3, {0x80}, "invalid reply (reserved byte set in descriptor 2)"},
         {"frame 75", 12 + 7, {75}, "invalid reply (descriptor 1 at 04:30:75)"},
-        {"a start before the previous", 28 + 5, {0x01},
+        {"a start before the previous",
+         28 + 5,
+         {0x01},
          "invalid reply (descriptor 3 starts before descriptor 2)"},
     };
     for (const Case& c : cases) {

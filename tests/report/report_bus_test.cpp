@@ -31,7 +31,8 @@ TEST(ReportOnBusFiles, GivesTheDecodedValuesOfEachReply) {
          {}},
         {"the demo's removable drive", kSamples + "demo-bus.json", {{"removable", true}}, {}},
         // The layer says how much arrived: neither reply is read past it.
-        {"replies cut short", kSamples + "fault-short-replies.json",
+        {"replies cut short",
+         kSamples + "fault-short-replies.json",
          {{"vendor", nullptr}, {"removable", nullptr}, {"disc", nullptr}},
          {{{"command", "INQUIRY"},
            {"text", "invalid reply (cut short: 20 of 36 bytes)"},
@@ -60,15 +61,15 @@ TEST(ReportOnBusFiles, GivesTheDecodedValuesOfEachReply) {
 
 // A failed INQUIRY leaves removable unknown, never "no".
 TEST(ReportOnBusFiles, RemovableIsNullWhenInquiryFailed) {
-    const auto result = testing_support::RunCommand(
-        "ASPISHIM_BUS='" + kSamples + "fault-failing-commands.json' '" TOCINFO_BIN_DIR
-        "/tocinfo-report' --json");
+    const auto result = testing_support::RunCommand("ASPISHIM_BUS='" + kSamples +
+                                                    "fault-failing-commands.json' '" TOCINFO_BIN_DIR
+                                                    "/tocinfo-report' --json");
     const json report = json::parse(result.output, nullptr, false);
     ASSERT_FALSE(report.is_discarded()) << result.output;
     EXPECT_EQ(report.at("drives").at(0).at("removable"), nullptr);
-    const auto text = testing_support::RunCommand(
-        "ASPISHIM_BUS='" + kSamples + "fault-failing-commands.json' '" TOCINFO_BIN_DIR
-        "/tocinfo-report'");
+    const auto text = testing_support::RunCommand("ASPISHIM_BUS='" + kSamples +
+                                                  "fault-failing-commands.json' '" TOCINFO_BIN_DIR
+                                                  "/tocinfo-report'");
     EXPECT_NE(text.output.find("\n  Removable: unknown\n"), std::string::npos) << text.output;
 }
 
