@@ -5,7 +5,6 @@
 #include <string_view>
 
 #include "readers/capabilities_reader.h"
-#include "readers/cdbs.h"
 #include "readers/cdtext_blocks_reader.h"
 #include "readers/configuration_reader.h"
 #include "readers/identity_reader.h"
