@@ -34,7 +34,9 @@ template <typename Wire>
 [[nodiscard]] Wire ReadPadded(std::span<const std::uint8_t> reply) {
     static_assert(aspi::IsWireBlock<Wire>);
     Wire wire{};
-    std::memcpy(&wire, reply.data(), std::min(reply.size(), sizeof(Wire)));
+    if (!reply.empty()) {
+        std::memcpy(&wire, reply.data(), std::min(reply.size(), sizeof(Wire)));
+    }
     return wire;
 }
 

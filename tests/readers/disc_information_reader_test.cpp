@@ -58,6 +58,7 @@ TEST(DecodeDiscInformation, RefusesAReplyShorterThanItsFields) {
     cut.resize(20);
     std::vector<std::uint8_t> headerOnly = Reply(0x0E, 1);
     headerOnly.resize(1);
+    const std::vector<std::uint8_t> nothing;
     const std::string tooShort = "invalid reply (shorter than the disc status and session count)";
     for (const auto& [bad, problem] :
          {std::pair{shortLength, tooShort}, std::pair{headerOnly, tooShort},
