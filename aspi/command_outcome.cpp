@@ -19,6 +19,9 @@ CommandOutcome OutcomeOf(const SRB_ExecSCSICmd& block) {
     outcome.senseQualifier = block.SenseArea[scsi::kAdditionalSenseQualifierOffset];
     std::copy_n(block.SenseArea.begin(), outcome.sense.size(), outcome.sense.begin());
     outcome.attempts = block.SRB_Attempts;
+    if (block.SRB_HasTransferCount == kTransferCountSet) {
+        outcome.transferred = std::min(block.SRB_TransferCount.Get(), block.SRB_BufLen.Get());
+    }
     return outcome;
 }
 

@@ -2,7 +2,10 @@
 // What a SCSI command left in its request block, as the readers and the failure trace use it.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <optional>
+#include <span>
 #include <string>
 
 #include "aspi/device_node.h"
@@ -20,6 +23,8 @@ struct CommandOutcome {
     std::uint8_t senseQualifier = 0;
     SenseBytes sense{};
     std::uint8_t attempts = 0;  // 0: the layer did not say
+    // The reply bytes the device sent, at most SRB_BufLen; none: the layer did not say.
+    std::optional<std::uint32_t> transferred{};
     // The node refused for lack of permission, when the layer names it; else an empty path.
     DeviceNode node{};
 
@@ -28,6 +33,14 @@ struct CommandOutcome {
 
 // Reads the outcome of a block; SRB_Status is loaded first so the other bytes are the layer's.
 [[nodiscard]] CommandOutcome OutcomeOf(const SRB_ExecSCSICmd& block);
+
+// The bytes of `area` (the command's reply area) that the device sent; the whole area when the
+// layer does not say, as it stands then.
+template <typename Byte>
+[[nodiscard]] std::span<Byte> ArrivedBytes(std::span<Byte> area, const CommandOutcome& outcome) {
+    return area.first(
+        std::min<std::size_t>(area.size(), outcome.transferred.value_or(area.size())));
+}
 
 // "CmdStatus=4 HaStat=0 TargetStat=2 Sense Key=2 Sense Code=3A Qualifier=0 (Not Ready: Medium
 // not present)": the values, then their words when there are any; a permission failure's words

@@ -42,6 +42,7 @@
 #include "bench/bench_stats.h"
 #include "platform/os_version.h"
 #include "wire/block_fields.h"
+#include "wire/msf.h"
 
 extern char** environ;
 
@@ -79,9 +80,10 @@ void Write(const fs::path& path, const json& document) {
 }
 
 [[nodiscard]] std::string Msf(int frames) {
+    const mmc::Msf msf = mmc::Msf::FromFrames(static_cast<std::uint32_t>(frames));
     std::ostringstream text;
-    text << std::setfill('0') << std::setw(2) << frames / (75 * 60) << ':' << std::setw(2)
-         << frames / 75 % 60 << ':' << std::setw(2) << frames % 75;
+    text << std::setfill('0') << std::setw(2) << int{msf.minute} << ':' << std::setw(2)
+         << int{msf.second} << ':' << std::setw(2) << int{msf.frame};
     return text.str();
 }
 

@@ -40,9 +40,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                       identity.revision.empty() && identity.removable == "unknown");
         return 0;
     }
-    fuzz::Require(SameCharacters(identity.vendor, reply.vendor));
-    fuzz::Require(SameCharacters(identity.product, reply.product));
-    fuzz::Require(SameCharacters(identity.revision, reply.revision));
-    fuzz::Require(identity.removable == (reply.removable != 0 ? "yes" : "no"));
+    fuzz::Require(SameCharacters(identity.vendor, reply.standard.vendor));
+    fuzz::Require(SameCharacters(identity.product, reply.standard.product));
+    fuzz::Require(SameCharacters(identity.revision, reply.standard.revision));
+    fuzz::Require(identity.removable == (reply.standard.removable != 0 ? "yes" : "no"));
     return 0;
 }

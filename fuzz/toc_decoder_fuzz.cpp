@@ -35,7 +35,7 @@ void CheckFrameList(std::string_view line, int descriptorCount) {
 // The first descriptor whose track number is not the one the order asks for, if any.
 int FirstOutOfOrder(const readers::TocReply& reply, int descriptorCount) {
     for (int k = 0; k < descriptorCount; ++k) {
-        const int expected = k + 1 < descriptorCount ? reply.firstTrack + k : 0xAA;
+        const int expected = k + 1 < descriptorCount ? reply.header.firstTrack + k : 0xAA;
         if (reply.descriptors[static_cast<std::size_t>(k)].trackNumber != expected) {
             return k;
         }
@@ -50,16 +50,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto reply = fuzz::ReplyFrom<readers::TocReply>(input.reply);
     const std::string line = readers::DecodeTocLine(reply, input.outcome);
 
-    const int descriptorCount = reply.lastTrack - reply.firstTrack + 2;
+    const int descriptorCount = reply.header.lastTrack - reply.header.firstTrack + 2;
     // What the data length says the drive wrote after the two track numbers.
-    const int dataLength = reply.dataLength.Get();
+    const int dataLength = reply.header.dataLength.Get();
     const int delivered =
-        dataLength < 2 ? -1 : (dataLength - 2) / static_cast<int>(sizeof(readers::TrackDescriptor));
+        dataLength < 2 ? -1 : (dataLength - 2) / static_cast<int>(sizeof(mmc::TocTrackDescriptor));
     if (!input.outcome.Succeeded()) {
         fuzz::Require(line.starts_with("error in IO, CmdStatus="));
     } else if (delivered < 0) {
         fuzz::Require(line == "invalid reply (no descriptors)");
-    } else if (reply.lastTrack < reply.firstTrack ||
+    } else if (reply.header.lastTrack < reply.header.firstTrack ||
                descriptorCount > static_cast<int>(readers::kTrackDescriptorCount) ||
                descriptorCount > delivered) {
         fuzz::Require(line.starts_with("invalid reply (first track "));

@@ -82,6 +82,10 @@ ReadResult<Capabilities> DecodeCapabilities(std::span<const std::uint8_t> reply)
     if (!header) {
         return Invalid("invalid reply (no mode header)");
     }
+    if (auto cut =
+            CutShort(reply, kModeLengthEnd, header->modeDataLength.Get(), kModeSenseReplyBytes)) {
+        return *cut;
+    }
     const std::span<const std::uint8_t> counted =
         CutToLength(reply, kModeLengthEnd, header->modeDataLength.Get());
     const std::size_t pageStart =

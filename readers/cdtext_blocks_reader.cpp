@@ -329,6 +329,10 @@ ReadResult<CdText> DecodeCdTextBlocks(std::span<const std::uint8_t> reply) {
     if (!header || header->dataLength.Get() < sizeof(header->reserved)) {
         return Invalid("invalid reply (no CD-TEXT header)");
     }
+    if (auto cut = CutShort(reply, offsetof(mmc::CdTextHeader, reserved), header->dataLength.Get(),
+                            sizeof(CdTextReply))) {
+        return *cut;
+    }
     const std::span<const std::uint8_t> counted =
         CutToLength(reply, offsetof(mmc::CdTextHeader, reserved), header->dataLength.Get());
     std::vector<mmc::CdTextPack> packs;

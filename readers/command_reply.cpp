@@ -54,8 +54,10 @@ ReadResult<std::vector<std::uint8_t>> SendForReply(aspi::CommandContext& context
         return ReadFailure{aspi::FormatOutcomeValues(outcome), refused,
                            IsTransportFailure(outcome)};
     }
-    std::vector<std::uint8_t> copy(reply.size());
-    std::transform(reply.begin(), reply.end(), copy.begin(),
+    const std::span<const std::byte> arrived =
+        aspi::ArrivedBytes(std::span<const std::byte>(reply), outcome);
+    std::vector<std::uint8_t> copy(arrived.size());
+    std::transform(arrived.begin(), arrived.end(), copy.begin(),
                    [](std::byte b) { return std::to_integer<std::uint8_t>(b); });
     return copy;
 }

@@ -40,8 +40,8 @@ using ReadResult = std::variant<Value, ReadFailure>;
     return ReadFailure{std::move(text), false};
 }
 
-// The reply area as the drive left it (zero where it wrote nothing), or why the command failed:
-// the outcome's values and words.
+// The reply bytes the drive sent (the whole area, zero where it wrote nothing, from a layer that
+// does not count them), or why the command failed: the outcome's values and words.
 [[nodiscard]] ReadResult<std::vector<std::uint8_t>> SendForReply(aspi::CommandContext& context,
                                                                  aspi::DeviceLocation location,
                                                                  std::span<const std::uint8_t> cdb,

@@ -63,6 +63,10 @@ ReadResult<Profiles> DecodeProfiles(std::span<const std::uint8_t> reply) {
     if (!header || header->dataLength.Get() < sizeof(mmc::FeatureHeader) - kDataLengthEnd) {
         return Invalid("invalid reply (no feature header)");
     }
+    if (auto cut =
+            CutShort(reply, kDataLengthEnd, header->dataLength.Get(), kConfigurationReplyBytes)) {
+        return *cut;
+    }
     const std::span<const std::uint8_t> counted =
         CutToLength(reply, kDataLengthEnd, header->dataLength.Get());
     const auto feature =

@@ -25,6 +25,11 @@ constexpr std::size_t kSessionsEnd = offsetof(mmc::DiscInformation, sessionsHigh
 
 ReadResult<DiscInformation> DecodeDiscInformation(std::span<const std::uint8_t> reply) {
     const auto length = ReadWire<bytes::Be16>(reply, 0);
+    if (length) {
+        if (auto cut = CutShort(reply, kLengthEnd, length->Get(), kDiscInformationReplyBytes)) {
+            return *cut;
+        }
+    }
     const std::span<const std::uint8_t> counted =
         length ? CutToLength(reply, kLengthEnd, length->Get()) : reply.first(0);
     if (counted.size() < kStatusEnd) {

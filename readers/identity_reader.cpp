@@ -15,4 +15,15 @@ Identity ReadIdentity(aspi::CommandContext& context, aspi::DeviceLocation locati
     return DecodeIdentity(reply, outcome);
 }
 
+ReadResult<InquiryData> ReadInquiry(aspi::CommandContext& context, aspi::DeviceLocation location) {
+    return SendAndDecode(context, location, kInquiry, sizeof(InquiryReply), "Inquiry: error in IO",
+                         [](std::span<const std::uint8_t> reply) -> ReadResult<InquiryData> {
+                             InquiryData data = DecodeInquiry(reply);
+                             if (data.cutShort) {
+                                 return *data.cutShort;
+                             }
+                             return data;
+                         });
+}
+
 }  // namespace readers

@@ -4,6 +4,7 @@
 
 #include "aspi/device_location.h"
 #include "aspi/execute_command.h"
+#include "readers/command_reply.h"
 #include "readers/identity_decoder.h"
 #include "readers/replies.h"
 
@@ -12,5 +13,9 @@ namespace readers {
 // `reply` is the run's zeroed reply area inside `slot.memory`; it is filled in place.
 [[nodiscard]] Identity ReadIdentity(aspi::CommandContext& context, aspi::DeviceLocation location,
                                     const aspi::CommandSlot& slot, InquiryReply& reply);
+
+// The report's reading: INQUIRY data in a reply area of its own, refused when cut short.
+[[nodiscard]] ReadResult<InquiryData> ReadInquiry(aspi::CommandContext& context,
+                                                  aspi::DeviceLocation location);
 
 }  // namespace readers

@@ -9,7 +9,9 @@
 #include <cstring>
 #include <optional>
 #include <span>
+#include <string>
 
+#include "readers/command_reply.h"
 #include "wire/srb.h"
 
 namespace readers {
@@ -24,6 +26,33 @@ template <typename Wire>
     Wire wire{};
     std::memcpy(&wire, reply.data() + offset, sizeof(Wire));
     return wire;
+}
+
+// The struct with zeros past the bytes that arrived, for a reply that may be shorter than the
+// struct: only fields that its length field counts, and that CutShort found arrived, are read.
+template <typename Wire>
+[[nodiscard]] Wire ReadPadded(std::span<const std::uint8_t> reply) {
+    static_assert(aspi::IsWireBlock<Wire>);
+    Wire wire{};
+    if (!reply.empty()) {
+        std::memcpy(&wire, reply.data(), std::min(reply.size(), sizeof(Wire)));
+    }
+    return wire;
+}
+
+// Whether the transfer ended before the bytes the reply's length field counts: the field ends at
+// `lengthEnd` and counts `length` bytes after it. A drive with more than the reply area
+// (`areaBytes`) holds stops at the area's end, which is no cut. A cut reply is not read at all:
+// what is missing could be anything, and a layer that counts the bytes says where it ends.
+[[nodiscard]] inline std::optional<ReadFailure> CutShort(std::span<const std::uint8_t> reply,
+                                                         std::size_t lengthEnd, std::size_t length,
+                                                         std::size_t areaBytes) {
+    const std::size_t promised = std::min(areaBytes, lengthEnd + length);
+    if (reply.size() >= promised) {
+        return std::nullopt;
+    }
+    return Invalid("invalid reply (cut short: " + std::to_string(reply.size()) + " of " +
+                   std::to_string(promised) + " bytes)");
 }
 
 // The reply cut to what its length field counts: the field ends at `lengthEnd` and counts

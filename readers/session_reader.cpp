@@ -5,10 +5,10 @@
 #include <string>
 
 #include "readers/cdbs.h"
-#include "readers/msf.h"
 #include "readers/plain_toc_answer.h"
 #include "readers/reply_bytes.h"
 #include "wire/mmc_session_layouts.h"
+#include "wire/msf.h"
 
 namespace readers {
 namespace {
@@ -32,6 +32,10 @@ ReadResult<FullToc> DecodeFullToc(std::span<const std::uint8_t> reply) {
     const auto header = ReadWire<mmc::FullTocHeader>(reply, 0);
     if (!header || header->dataLength.Get() < kSessionNumbersBytes) {
         return Invalid("invalid reply (no descriptors)");
+    }
+    if (auto cut = CutShort(reply, offsetof(mmc::FullTocHeader, firstSession),
+                            header->dataLength.Get(), kFullTocReplyBytes)) {
+        return *cut;
     }
     FullToc toc;
     toc.firstSession = header->firstSession;
@@ -70,7 +74,7 @@ ReadResult<FullToc> DecodeFullToc(std::span<const std::uint8_t> reply) {
             continue;
         }
         const std::optional<std::uint32_t> end =
-            FramesOf(entry->pMinute, entry->pSecond, entry->pFrame);
+            mmc::Msf{entry->pMinute, entry->pSecond, entry->pFrame}.CheckedFrames();
         if (!end) {
             return Invalid("invalid reply (lead-out address of session " +
                            std::to_string(entry->session) + ")");
@@ -95,13 +99,20 @@ ReadResult<FullToc> DecodeFullToc(std::span<const std::uint8_t> reply) {
 
 ReadResult<SessionInfo> DecodeSessionInfo(std::span<const std::uint8_t> reply) {
     const auto header = ReadWire<mmc::SessionInfoHeader>(reply, 0);
-    const auto descriptor =
-        ReadWire<mmc::SessionInfoDescriptor>(reply, sizeof(mmc::SessionInfoHeader));
-    if (!header || !descriptor ||
+    if (!header ||
         header->dataLength.Get() < kSessionNumbersBytes + sizeof(mmc::SessionInfoDescriptor)) {
         return Invalid("invalid reply (no descriptor)");
     }
-    SessionInfo info{header->firstSession, header->lastSession, descriptor->firstTrackInLast};
+    if (auto cut = CutShort(reply, offsetof(mmc::SessionInfoHeader, firstSession),
+                            header->dataLength.Get(), kSessionInfoReplyBytes)) {
+        return *cut;
+    }
+    // Not cut short, the reply holds its one descriptor.
+    static_assert(kSessionInfoReplyBytes ==
+                  sizeof(mmc::SessionInfoHeader) + sizeof(mmc::SessionInfoDescriptor));
+    const auto descriptor =
+        ReadWire<mmc::SessionInfoDescriptor>(reply, sizeof(mmc::SessionInfoHeader)).value();
+    SessionInfo info{header->firstSession, header->lastSession, descriptor.firstTrackInLast};
     if (!ValidRange(info.firstSession, info.lastSession)) {
         return SessionRange(info.firstSession, info.lastSession);
     }

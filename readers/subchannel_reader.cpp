@@ -28,14 +28,21 @@ std::string Text(const std::array<std::uint8_t, N>& field) {
 // Both replies are the header and 20 bytes of data, whose first byte repeats the format.
 template <typename Reply>
 ReadResult<Reply> Fits(std::span<const std::uint8_t> reply, std::uint8_t format) {
-    const auto decoded = ReadWire<Reply>(reply, 0);
-    if (!decoded || decoded->header.dataLength.Get() < kDataBytes) {
+    const auto header = ReadWire<mmc::SubChannelHeader>(reply, 0);
+    if (!header || header->dataLength.Get() < kDataBytes) {
         return Invalid("invalid reply (shorter than 24 bytes)");
     }
-    if (decoded->formatCode != format) {
-        return Invalid("invalid reply (format " + std::to_string(decoded->formatCode) + ")");
+    if (auto cut = CutShort(reply, sizeof(mmc::SubChannelHeader), header->dataLength.Get(),
+                            kSubChannelReplyBytes)) {
+        return *cut;
     }
-    return *decoded;
+    // Not cut short, the reply holds the whole struct.
+    static_assert(sizeof(Reply) == kSubChannelReplyBytes);
+    const Reply decoded = ReadWire<Reply>(reply, 0).value();
+    if (decoded.formatCode != format) {
+        return Invalid("invalid reply (format " + std::to_string(decoded.formatCode) + ")");
+    }
+    return decoded;
 }
 
 }  // namespace

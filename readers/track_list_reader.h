@@ -26,8 +26,11 @@ struct TrackList {
     std::uint32_t leadOut = 0;
 };
 
-// Refuses a reply whose tracks are not first to last in order, then the lead-out, with starts
-// that never go back, or whose addresses are not MSF.
+// Stricter than the window's TOC line on the same reading (readers/toc_decoder.h), whose
+// refusals it gives in the same words: it refuses as well a first track below 1 or a last above
+// 99 ("first track F, last track L"), a reserved byte set in a descriptor (bytes 0 and 3, and
+// address byte 0 in MSF form), a second from 60 or a frame from 75 ("descriptor K at MM:SS:FF"),
+// and a start before the one of the descriptor before it, the lead-out's too.
 [[nodiscard]] ReadResult<TrackList> DecodeTrackList(std::span<const std::uint8_t> reply);
 
 [[nodiscard]] ReadResult<TrackList> ReadTrackList(aspi::CommandContext& context,

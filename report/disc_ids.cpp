@@ -8,8 +8,8 @@
 #include <memory>
 #include <string_view>
 
-#include "readers/msf.h"
 #include "report/sha1.h"
+#include "wire/msf.h"
 
 namespace report {
 namespace {
@@ -19,7 +19,7 @@ constexpr std::uint32_t kSessionGapFrames = 11400;
 constexpr std::uint32_t kLbaZero = 150;
 constexpr std::size_t kOffsetCount = 100;
 // Past what an M:S:F address can say, and so no TOC's.
-constexpr std::uint32_t kMsfFrames = 256 * readers::kSecondsPerMinute * readers::kFramesPerSecond;
+constexpr std::uint32_t kMsfFrames = 256 * mmc::kFramesPerMinute;
 
 struct DiscIdDeleter {
     void operator()(DiscId* disc) const { discid_free(disc); }
@@ -54,13 +54,13 @@ std::string IdBase64(const std::array<std::uint8_t, 20>& digest) {
 std::uint32_t CddbId(const DiscReport& disc) {
     std::uint32_t digitSum = 0;
     for (const TrackReport& track : disc.tracks) {
-        for (std::uint32_t seconds = track.start / readers::kFramesPerSecond; seconds > 0;
+        for (std::uint32_t seconds = track.start / mmc::kFramesPerSecond; seconds > 0;
              seconds /= 10) {
             digitSum += seconds % 10;
         }
     }
-    const std::uint32_t seconds = disc.leadOut / readers::kFramesPerSecond -
-                                  disc.tracks.front().start / readers::kFramesPerSecond;
+    const std::uint32_t seconds =
+        disc.leadOut / mmc::kFramesPerSecond - disc.tracks.front().start / mmc::kFramesPerSecond;
     return (digitSum % 0xFF) << 24 | (seconds & 0xFFFF) << 8 |
            (static_cast<std::uint32_t>(disc.tracks.size()) & 0xFF);
 }

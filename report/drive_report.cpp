@@ -2,7 +2,6 @@
 #include "report/drive_report.h"
 
 #include <algorithm>
-#include <cstring>
 #include <string_view>
 
 #include "readers/capabilities_reader.h"
@@ -28,9 +27,10 @@ std::optional<Value> Take(readers::ReadResult<Value> result, std::string_view co
     return std::get<Value>(std::move(result));
 }
 
-// Fields are padded with spaces to their width; the padding is no part of the name.
+// Fields are padded to their width with spaces, or NUL bytes by some drives; the padding is no
+// part of the name.
 std::string TrimmedEnd(std::string text) {
-    text.erase(text.find_last_not_of(' ') + 1);
+    text.erase(text.find_last_not_of(std::string_view(" \0", 2)) + 1);
     return text;
 }
 
@@ -58,20 +58,15 @@ std::optional<int> SessionOf(int track, const DiscReadings& readings) {
 
 void ReadIdentity(aspi::CommandContext& context, aspi::DeviceLocation location,
                   DriveReport& drive) {
-    auto inquiry = readers::SendForReply(context, location, readers::kInquiry,
-                                         sizeof(readers::InquiryReply), "Inquiry: error in IO");
-    const auto bytes = Take(std::move(inquiry), "INQUIRY", drive.errors);
-    if (!bytes) {
+    const auto inquiry = Take(readers::ReadInquiry(context, location), "INQUIRY", drive.errors);
+    if (!inquiry) {
         return;
     }
-    readers::InquiryReply reply{};
-    std::memcpy(&reply, bytes->data(), std::min(bytes->size(), sizeof(reply)));
-    const readers::Identity identity =
-        readers::DecodeIdentity(reply, aspi::CommandOutcome{.status = aspi::SS_COMP});
-    drive.vendor = TrimmedEnd(identity.vendor);
-    drive.product = TrimmedEnd(identity.product);
-    drive.revision = TrimmedEnd(identity.revision);
-    drive.removable = identity.removable == "yes";
+    drive.vendor = TrimmedEnd(readers::FieldText(inquiry->vendor));
+    drive.product = TrimmedEnd(readers::FieldText(inquiry->product));
+    drive.revision = TrimmedEnd(readers::FieldText(inquiry->revision));
+    // The RMB bit alone: a fixed drive with a device-type modifier is not removable.
+    drive.removable = inquiry->removable;
 }
 
 void ReadAbilities(aspi::CommandContext& context, aspi::DeviceLocation location,

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "readers/cdtext_languages.h"
-#include "readers/msf.h"
 #include "report/report_fields.h"
 #include "text/escape.h"
+#include "wire/msf.h"
 
 namespace report {
 namespace {
@@ -182,12 +182,10 @@ void DriveText(std::string& out, const DriveReport& drive) {
 }  // namespace
 
 std::string Msf(std::uint32_t frames) {
+    const mmc::Msf msf = mmc::Msf::FromFrames(frames);
     char buffer[16];
-    static_cast<void>(
-        std::snprintf(buffer, sizeof buffer, "%02u:%02u:%02u",
-                      frames / (readers::kFramesPerSecond * readers::kSecondsPerMinute),
-                      frames / readers::kFramesPerSecond % readers::kSecondsPerMinute,
-                      frames % readers::kFramesPerSecond));
+    static_cast<void>(std::snprintf(buffer, sizeof buffer, "%02u:%02u:%02u", unsigned{msf.minute},
+                                    unsigned{msf.second}, unsigned{msf.frame}));
     return buffer;
 }
 

@@ -47,6 +47,8 @@ struct ScsiResult {
     std::array<std::uint8_t, 16> sense{};
     bool signalEvent = true;    // false only for a drive told to complete silently
     std::uint8_t attempts = 1;  // how often the command was sent to the device
+    // How many bytes at the start of command.reply the device sent; the rest keeps what it held.
+    std::uint32_t transferredBytes = 0;
 };
 
 // Where the kernel has a device: host, channel, target and LUN.

@@ -100,6 +100,8 @@ std::uint8_t ExecuteScsiCommand(Backend& backend, aspi::SRB_ExecSCSICmd& block) 
         block.SRB_HaStat = result.haStat;
         block.SRB_TargStat = result.targStat;
         block.SRB_Attempts = result.attempts;
+        block.SRB_TransferCount.Set(std::min(result.transferredBytes, block.SRB_BufLen.Get()));
+        block.SRB_HasTransferCount = aspi::kTransferCountSet;
         std::copy_n(result.sense.begin(), senseLength, block.SenseArea.begin());
         // The event is signalled before the status is stored: once the caller has seen the
         // status leave pending it may close the event and release the block, and nothing of

@@ -70,6 +70,12 @@ inline constexpr std::uint8_t SRB_EVENT_NOTIFY = 0x40;
 // caller waits as it would without the flag. The command's time limit is then the kernel's.
 inline constexpr std::uint8_t SRB_RUN_IN_CALL = 0x80;
 
+// Bytes 28 to 35 of SRB_ExecSCSICmd, reserved in ASPI and zero when submitted, carry this
+// layer's own results: the attempts it made, and how many bytes of the reply area the device
+// filled (SRB_TransferCount, valid when SRB_HasTransferCount is kTransferCountSet). A layer that
+// leaves them zero does not say; its reply area then counts as filled whole, as the drive left it.
+inline constexpr std::uint8_t kTransferCountSet = 1;
+
 inline constexpr std::uint8_t DTYPE_CDROM = 0x05;
 inline constexpr std::uint8_t SENSE_LEN = 14;
 
@@ -132,7 +138,10 @@ struct SRB_ExecSCSICmd {
     std::uint8_t SRB_TargStat;                           //  23
     bytes::Le32 SRB_PostProc;                            //  24
     std::uint8_t SRB_Attempts;                           //  28: filled by this layer, 0 if not
-    std::array<std::uint8_t, 19> SRB_Rsvd2;              //  29
+    std::uint8_t SRB_HasTransferCount;                   //  29: 1 when SRB_TransferCount is set
+    std::array<std::uint8_t, 2> SRB_Rsvd3;               //  30
+    bytes::Le32 SRB_TransferCount;                       //  32: reply bytes the device sent
+    std::array<std::uint8_t, 12> SRB_Rsvd2;              //  36
     std::array<std::uint8_t, kCdbCapacity> CDBByte;      //  48
     std::array<std::uint8_t, kSenseCapacity> SenseArea;  //  64
 };
@@ -219,7 +228,10 @@ static_assert(offsetof(SRB_ExecSCSICmd, SRB_HaStat) == 22);
 static_assert(offsetof(SRB_ExecSCSICmd, SRB_TargStat) == 23);
 static_assert(offsetof(SRB_ExecSCSICmd, SRB_PostProc) == 24);
 static_assert(offsetof(SRB_ExecSCSICmd, SRB_Attempts) == 28);
-static_assert(offsetof(SRB_ExecSCSICmd, SRB_Rsvd2) == 29);
+static_assert(offsetof(SRB_ExecSCSICmd, SRB_HasTransferCount) == 29);
+static_assert(offsetof(SRB_ExecSCSICmd, SRB_Rsvd3) == 30);
+static_assert(offsetof(SRB_ExecSCSICmd, SRB_TransferCount) == 32);
+static_assert(offsetof(SRB_ExecSCSICmd, SRB_Rsvd2) == 36);
 static_assert(offsetof(SRB_ExecSCSICmd, CDBByte) == 48);
 static_assert(offsetof(SRB_ExecSCSICmd, SenseArea) == 64);
 

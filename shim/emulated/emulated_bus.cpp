@@ -145,13 +145,17 @@ class EmulatedBus final : public Backend {
         return nullptr;
     }
 
-    // Writes the reply and completes on the worker thread, never more than the reply area.
+    // Writes the reply and completes on the worker thread, never more than the reply area; the
+    // result counts the bytes written, so a reply the drive or the bus file cuts reads as cut.
     void Complete(Milliseconds due, std::span<std::uint8_t> reply, std::vector<std::uint8_t> data,
-                  const ScsiResult& result, Completion done) {
-        m_worker.Schedule(due, [reply, data = std::move(data), result, done = std::move(done)] {
-            std::copy_n(data.begin(), std::min(data.size(), reply.size()), reply.begin());
-            done(result);
-        });
+                  ScsiResult result, Completion done) {
+        const std::size_t sent = std::min(data.size(), reply.size());
+        result.transferredBytes = static_cast<std::uint32_t>(sent);
+        m_worker.Schedule(due,
+                          [reply, data = std::move(data), sent, result, done = std::move(done)] {
+                              std::copy_n(data.begin(), sent, reply.begin());
+                              done(result);
+                          });
     }
 
     bool m_present;

@@ -79,11 +79,14 @@ ScsiResult RunSgCommand(int fd, const ScsiCommand& command, const SgIoFunction& 
         return KernelFailureResult(error);
     }
     ScsiResult result = MapReply(reply, sense);
-    // After a transport failure the data area holds nothing the device vouched for.
+    // After a transport failure the data area holds nothing the device vouched for. The residual
+    // is what the kernel did not fill: a negative or oversized one is taken as nothing or all.
     if (result.haStat == aspi::HASTAT_OK) {
         const std::size_t residBytes = std::clamp<std::size_t>(
             static_cast<std::size_t>(std::max(reply.residBytes, 0)), 0, data.size());
-        std::copy_n(data.begin(), data.size() - residBytes, command.reply.begin());
+        const std::size_t sent = data.size() - residBytes;
+        std::copy_n(data.begin(), sent, command.reply.begin());
+        result.transferredBytes = static_cast<std::uint32_t>(sent);
     }
     return result;
 }

@@ -240,11 +240,17 @@ std::vector<Case> Cases(const testing_support::TempDirectory& dir) {
         {"bad CUE sheet", kSamples + "fault-bad-cue.json", "",
          Boxes(kAt03, kNoMedium, kDefault, "yes", kNoCdText), kReadFailed},
         {"failing commands", kSamples + "fault-failing-commands.json", "", failing, kReadFailed},
-        // The TOC transfer ends after the first descriptor: the zeroed ones are no tracks.
+        // The TOC transfer ends after the first descriptor: the layer says so, and no zeroed
+        // descriptor is read as a track.
         {"short replies", kSamples + "fault-short-replies.json", "",
-         Boxes(kAt03, "TOC: invalid reply (descriptor 1 has track number 0)",
-               {"LUMENTEK", "CDR-", ""}, "yes", Listing("Harbour Lights At Dawn", "", {})),
+         Boxes(kAt03, "TOC: invalid reply (cut short: 12 of 92 bytes)", {"LUMENTEK", "CDR-", ""},
+               "yes", Listing("Harbour Lights At Dawn", "", {})),
          kReadFailed},
+        // Text8 tests byte 1 whole: a device-type modifier without RMB is "yes" here, while the
+        // report says the medium is not removable.
+        {"a fixed drive with a device-type modifier",
+         TOCINFO_SOURCE_DIR "/tests/fixtures/inquiry-modifier-bus.json", "",
+         Boxes(kAt03, "TOC:  150 900", {"ACME", "CD-ROM  ", "1.0"}, "yes", kNoCdText)},
         {"TOC completes after the wait", kSamples + "fault-slow-toc.json", "--event-wait-ms 200",
          Boxes(kAt03, kTimedOut, kDefault, "yes", DemoListing()), kReadFailed},
         {"TOC never signals", kSamples + "fault-silent-toc.json", "--event-wait-ms 200",

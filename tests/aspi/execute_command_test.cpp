@@ -133,6 +133,8 @@ TEST(ExecuteCommand, BuildsTheBlockFromZeroBytes) {
     EXPECT_EQ(block.SRB_PostProc.Get(), 0u);
     EXPECT_TRUE(std::all_of(block.CDBByte.begin() + 6, block.CDBByte.end(),
                             [](std::uint8_t b) { return b == 0; }));
+    EXPECT_EQ(block.SRB_HasTransferCount, 0);
+    EXPECT_EQ(block.SRB_TransferCount.Get(), 0u);
     EXPECT_TRUE(std::all_of(block.SRB_Rsvd2.begin(), block.SRB_Rsvd2.end(),
                             [](std::uint8_t b) { return b == 0; }));
 }

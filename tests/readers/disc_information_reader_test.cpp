@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <optional>
 #include <string>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -51,8 +52,8 @@ TEST(DecodeDiscInformation, GivesTheStatusErasableAndSessions) {
     }
 }
 
-// A reply that ends early gives what it holds: the status without the session count when the
-// length stops before the count's high byte, all of it when the area is cut after the count.
+// A reply whose length ends early gives what it holds: the status without the session count when
+// the length stops before the count's high byte.
 TEST(DecodeDiscInformation, AShortReplyGivesTheFieldsItHolds) {
     struct Case {
         const char* name;
@@ -61,14 +62,11 @@ TEST(DecodeDiscInformation, AShortReplyGivesTheFieldsItHolds) {
     };
     std::vector<std::uint8_t> shortLength = Reply(0x0E, 1);
     shortLength[1] = 0x06;
-    std::vector<std::uint8_t> cut = Reply(0x0E, 1);
-    cut.resize(20);
     std::vector<std::uint8_t> toTheCount = Reply(0x0E, 2);
     toTheCount[1] = 0x08;
     const Case cases[] = {
         {"length up to the first track", shortLength, std::nullopt},
         {"length up to the count's high byte", toTheCount, 2},
-        {"area cut after the count", cut, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -87,6 +85,8 @@ TEST(DecodeDiscInformation, RefusesAReplyWithoutStatusOrWithoutSessions) {
         std::vector<std::uint8_t> reply;
         std::string problem;
     };
+    std::vector<std::uint8_t> cut = Reply(0x0E, 1);
+    cut.resize(20);
     std::vector<std::uint8_t> noLength = Reply(0x0E, 1);
     noLength[1] = 0x00;
     const Case cases[] = {
@@ -94,6 +94,8 @@ TEST(DecodeDiscInformation, RefusesAReplyWithoutStatusOrWithoutSessions) {
         {"one byte", {0x00}, "invalid reply (no disc status)"},
         // Even a blank disc counts its open session; tracks were read beside it.
         {"no session", Reply(0x0E, 0), "invalid reply (0 sessions)"},
+        // The transfer ended before what the length counts: nothing of it is read.
+        {"area cut after the count", cut, "invalid reply (cut short: 20 of 34 bytes)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -101,6 +103,17 @@ TEST(DecodeDiscInformation, RefusesAReplyWithoutStatusOrWithoutSessions) {
         ASSERT_TRUE(std::holds_alternative<readers::ReadFailure>(decoded));
         EXPECT_EQ(std::get<readers::ReadFailure>(decoded).text, c.problem);
     }
+}
+
+// Only the bytes that arrived are read: a reply that ends where its length says is whole.
+TEST(DecodeDiscInformation, AReplyAsShortAsItsLengthIsRead) {
+    std::vector<std::uint8_t> reply = Reply(0x0E, 2);
+    reply[1] = 0x08;
+    reply.resize(10);
+    const auto decoded = DecodeDiscInformation(reply);
+    ASSERT_TRUE(std::holds_alternative<DiscInformation>(decoded))
+        << std::get<readers::ReadFailure>(decoded).text;
+    EXPECT_EQ(std::get<DiscInformation>(decoded).sessions, 2);
 }
 
 }  // namespace

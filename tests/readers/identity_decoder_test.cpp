@@ -2,8 +2,11 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -77,6 +80,44 @@ TEST(DecodeIdentity, FailedCommandGivesEmptyTextsAndUnknown) {
     EXPECT_EQ(identity.product, "");
     EXPECT_EQ(identity.revision, "");
     EXPECT_EQ(identity.removable, "unknown");
+}
+
+// One reply, two readings: the window tests byte 1 whole and keeps whatever arrived; the report
+// takes the RMB bit alone and refuses a reply cut short before its additional length ends.
+TEST(DecodeInquiry, TheWindowAndTheReportReadOneReplyByTheirRules) {
+    struct Case {
+        const char* name;
+        std::string bytes;  // what arrived
+        std::string windowRemovable;
+        std::optional<bool> reportRemovable;
+        std::string cutShort;  // empty: the report takes the reply
+    };
+    const std::string fields = "ACMECO  CD-ROM XR-100   1.0A";
+    const std::vector<Case> cases = {
+        {"RMB set", Head('\x80') + fields, "yes", true, ""},
+        {"RMB and a device-type modifier", Head('\x81') + fields, "yes", true, ""},
+        {"a fixed drive with a device-type modifier", Head('\x40') + fields, "yes", false, ""},
+        {"fixed", Head('\x00') + fields, "no", false, ""},
+        {"20 of the 36 bytes its additional length counts", (Head('\x80') + fields).substr(0, 20),
+         "yes", true, "invalid reply (cut short: 20 of 36 bytes)"},
+        {"a reply as short as its additional length says",
+         ("\x05\x80\x00\x32\x0F"s + "\x00\x00\x00" + fields).substr(0, 20), "yes", true, ""},
+        {"one byte", "\x05"s, "unknown", std::nullopt, "invalid reply (cut short: 1 of 5 bytes)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::span<const std::uint8_t> arrived(
+            reinterpret_cast<const std::uint8_t*>(c.bytes.data()), c.bytes.size());
+        const readers::InquiryData data = readers::DecodeInquiry(arrived);
+        EXPECT_EQ(data.removable, c.reportRemovable);
+        EXPECT_EQ(data.cutShort ? data.cutShort->text : "", c.cutShort);
+
+        aspi::CommandOutcome outcome = kCompleted;
+        outcome.transferred = static_cast<std::uint32_t>(c.bytes.size());
+        const readers::Identity identity = DecodeIdentity(MakeReply(c.bytes), outcome);
+        EXPECT_EQ(identity.removable, c.windowRemovable);
+        EXPECT_EQ(identity.vendor.size(), 8U) << "untrimmed, NUL characters where nothing arrived";
+    }
 }
 
 }  // namespace

@@ -50,7 +50,8 @@ TEST(DecodeMcn, ReadsTheCatalogNumberWhenTheDriveFoundOne) {
          "00 15 00 10  02 00 00 00 80 30 37 34 36 34 33 30 34 37 33 32 37 38 00 00",
          std::string("invalid reply (shorter than 24 bytes)")},
         {"a cut reply", "00 15 00 14  02 00 00 00 80 30",
-         std::string("invalid reply (shorter than 24 bytes)")},
+         std::string("invalid reply (cut short: 10 of 24 bytes)")},
+        {"a header cut short", "00 15 00", std::string("invalid reply (shorter than 24 bytes)")},
     };
     for (const Case& c : cases) {
         Check(c, DecodeMcn(testing_support::HexBytes(c.hex)));

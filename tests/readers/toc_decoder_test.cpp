@@ -4,11 +4,13 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "readers/toc_decoder.h"
+#include "readers/track_list_reader.h"
 #include "tests/support/hex_fixture.h"
 #include "wire/srb.h"
 
@@ -31,15 +33,14 @@ struct Msf {
                                  const std::vector<Msf>& starts,
                                  std::optional<std::uint16_t> dataLength = std::nullopt) {
     TocReply reply{};
-    reply.dataLength.Set(dataLength.value_or(static_cast<std::uint16_t>(2 + 8 * starts.size())));
-    reply.firstTrack = first;
-    reply.lastTrack = last;
+    reply.header.dataLength.Set(
+        dataLength.value_or(static_cast<std::uint16_t>(2 + 8 * starts.size())));
+    reply.header.firstTrack = first;
+    reply.header.lastTrack = last;
     for (std::size_t k = 0; k < starts.size(); ++k) {
         reply.descriptors[k].trackNumber =
             first + k <= last ? static_cast<std::uint8_t>(first + k) : 0xAA;
-        reply.descriptors[k].minute = starts[k].minute;
-        reply.descriptors[k].second = starts[k].second;
-        reply.descriptors[k].frame = starts[k].frame;
+        reply.descriptors[k].address = {0, starts[k].minute, starts[k].second, starts[k].frame};
     }
     return reply;
 }
@@ -109,7 +110,7 @@ TEST(DecodeTocLine, RefusesRepliesThatDoNotFitTheDescriptorTable) {
 // frames the drive never reported.
 TEST(DecodeTocLine, DescriptorsOutOfTrackOrderAreNoTracks) {
     TocReply cutShort = MakeReply(1, 3, {{0, 2, 0}, {5, 0, 0}});
-    cutShort.dataLength.Set(2 + 8 * 4);
+    cutShort.header.dataLength.Set(2 + 8 * 4);
     TocReply noLeadOut = MakeReply(1, 1, {{0, 2, 0}, {0, 12, 0}});
     noLeadOut.descriptors[1].trackNumber = 2;
     TocReply swapped = MakeReply(1, 2, {{0, 2, 0}, {5, 0, 0}, {9, 0, 0}});
@@ -117,9 +118,9 @@ TEST(DecodeTocLine, DescriptorsOutOfTrackOrderAreNoTracks) {
     TocReply leadOutEarly = MakeReply(1, 2, {{0, 2, 0}, {5, 0, 0}, {9, 0, 0}});
     leadOutEarly.descriptors[1].trackNumber = 0xAA;
     TocReply zeroed{};
-    zeroed.dataLength.Set(2 + 8 * 2);
-    zeroed.firstTrack = 1;
-    zeroed.lastTrack = 1;
+    zeroed.header.dataLength.Set(2 + 8 * 2);
+    zeroed.header.firstTrack = 1;
+    zeroed.header.lastTrack = 1;
     const std::array<TocCase, 5> cases = {{
         {"a transfer cut short after two descriptors", cutShort,
          "invalid reply (descriptor 2 has track number 0)"},
@@ -205,6 +206,57 @@ TEST(DecodeTocLine, FailedCommandGivesItsOutcomeInsteadOfTheReply) {
     for (const FailureCase& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(DecodeTocLine(reply, c.outcome), c.line);
+    }
+}
+
+// One reply, two readings from the same decoded descriptors: the window reads every M:S:F as
+// plain binary numbers and looks at nothing else; the report's track list refuses what no table
+// of contents says. A reply both refuse gets the same words from both.
+TEST(TocReadings, TheWindowAndTheReportReadOneReplyByTheirRules) {
+    struct Case {
+        const char* name;
+        std::string hex;  // the bytes that arrived
+        std::string window;
+        std::string report;  // empty: the report takes the reply
+    };
+    const std::string oneTrack = "00 12 01 01 ";
+    const std::string leadOut = " 00 10 AA 00 00 00 0C 00";
+    const std::vector<Case> cases = {
+        {"a track at 00:02:00", oneTrack + "00 10 01 00 00 00 02 00" + leadOut, " 150 900", ""},
+        {"second 61", oneTrack + "00 10 01 00 00 00 3D 00" + leadOut, " 4575 900",
+         "invalid reply (descriptor 0 at 00:61:00)"},
+        {"frame 80", oneTrack + "00 10 01 00 00 00 02 50" + leadOut, " 230 900",
+         "invalid reply (descriptor 0 at 00:02:80)"},
+        {"the lead-out before its track",
+         oneTrack + "00 10 01 00 00 00 0C 00  00 10 AA 00 00 00 02 00", " 900 150",
+         "invalid reply (descriptor 1 starts before descriptor 0)"},
+        {"reserved address byte set", oneTrack + "00 10 01 00 01 00 02 00" + leadOut, " 150 900",
+         "invalid reply (reserved byte set in descriptor 0)"},
+        {"first track 0", "00 12 00 00  00 10 00 00 00 00 02 00" + leadOut, " 150 900",
+         "invalid reply (first track 0, last track 0)"},
+        {"12 bytes of a ten-track reply", "00 5A 01 0A  00 10 01 00 00 00 02 00",
+         "invalid reply (cut short: 12 of 92 bytes)", "invalid reply (cut short: 12 of 92 bytes)"},
+        {"the header cut short", "00 5A 01", "invalid reply (cut short: 3 of 4 bytes)",
+         "invalid reply (cut short: 3 of 4 bytes)"},
+        {"descriptors out of order", oneTrack + "00 10 02 00 00 00 02 00" + leadOut,
+         "invalid reply (descriptor 0 has track number 2)",
+         "invalid reply (descriptor 0 has track number 2)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<std::uint8_t> bytes = testing_support::HexBytes(c.hex);
+        TocReply area{};
+        std::memcpy(&area, bytes.data(), bytes.size());
+        aspi::CommandOutcome outcome = kCompleted;
+        outcome.transferred = static_cast<std::uint32_t>(bytes.size());
+        EXPECT_EQ(DecodeTocLine(area, outcome), c.window);
+        const auto report = readers::DecodeTrackList(bytes);
+        if (c.report.empty()) {
+            EXPECT_TRUE(std::holds_alternative<readers::TrackList>(report));
+        } else {
+            ASSERT_TRUE(std::holds_alternative<readers::ReadFailure>(report));
+            EXPECT_EQ(std::get<readers::ReadFailure>(report).text, c.report);
+        }
     }
 }
 

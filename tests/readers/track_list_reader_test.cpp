@@ -59,15 +59,20 @@ TEST(DecodeTrackList, RefusesRepliesThatAreNotATableOfContents) {
         {"the length leaves out the lead-out",
          0,
          {0x00, 0x1A},
-         "invalid reply (3 descriptors for tracks 1 to 3 and the lead-out)"},
+         "invalid reply (first track 1, last track 3)"},
         {"a descriptor out of order",
          12 + 2,
          {0x05},
-         "invalid reply (descriptor 1 is for track 5, not 2)"},
-        {"no lead-out", 28 + 2, {0x04}, "invalid reply (descriptor 3 is for track 4, not 170)"},
-        {"a block address", 12 + 4, {0x01}, "invalid reply (address of descriptor 1)"},
-        {"frame 75", 12 + 7, {75}, "invalid reply (address of descriptor 1)"},
-        {"a start before the previous", 28 + 5, {0x01}, "invalid reply (address of descriptor 3)"},
+         "invalid reply (descriptor 1 has track number 5)"},
+        {"no lead-out", 28 + 2, {0x04}, "invalid reply (descriptor 3 has track number 4)"},
+        {"a block address", 12 + 4, {0x01}, "invalid reply (reserved byte set in descriptor 1)"},
+        {"reserved byte 0", 12, {0x01}, "invalid reply (reserved byte set in descriptor 1)"},
+        {"reserved byte 3", 20 + 3, {0x80}, "invalid reply (reserved byte set in descriptor 2)"},
+        {"frame 75", 12 + 7, {75}, "invalid reply (descriptor 1 at 04:30:75)"},
+        {"a start before the previous",
+         28 + 5,
+         {0x01},
+         "invalid reply (descriptor 3 starts before descriptor 2)"},
     };
     for (const Case& c : cases) {
         std::vector<std::uint8_t> reply = MixedModeReply();
@@ -84,7 +89,7 @@ TEST(DecodeTrackList, ACutReplyIsRefusedNotReadPast) {
     const auto decoded = DecodeTrackList(reply);
     ASSERT_TRUE(std::holds_alternative<readers::ReadFailure>(decoded));
     EXPECT_EQ(std::get<readers::ReadFailure>(decoded).text,
-              "invalid reply (2 descriptors for tracks 1 to 3 and the lead-out)");
+              "invalid reply (cut short: 20 of 36 bytes)");
     EXPECT_TRUE(std::holds_alternative<readers::ReadFailure>(DecodeTrackList({})));
 }
 

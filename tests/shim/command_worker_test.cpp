@@ -166,6 +166,8 @@ TEST(DriveTiming, FailuresAndShortRepliesAsTheFileSays) {
         expected.resize(c.written);
         expected.resize(86);
         EXPECT_EQ(inquiry.Reply(), expected);
+        EXPECT_EQ(inquiry.Block().SRB_HasTransferCount, aspi::kTransferCountSet);
+        EXPECT_EQ(inquiry.Block().SRB_TransferCount.Get(), c.written);
     }
 }
 
@@ -193,6 +195,7 @@ TEST(DriveTiming, AReplyFromAHexFileIsServedAsItStands) {
                       0x02, 0x00, 0x00, 0x10, 0xAA, 0x00, 0x00, 0x01, 0x00, 0x00};
     expected.resize(804);
     EXPECT_EQ(toc.Reply(), expected);
+    EXPECT_EQ(toc.Block().SRB_TransferCount.Get(), 20U);
 }
 
 TEST(DriveTiming, BehaviourFaultsFailTheBusFile) {

@@ -1,11 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include <cstddef>
+#include <memory>
 #include <optional>
+#include <span>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "platform/low_memory.h"
 #include "shim/srb_dispatch.h"
+#include "wire/block_fields.h"
 #include "wire/srb.h"
 
 namespace {
@@ -85,6 +91,64 @@ TEST(Dispatch, GetCdRomAddressWithoutTheNodeGroupDoesNotAskForIt) {
         EXPECT_EQ(backend.groupAsked, withGroup);
         EXPECT_EQ(FieldText(block.SRB_DeviceNode), "/dev/sg1");
         EXPECT_EQ(FieldText(block.SRB_NodeGroup), withGroup ? "cdrom" : "");
+    }
+}
+
+// A backend whose every command completes at once with the count it is given.
+class CountingDrive final : public shim::Backend {
+  public:
+    explicit CountingDrive(std::uint32_t sent) : m_sent(sent) {}
+
+    [[nodiscard]] bool Present() const override { return true; }
+    [[nodiscard]] std::uint32_t SupportInfo() override { return 0x0101; }
+    shim::AdapterAnswer InquireAdapter(std::uint8_t) override { return {}; }
+    shim::DeviceAnswer DeviceType(std::uint8_t, std::uint8_t, std::uint8_t) override { return {}; }
+    [[nodiscard]] std::optional<shim::CdRomEntry> CdRom(std::size_t, bool) override {
+        return std::nullopt;
+    }
+    void StartCommand(const shim::ScsiCommand&, shim::Completion done) override {
+        shim::ScsiResult result;
+        result.status = aspi::SS_COMP;
+        result.transferredBytes = m_sent;
+        done(result);
+    }
+
+  private:
+    std::uint32_t m_sent;
+};
+
+// The block says how many reply bytes arrived, and never more than its area holds.
+TEST(Dispatch, TheTransferCountIsTheBackendsWithinTheArea) {
+    struct Case {
+        const char* name;
+        std::uint32_t sent;
+        std::uint32_t counted;
+    };
+    const Case cases[] = {
+        {"a cut reply", 12, 12},
+        {"nothing", 0, 0},
+        {"the whole area", 86, 86},
+        {"more than the area", 1000, 86},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CountingDrive drive(c.sent);
+        auto allocated = platform::LowMemory::Allocate(86);
+        ASSERT_TRUE(std::holds_alternative<std::shared_ptr<platform::LowMemory>>(allocated));
+        const std::span<std::byte> area =
+            std::get<std::shared_ptr<platform::LowMemory>>(allocated)->Bytes();
+        aspi::SRB_ExecSCSICmd block{};
+        block.SRB_Cmd = aspi::SC_EXEC_SCSI_CMD;
+        block.SRB_Flags = aspi::SRB_DIR_IN;
+        block.SRB_CDBLen = 6;
+        block.SRB_BufLen.Set(static_cast<std::uint32_t>(area.size()));
+        const auto field = aspi::ToBufferField(area.data());
+        ASSERT_TRUE(field.has_value());
+        block.SRB_BufPointer.Set(*field);
+        shim::Dispatch(drive, &block);
+        EXPECT_EQ(aspi::LoadStatus(block), aspi::SS_COMP);
+        EXPECT_EQ(block.SRB_HasTransferCount, aspi::kTransferCountSet);
+        EXPECT_EQ(block.SRB_TransferCount.Get(), c.counted);
     }
 }
 

@@ -150,6 +150,7 @@ TEST_F(SgIoTest, AShortTransferLeavesTheRestOfTheCallersArea) {
     EXPECT_EQ(result.status, aspi::SS_COMP);
     EXPECT_EQ(std::count(area.begin(), area.begin() + 4, kDeviceByte), 4);
     EXPECT_EQ(std::count(area.begin() + 4, area.end(), kUntouched), 800);
+    EXPECT_EQ(result.transferredBytes, 4U);
 }
 
 }  // namespace

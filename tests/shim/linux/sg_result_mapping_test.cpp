@@ -189,6 +189,7 @@ TEST(SgResultMapping, MapsWhatTheKernelAnswers) {
         EXPECT_EQ(run.result.haStat, c.haStat);
         EXPECT_EQ(run.result.targStat, c.targStat);
         EXPECT_EQ(DeviceBytes(run.replyArea), c.copiedBytes);
+        EXPECT_EQ(run.result.transferredBytes, c.copiedBytes) << "the count the block carries";
         EXPECT_TRUE(std::all_of(run.replyArea.begin() + static_cast<long>(c.copiedBytes),
                                 run.replyArea.end(),
                                 [](std::uint8_t b) { return b == kUntouched; }));
