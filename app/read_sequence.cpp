@@ -7,7 +7,7 @@
 
 #include "app/run_state.h"
 #include "aspi/device_discovery.h"
-#include "readers/cdtext_reader.h"
+#include "readers/cd_text_reader.h"
 #include "readers/identity_reader.h"
 #include "readers/toc_reader.h"
 

@@ -72,7 +72,7 @@ std::optional<std::uint16_t> Field(std::size_t pageLength, std::size_t offset,
 }
 
 // The read bits are in bytes 2, 4 and 5; the write bits in byte 3.
-constexpr std::size_t kReadBitsEnd = offsetof(mmc::CdCapabilitiesPage, abilities2) + 1;
+constexpr std::size_t kReadBitsEnd = offsetof(mmc::CdCapabilitiesPage, capabilities2) + 1;
 constexpr std::size_t kWriteBitsEnd = offsetof(mmc::CdCapabilitiesPage, writeFlags) + 1;
 
 }  // namespace
@@ -111,8 +111,8 @@ ReadResult<Capabilities> DecodeCapabilities(std::span<const std::uint8_t> reply)
     if (Holds(pageLength, kReadBitsEnd)) {
         capabilities.reads.emplace();
         AddSet(*capabilities.reads, page.readFlags, kReadMedia);
-        AddSet(*capabilities.reads, page.abilities2, kReadData);
-        AddSet(*capabilities.reads, page.abilities1, kReadModes);
+        AddSet(*capabilities.reads, page.capabilities2, kReadData);
+        AddSet(*capabilities.reads, page.capabilities1, kReadModes);
     }
     capabilities.writes.emplace();
     AddSet(*capabilities.writes, page.writeFlags, kWrites);

@@ -6,7 +6,7 @@
 
 #include "readers/capabilities_reader.h"
 #include "readers/cdbs.h"
-#include "readers/cdtext_blocks_reader.h"
+#include "readers/cd_text_blocks_reader.h"
 #include "readers/configuration_reader.h"
 #include "readers/identity_reader.h"
 #include "readers/subchannel_reader.h"
@@ -69,7 +69,7 @@ void ReadIdentity(aspi::CommandContext& context, aspi::DeviceLocation location,
     drive.removable = inquiry->removable;
 }
 
-void ReadAbilities(aspi::CommandContext& context, aspi::DeviceLocation location,
+void ReadProfilesAndCapabilities(aspi::CommandContext& context, aspi::DeviceLocation location,
                    DriveReport& drive) {
     if (const auto profiles =
             Take(readers::ReadProfiles(context, location), "GET CONFIGURATION", drive.errors)) {
@@ -232,7 +232,7 @@ DriveReport ReadDriveReport(aspi::CommandContext& context, aspi::DeviceLocation 
     drive.target = location.target;
     drive.lun = location.lun;
     ReadIdentity(context, location, drive);
-    ReadAbilities(context, location, drive);
+    ReadProfilesAndCapabilities(context, location, drive);
 
     auto list = Take(readers::ReadTrackList(context, location), "READ TOC", drive.errors);
     if (!list) {

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Reads everything the report says of one drive: its identity, profiles and abilities, then,
+// Reads everything the report says of one drive: its identity, profiles and capabilities, then,
 // when a disc is in it, the tracks, sessions, codes and CD-TEXT.
 #pragma once
 

@@ -6,7 +6,7 @@
 #include <type_traits>
 #include <variant>
 
-#include "readers/cdtext_languages.h"
+#include "readers/cd_text_languages.h"
 #include "report/json_text.h"
 #include "report/report_fields.h"
 

@@ -13,7 +13,7 @@ constexpr int kMaxLun = 7;
 
 constexpr platform::ProgramHelp kHelp{
     "tocinfo-report",
-    "Reports a CD-ROM drive and the disc in it: identity, profiles and abilities, tracks,\n"
+    "Reports a CD-ROM drive and the disc in it: identity, profiles and capabilities, tracks,\n"
     "sessions, MCN and ISRCs, disc IDs and CD-TEXT. ASPISHIM_BUS=<bus file> reads an emulated\n"
     "bus; the demo bus is " TOCINFO_DEMO_BUS ".",
     "Without --drive or --all the first CD-ROM drive is reported, as the window finds it.\n"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "readers/cdtext_blocks_reader.h"
+#include "readers/cd_text_blocks_reader.h"
 
 namespace report {
 

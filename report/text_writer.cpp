@@ -9,7 +9,7 @@
 #include <variant>
 #include <vector>
 
-#include "readers/cdtext_languages.h"
+#include "readers/cd_text_languages.h"
 #include "report/report_fields.h"
 #include "text/escape.h"
 #include "wire/msf.h"

@@ -83,10 +83,10 @@ struct CdCapabilitiesPage {
     std::uint8_t pageLength;                //   1 (bytes after this field)
     std::uint8_t readFlags;                 //   2
     std::uint8_t writeFlags;                //   3
-    std::uint8_t abilities1;                //   4 (audio play, mode 2, multi-session, BUF)
-    std::uint8_t abilities2;                //   5 (CD-DA, R-W, C2, ISRC, UPC, bar code)
+    std::uint8_t capabilities1;                //   4 (audio play, mode 2, multi-session, BUF)
+    std::uint8_t capabilities2;                //   5 (CD-DA, R-W, C2, ISRC, UPC, bar code)
     std::uint8_t mechanism;                 //   6 (lock, eject, loading mechanism in bits 7-5)
-    std::uint8_t abilities3;                //   7 (separate volume, changer, R-W in lead-in)
+    std::uint8_t capabilities3;                //   7 (separate volume, changer, R-W in lead-in)
     bytes::Be16 maxReadSpeedKBps;           //   8
     bytes::Be16 volumeLevels;               //  10
     bytes::Be16 bufferKiB;                  //  12
@@ -115,12 +115,12 @@ inline constexpr std::uint8_t kWritesCdRw = 0x02;
 inline constexpr std::uint8_t kWritesTestWrite = 0x04;
 inline constexpr std::uint8_t kWritesDvdR = 0x10;
 inline constexpr std::uint8_t kWritesDvdRam = 0x20;
-// abilities1 (byte 4).
+// capabilities1 (byte 4).
 inline constexpr std::uint8_t kAudioPlay = 0x01;
 inline constexpr std::uint8_t kMode2Form1 = 0x10;
 inline constexpr std::uint8_t kMode2Form2 = 0x20;
 inline constexpr std::uint8_t kMultiSession = 0x40;
-// abilities2 (byte 5).
+// capabilities2 (byte 5).
 inline constexpr std::uint8_t kCdDaCommands = 0x01;
 inline constexpr std::uint8_t kCdDaAccurate = 0x02;
 inline constexpr std::uint8_t kReadsRwSubChannel = 0x04;
@@ -185,10 +185,10 @@ static_assert(offsetof(CdCapabilitiesPage, pageCode) == 0);
 static_assert(offsetof(CdCapabilitiesPage, pageLength) == 1);
 static_assert(offsetof(CdCapabilitiesPage, readFlags) == 2);
 static_assert(offsetof(CdCapabilitiesPage, writeFlags) == 3);
-static_assert(offsetof(CdCapabilitiesPage, abilities1) == 4);
-static_assert(offsetof(CdCapabilitiesPage, abilities2) == 5);
+static_assert(offsetof(CdCapabilitiesPage, capabilities1) == 4);
+static_assert(offsetof(CdCapabilitiesPage, capabilities2) == 5);
 static_assert(offsetof(CdCapabilitiesPage, mechanism) == 6);
-static_assert(offsetof(CdCapabilitiesPage, abilities3) == 7);
+static_assert(offsetof(CdCapabilitiesPage, capabilities3) == 7);
 static_assert(offsetof(CdCapabilitiesPage, maxReadSpeedKBps) == 8);
 static_assert(offsetof(CdCapabilitiesPage, volumeLevels) == 10);
 static_assert(offsetof(CdCapabilitiesPage, bufferKiB) == 12);

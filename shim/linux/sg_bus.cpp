@@ -22,7 +22,7 @@
 #include "shim/command_worker.h"
 #include "shim/linux/address_mapping.h"
 #include "shim/linux/command_allow_list.h"
-#include "shim/linux/device_node.h"
+#include "shim/linux/open_drive_node.h"
 #include "shim/linux/sg_result_mapping.h"
 #include "shim/linux/sysfs_scan.h"
 #include "text/escape.h"

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "shim/backend.h"
-#include "shim/linux/device_node.h"
+#include "shim/linux/open_drive_node.h"
 #include "shim/linux/sg_io.h"
 
 namespace shim {

@@ -235,7 +235,7 @@ std::vector<Case> Cases(const testing_support::TempDirectory& dir) {
                 "readToc": {"replyHex": ")" TOCINFO_SOURCE_DIR
                                                 R"(/tests/fixtures/toc_99_tracks.hex"},
                 "readCdText": {"replyHex": ")" TOCINFO_SOURCE_DIR
-                                                R"(/tests/fixtures/cdtext_two_blocks.hex"}},
+                                                R"(/tests/fixtures/cd_text_two_blocks.hex"}},
             "disc": {"tracks": [{"start": "00:02:00"}], "leadOut": "00:12:00"}}}]}]})")),
         {"bad CUE sheet", kSamples + "fault-bad-cue.json", "",
          Boxes(kAt03, kNoMedium, kDefault, "yes", kNoCdText), kReadFailed},

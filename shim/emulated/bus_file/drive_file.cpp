@@ -142,7 +142,7 @@ DriveDescription ReadDrive(const Json* value, std::uint8_t deviceType, const std
     drive.becomingReady =
         std::chrono::milliseconds(reader.Integer("becomingReadyMs", 0, kMaxLatencyMs, 0));
     if (deviceType == aspi::DTYPE_CDROM) {
-        drive.abilities = ReadDriveAbilities(reader);
+        drive.capabilities = ReadDriveCapabilities(reader);
     }
     if (const Json* commands = reader.Take("commands"); commands != nullptr) {
         ReadCommands(*commands, reader.PointerOf("commands"), fault, context, drive);

@@ -30,7 +30,7 @@ struct DriveContext {
 
 // The drive's profiles, what it reads and writes, its speed and buffer; a plain CD-ROM drive's
 // where the object does not say.
-[[nodiscard]] DriveAbilities ReadDriveAbilities(ObjectReader& reader);
+[[nodiscard]] DriveCapabilities ReadDriveCapabilities(ObjectReader& reader);
 
 // The disc in the tray, or none when the object says so or a disc file fails (after one
 // notice).

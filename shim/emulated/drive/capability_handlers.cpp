@@ -33,8 +33,8 @@ CommandReply GetConfiguration(const DriveDescription& drive, Cdb cdb) {
     }
     // The profile list is the one feature emulated; it is always current.
     const bool profileList = startingFeature == mmc::kFeatureProfileList;
-    const DriveAbilities& abilities = drive.abilities;
-    const std::uint16_t current = drive.disc ? abilities.profile : mmc::kProfileNone;
+    const DriveCapabilities& own = drive.capabilities;
+    const std::uint16_t current = drive.disc ? own.profile : mmc::kProfileNone;
 
     std::vector<std::uint8_t> features;
     if (profileList) {
@@ -42,9 +42,9 @@ CommandReply GetConfiguration(const DriveDescription& drive, Cdb cdb) {
         feature.featureCode.Set(mmc::kFeatureProfileList);
         feature.flags = kProfileListFlags;
         feature.additionalLength =
-            static_cast<std::uint8_t>(abilities.profiles.size() * sizeof(mmc::ProfileDescriptor));
+            static_cast<std::uint8_t>(own.profiles.size() * sizeof(mmc::ProfileDescriptor));
         Append(features, feature);
-        for (const std::uint16_t number : abilities.profiles) {
+        for (const std::uint16_t number : own.profiles) {
             mmc::ProfileDescriptor profile{};
             profile.profileNumber.Set(number);
             profile.flags = number == current ? mmc::kProfileCurrentBit : 0;
@@ -76,18 +76,18 @@ CommandReply ModeSense10(const DriveDescription& drive, Cdb cdb) {
     capabilities.pageLength = sizeof(capabilities) - 2;
     // Nothing of the page can be changed: its changeable values are all zero.
     if (pageControl != kPageControlChangeable) {
-        const DriveAbilities& abilities = drive.abilities;
-        capabilities.readFlags = abilities.reads;
-        capabilities.writeFlags = abilities.writes;
-        capabilities.abilities1 =
+        const DriveCapabilities& own = drive.capabilities;
+        capabilities.readFlags = own.reads;
+        capabilities.writeFlags = own.writes;
+        capabilities.capabilities1 =
             mmc::kAudioPlay | mmc::kMode2Form1 | mmc::kMode2Form2 | mmc::kMultiSession;
-        capabilities.abilities2 =
+        capabilities.capabilities2 =
             mmc::kCdDaCommands | mmc::kCdDaAccurate | mmc::kReadsIsrc | mmc::kReadsUpc;
         capabilities.mechanism = kTrayMechanism;
-        capabilities.maxReadSpeedKBps.Set(abilities.maxReadSpeedKBps);
+        capabilities.maxReadSpeedKBps.Set(own.maxReadSpeedKBps);
         capabilities.volumeLevels.Set(kVolumeLevels);
-        capabilities.bufferKiB.Set(abilities.bufferKiB);
-        capabilities.currentReadSpeedKBps.Set(abilities.maxReadSpeedKBps);
+        capabilities.bufferKiB.Set(own.bufferKiB);
+        capabilities.currentReadSpeedKBps.Set(own.maxReadSpeedKBps);
     }
     mmc::ModeParameterHeader10 header{};
     header.modeDataLength.Set(sizeof(header) - 2 + sizeof(capabilities));

@@ -34,7 +34,7 @@ struct CommandBehaviour {
 
 // What GET CONFIGURATION and MODE SENSE page 2Ah say of the drive; the defaults are those of a
 // plain CD-ROM drive.
-struct DriveAbilities {
+struct DriveCapabilities {
     std::uint16_t profile = mmc::kProfileCdRom;  // current while a disc is in, else none
     std::vector<std::uint16_t> profiles = {mmc::kProfileCdRom};
     std::uint8_t reads = 0;   // mmc::kReads* beside CD-ROM, which every such drive reads
@@ -55,7 +55,7 @@ struct DriveDescription {
     // the bus loads, NOT READY (becoming ready) to every command during its first milliseconds.
     bool unitAttentionOnLoad = false;
     std::chrono::milliseconds becomingReady{0};
-    DriveAbilities abilities;
+    DriveCapabilities capabilities;
     std::optional<DiscDescription> disc;  // none: the tray is empty
     // By command; only a command with a bus-file key in the command table has one set.
     std::array<CommandBehaviour, kEmulatedCommandCount> behaviour;

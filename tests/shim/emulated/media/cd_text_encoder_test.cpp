@@ -314,7 +314,7 @@ TEST(CdTextEncoder, TextsOutsideTheCharacterCodeAreFaults) {
 }
 
 TEST(CdTextEncoder, CrcOfAKnownPack) {
-    // Pack 0 of tests/fixtures/cdtext_two_blocks.hex: "Northern Lig", CRC DA FD.
+    // Pack 0 of tests/fixtures/cd_text_two_blocks.hex: "Northern Lig", CRC DA FD.
     const std::array<std::uint8_t, 16> bytes = {0x80, 0x00, 0x00, 0x00, 'N', 'o', 'r', 't',
                                                 'h',  'e',  'r',  'n',  ' ', 'L', 'i', 'g'};
     EXPECT_EQ(shim::CdTextCrc(bytes), 0xDAFD);

@@ -141,7 +141,7 @@ TEST(CueSheet, RealWorldShapesGiveTheToc) {
 
 // The codes of the Q sub-channel are the tracks' and the disc's, never CD-TEXT.
 TEST(CueSheet, TextsAtBothLevelsBecomeCdText) {
-    const auto loaded = shim::LoadCueSheet(kFixtures / "cdtext_both_levels.cue");
+    const auto loaded = shim::LoadCueSheet(kFixtures / "cd_text_both_levels.cue");
     ASSERT_TRUE(std::holds_alternative<shim::CueDisc>(loaded)) << std::get<std::string>(loaded);
     const auto& disc = std::get<shim::CueDisc>(loaded);
     using Kind = shim::CdTextKind;
@@ -569,13 +569,13 @@ TEST(CueSheet, TextsOutsideTheCharacterCodeKeepTheToc) {
         dir.Write("bus.json",
                   R"({"adapters": [{"devices": [{"target": 3, "type": 5, "drive":
             {"disc": {"cue": ")" +
-                      (kFixtures / "cdtext_both_levels.cue").string() +
+                      (kFixtures / "cd_text_both_levels.cue").string() +
                       R"(", "leadOut": "05:00:00", "cdTextCharacterCode": "ascii"}}}]}]})")
             .string(),
         notices);
     ASSERT_NE(bus, nullptr) << notices.str();
     EXPECT_EQ(notices.str(), "ASPIshim: adapter 0 target 3 LUN 0: CUE sheet " +
-                                 (kFixtures / "cdtext_both_levels.cue").string() +
+                                 (kFixtures / "cd_text_both_levels.cue").string() +
                                  ": the title of track 2 has a character outside ASCII (U+00E9); "
                                  "the disc is served without CD-TEXT\n");
     testing_support::ExecCommand toc(testing_support::kReadTocFormat0, 804);
@@ -592,11 +592,11 @@ TEST(CueSheet, TextsOutsideTheCharacterCodeKeepTheToc) {
 
 TEST(CueSheet, BusDiscFromASheet) {
     TempDirectory dir;
-    CopyFixture(dir, "cdtext_both_levels.cue");
+    CopyFixture(dir, "cd_text_both_levels.cue");
     std::ostringstream notices;
     auto bus = shim::LoadEmulatedBus(
         dir.Write("bus.json", R"({"adapters": [{"devices": [{"target": 3, "type": 5, "drive":
-            {"disc": {"cue": "cdtext_both_levels.cue", "leadOut": "05:00:00"}}}]}]})")
+            {"disc": {"cue": "cd_text_both_levels.cue", "leadOut": "05:00:00"}}}]}]})")
             .string(),
         notices);
     ASSERT_NE(bus, nullptr) << notices.str();

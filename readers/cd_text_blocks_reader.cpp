@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "readers/cdtext_blocks_reader.h"
+#include "readers/cd_text_blocks_reader.h"
 
 #include <algorithm>
 #include <array>
@@ -9,8 +9,8 @@
 #include <string_view>
 
 #include "readers/cdbs.h"
-#include "readers/cdtext_languages.h"
-#include "readers/cdtext_strings.h"
+#include "readers/cd_text_languages.h"
+#include "readers/cd_text_strings.h"
 #include "readers/plain_toc_answer.h"
 #include "readers/reply_bytes.h"
 #include "wire/cd_text_crc.h"

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "readers/cdtext_decoder.h"
+#include "readers/cd_text_decoder.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "readers/cdtext_strings.h"
+#include "readers/cd_text_strings.h"
 
 namespace readers {
 namespace {

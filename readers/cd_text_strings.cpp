@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "readers/cdtext_strings.h"
+#include "readers/cd_text_strings.h"
 
 #include <algorithm>
 #include <cstdint>

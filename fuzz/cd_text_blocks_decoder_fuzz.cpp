@@ -9,7 +9,7 @@
 #include <variant>
 
 #include "fuzz/decoder_input.h"
-#include "readers/cdtext_blocks_reader.h"
+#include "readers/cd_text_blocks_reader.h"
 #include "text/utf8.h"
 
 namespace {

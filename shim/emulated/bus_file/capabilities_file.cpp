@@ -94,31 +94,31 @@ std::uint8_t ReadFlags(ObjectReader& reader, std::string_view key,
 
 }  // namespace
 
-DriveAbilities ReadDriveAbilities(ObjectReader& reader) {
-    DriveAbilities abilities;
+DriveCapabilities ReadDriveCapabilities(ObjectReader& reader) {
+    DriveCapabilities capabilities;
     if (const Json* profile = reader.Take("profile")) {
-        abilities.profile = ReadProfile(reader, *profile, "profile").value_or(abilities.profile);
+        capabilities.profile = ReadProfile(reader, *profile, "profile").value_or(capabilities.profile);
     }
-    abilities.profiles = {abilities.profile};
+    capabilities.profiles = {capabilities.profile};
     if (const Json* profiles = reader.Array("profiles")) {
-        abilities.profiles.clear();
+        capabilities.profiles.clear();
         for (const Json& value : *profiles) {
             if (const auto number = ReadProfile(reader, value, "profiles")) {
-                abilities.profiles.push_back(*number);
+                capabilities.profiles.push_back(*number);
             }
         }
-        if (std::find(abilities.profiles.begin(), abilities.profiles.end(), abilities.profile) ==
-            abilities.profiles.end()) {
+        if (std::find(capabilities.profiles.begin(), capabilities.profiles.end(), capabilities.profile) ==
+            capabilities.profiles.end()) {
             reader.Fail("profiles", "must hold the drive's profile");
         }
     }
-    abilities.reads = ReadFlags(reader, "reads", kReads);
-    abilities.writes = ReadFlags(reader, "writes", kWrites);
-    abilities.maxReadSpeedKBps = static_cast<std::uint16_t>(
-        reader.Integer("maxReadSpeedKBps", 1, 0xFFFF, abilities.maxReadSpeedKBps));
-    abilities.bufferKiB =
-        static_cast<std::uint16_t>(reader.Integer("bufferKiB", 0, 0xFFFF, abilities.bufferKiB));
-    return abilities;
+    capabilities.reads = ReadFlags(reader, "reads", kReads);
+    capabilities.writes = ReadFlags(reader, "writes", kWrites);
+    capabilities.maxReadSpeedKBps = static_cast<std::uint16_t>(
+        reader.Integer("maxReadSpeedKBps", 1, 0xFFFF, capabilities.maxReadSpeedKBps));
+    capabilities.bufferKiB =
+        static_cast<std::uint16_t>(reader.Integer("bufferKiB", 0, 0xFFFF, capabilities.bufferKiB));
+    return capabilities;
 }
 
 }  // namespace shim

@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "aspi/debug_trace.h"
-#include "readers/cdtext_decoder.h"
+#include "readers/cd_text_decoder.h"
 #include "tests/support/hex_fixture.h"
 #include "wire/srb.h"
 
@@ -362,7 +362,7 @@ TEST(DecodeCdText, FailedCommandGivesTheNoCdTextText) {
 
 TEST(DecodeCdText, ListsBlockZeroOfATwoLanguageDisc) {
     const std::vector<std::uint8_t> bytes =
-        testing_support::LoadHexFixture(TOCINFO_SOURCE_DIR "/tests/fixtures/cdtext_two_blocks.hex");
+        testing_support::LoadHexFixture(TOCINFO_SOURCE_DIR "/tests/fixtures/cd_text_two_blocks.hex");
     ASSERT_EQ(bytes.size(), sizeof(CdTextReply));
     CdTextReply reply{};
     std::memcpy(&reply, bytes.data(), sizeof reply);

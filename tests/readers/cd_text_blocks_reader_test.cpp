@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "readers/cdtext_blocks_reader.h"
+#include "readers/cd_text_blocks_reader.h"
 #include "readers/plain_toc_answer.h"
 #include "tests/support/hex_fixture.h"
 #include "wire/cd_text_crc.h"
@@ -166,7 +166,7 @@ TEST(DecodeCdTextBlocks, ReadsEveryFieldOfTheAlbumAndEachTrack) {
 
 TEST(DecodeCdTextBlocks, ReadsEveryBlockWithItsLanguage) {
     const Blocks blocks = Decode(testing_support::LoadHexFixture(
-        TOCINFO_SOURCE_DIR "/tests/fixtures/cdtext_two_blocks.hex"));
+        TOCINFO_SOURCE_DIR "/tests/fixtures/cd_text_two_blocks.hex"));
     ASSERT_EQ(blocks.size(), 2U);
     EXPECT_EQ(blocks[0].languageCode, 0x09);
     EXPECT_EQ(blocks[1].languageCode, 0x08);

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "shim/linux/device_node.h"
+#include "shim/linux/open_drive_node.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -8,7 +8,7 @@
 
 #include "aspi/debug_trace.h"
 #include "fuzz/decoder_input.h"
-#include "readers/cdtext_decoder.h"
+#include "readers/cd_text_decoder.h"
 #include "readers/character_code.h"
 #include "readers/replies.h"
 #include "text/utf8.h"

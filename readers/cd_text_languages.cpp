@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "readers/cdtext_languages.h"
+#include "readers/cd_text_languages.h"
 
 #include <array>
 #include <string_view>

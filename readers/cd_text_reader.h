@@ -6,7 +6,7 @@
 
 #include "aspi/device_location.h"
 #include "aspi/execute_command.h"
-#include "readers/cdtext_decoder.h"
+#include "readers/cd_text_decoder.h"
 #include "readers/replies.h"
 
 namespace readers {
