@@ -8,9 +8,9 @@
 #include <set>
 #include <string_view>
 
-#include "readers/cdbs.h"
 #include "readers/cd_text_languages.h"
 #include "readers/cd_text_strings.h"
+#include "readers/cdbs.h"
 #include "readers/plain_toc_answer.h"
 #include "readers/reply_bytes.h"
 #include "wire/cd_text_crc.h"

@@ -5,8 +5,8 @@
 #include <string_view>
 
 #include "readers/capabilities_reader.h"
-#include "readers/cdbs.h"
 #include "readers/cd_text_blocks_reader.h"
+#include "readers/cdbs.h"
 #include "readers/configuration_reader.h"
 #include "readers/identity_reader.h"
 #include "readers/subchannel_reader.h"
@@ -70,7 +70,7 @@ void ReadIdentity(aspi::CommandContext& context, aspi::DeviceLocation location,
 }
 
 void ReadProfilesAndCapabilities(aspi::CommandContext& context, aspi::DeviceLocation location,
-                   DriveReport& drive) {
+                                 DriveReport& drive) {
     if (const auto profiles =
             Take(readers::ReadProfiles(context, location), "GET CONFIGURATION", drive.errors)) {
         drive.profile = readers::ProfileName(profiles->current);

@@ -83,10 +83,10 @@ struct CdCapabilitiesPage {
     std::uint8_t pageLength;                //   1 (bytes after this field)
     std::uint8_t readFlags;                 //   2
     std::uint8_t writeFlags;                //   3
-    std::uint8_t capabilities1;                //   4 (audio play, mode 2, multi-session, BUF)
-    std::uint8_t capabilities2;                //   5 (CD-DA, R-W, C2, ISRC, UPC, bar code)
+    std::uint8_t capabilities1;             //   4 (audio play, mode 2, multi-session, BUF)
+    std::uint8_t capabilities2;             //   5 (CD-DA, R-W, C2, ISRC, UPC, bar code)
     std::uint8_t mechanism;                 //   6 (lock, eject, loading mechanism in bits 7-5)
-    std::uint8_t capabilities3;                //   7 (separate volume, changer, R-W in lead-in)
+    std::uint8_t capabilities3;             //   7 (separate volume, changer, R-W in lead-in)
     bytes::Be16 maxReadSpeedKBps;           //   8
     bytes::Be16 volumeLevels;               //  10
     bytes::Be16 bufferKiB;                  //  12

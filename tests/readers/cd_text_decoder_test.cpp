@@ -361,8 +361,8 @@ TEST(DecodeCdText, FailedCommandGivesTheNoCdTextText) {
 }
 
 TEST(DecodeCdText, ListsBlockZeroOfATwoLanguageDisc) {
-    const std::vector<std::uint8_t> bytes =
-        testing_support::LoadHexFixture(TOCINFO_SOURCE_DIR "/tests/fixtures/cd_text_two_blocks.hex");
+    const std::vector<std::uint8_t> bytes = testing_support::LoadHexFixture(
+        TOCINFO_SOURCE_DIR "/tests/fixtures/cd_text_two_blocks.hex");
     ASSERT_EQ(bytes.size(), sizeof(CdTextReply));
     CdTextReply reply{};
     std::memcpy(&reply, bytes.data(), sizeof reply);

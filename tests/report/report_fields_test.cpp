@@ -54,7 +54,8 @@ TEST(ReportFields, NameWhatTheSchemaRequiresAndNothingElse) {
         }
         // Sorted, not made sets: a name described twice is a fault too.
         EXPECT_EQ(Sorted(written), Sorted(properties));
-        EXPECT_EQ(Sorted(written), Sorted(definition.at("required").get<std::vector<std::string>>()))
+        EXPECT_EQ(Sorted(written),
+                  Sorted(definition.at("required").get<std::vector<std::string>>()))
             << "every member is written, null or not";
         EXPECT_EQ(definition.at("additionalProperties"), false);
     }

@@ -97,7 +97,8 @@ std::uint8_t ReadFlags(ObjectReader& reader, std::string_view key,
 DriveCapabilities ReadDriveCapabilities(ObjectReader& reader) {
     DriveCapabilities capabilities;
     if (const Json* profile = reader.Take("profile")) {
-        capabilities.profile = ReadProfile(reader, *profile, "profile").value_or(capabilities.profile);
+        capabilities.profile =
+            ReadProfile(reader, *profile, "profile").value_or(capabilities.profile);
     }
     capabilities.profiles = {capabilities.profile};
     if (const Json* profiles = reader.Array("profiles")) {
@@ -107,8 +108,8 @@ DriveCapabilities ReadDriveCapabilities(ObjectReader& reader) {
                 capabilities.profiles.push_back(*number);
             }
         }
-        if (std::find(capabilities.profiles.begin(), capabilities.profiles.end(), capabilities.profile) ==
-            capabilities.profiles.end()) {
+        if (std::find(capabilities.profiles.begin(), capabilities.profiles.end(),
+                      capabilities.profile) == capabilities.profiles.end()) {
             reader.Fail("profiles", "must hold the drive's profile");
         }
     }
