@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "readers/cdbs.h"
+#include "readers/command_labels.h"
 #include "readers/reply_bytes.h"
 #include "text/hex_byte.h"
 #include "wire/mmc_drive_layouts.h"
@@ -126,7 +127,7 @@ ReadResult<Capabilities> DecodeCapabilities(std::span<const std::uint8_t> reply)
 ReadResult<Capabilities> ReadCapabilities(aspi::CommandContext& context,
                                           aspi::DeviceLocation location) {
     return SendAndDecode(context, location, kModeSenseCdCapabilities, kModeSenseReplyBytes,
-                         "ModeSense page 2A: error in IO", DecodeCapabilities);
+                         kModeSenseCapabilitiesLabel.failureText, DecodeCapabilities);
 }
 
 }  // namespace readers

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "readers/cdbs.h"
+#include "readers/command_labels.h"
 #include "readers/reply_bytes.h"
 #include "text/hex_byte.h"
 #include "wire/mmc_drive_layouts.h"
@@ -91,7 +92,7 @@ ReadResult<Profiles> DecodeProfiles(std::span<const std::uint8_t> reply) {
 
 ReadResult<Profiles> ReadProfiles(aspi::CommandContext& context, aspi::DeviceLocation location) {
     return SendAndDecode(context, location, kGetProfileList, kConfigurationReplyBytes,
-                         "GetConfiguration: error in IO", DecodeProfiles);
+                         kGetConfigurationLabel.failureText, DecodeProfiles);
 }
 
 }  // namespace readers

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "readers/cdbs.h"
+#include "readers/command_labels.h"
 #include "readers/reply_bytes.h"
 #include "wire/mmc_drive_layouts.h"
 
@@ -54,7 +55,7 @@ ReadResult<DiscInformation> DecodeDiscInformation(std::span<const std::uint8_t> 
 ReadResult<DiscInformation> ReadDiscInformation(aspi::CommandContext& context,
                                                 aspi::DeviceLocation location) {
     return SendAndDecode(context, location, kReadDiscInformation, kDiscInformationReplyBytes,
-                         "ReadDiscInformation: error in IO", DecodeDiscInformation);
+                         kReadDiscInformationLabel.failureText, DecodeDiscInformation);
 }
 
 }  // namespace readers

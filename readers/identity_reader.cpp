@@ -4,6 +4,7 @@
 #include <span>
 
 #include "readers/cdbs.h"
+#include "readers/command_labels.h"
 
 namespace readers {
 
@@ -11,12 +12,13 @@ Identity ReadIdentity(aspi::CommandContext& context, aspi::DeviceLocation locati
                       const aspi::CommandSlot& slot, InquiryReply& reply) {
     const aspi::CommandOutcome outcome = aspi::ExecuteCommand(
         context, location, kInquiry, slot, std::as_writable_bytes(std::span(&reply, 1)),
-        aspi::CompletionMode::Polled, "Inquiry: error in IO");
+        aspi::CompletionMode::Polled, kInquiryLabel.failureText);
     return DecodeIdentity(reply, outcome);
 }
 
 ReadResult<InquiryData> ReadInquiry(aspi::CommandContext& context, aspi::DeviceLocation location) {
-    return SendAndDecode(context, location, kInquiry, sizeof(InquiryReply), "Inquiry: error in IO",
+    return SendAndDecode(context, location, kInquiry, sizeof(InquiryReply),
+                         kInquiryLabel.failureText,
                          [](std::span<const std::uint8_t> reply) -> ReadResult<InquiryData> {
                              InquiryData data = DecodeInquiry(reply);
                              if (data.cutShort) {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "readers/cdbs.h"
+#include "readers/command_labels.h"
 #include "readers/plain_toc_answer.h"
 #include "readers/reply_bytes.h"
 #include "wire/mmc_session_layouts.h"
@@ -125,13 +126,13 @@ ReadResult<SessionInfo> DecodeSessionInfo(std::span<const std::uint8_t> reply) {
 
 ReadResult<FullToc> ReadFullToc(aspi::CommandContext& context, aspi::DeviceLocation location) {
     return SendAndDecode(context, location, kReadFullToc, kFullTocReplyBytes,
-                         "ReadTOC format 2: error in IO", UnlessPlainToc(DecodeFullToc));
+                         kReadFullTocLabel.failureText, UnlessPlainToc(DecodeFullToc));
 }
 
 ReadResult<SessionInfo> ReadSessionInfo(aspi::CommandContext& context,
                                         aspi::DeviceLocation location) {
     return SendAndDecode(context, location, kReadSessionInfo, kSessionInfoReplyBytes,
-                         "ReadTOC format 1: error in IO", UnlessPlainToc(DecodeSessionInfo));
+                         kReadSessionInfoLabel.failureText, UnlessPlainToc(DecodeSessionInfo));
 }
 
 }  // namespace readers

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "readers/cdbs.h"
+#include "readers/command_labels.h"
 #include "readers/reply_bytes.h"
 #include "wire/mmc_subchannel_layouts.h"
 
@@ -90,7 +91,7 @@ ReadResult<std::optional<std::string>> DecodeIsrc(std::span<const std::uint8_t> 
 ReadResult<std::optional<std::string>> ReadMcn(aspi::CommandContext& context,
                                                aspi::DeviceLocation location) {
     return SendAndDecode(context, location, ReadSubChannelCdb(mmc::kSubChannelMcn, 0),
-                         kSubChannelReplyBytes, "ReadSubChannel MCN: error in IO", DecodeMcn);
+                         kSubChannelReplyBytes, kReadMcnLabel.failureText, DecodeMcn);
 }
 
 ReadResult<std::optional<std::string>> ReadIsrc(aspi::CommandContext& context,
@@ -98,7 +99,7 @@ ReadResult<std::optional<std::string>> ReadIsrc(aspi::CommandContext& context,
     return SendAndDecode(
         context, location,
         ReadSubChannelCdb(mmc::kSubChannelIsrc, static_cast<std::uint8_t>(track)),
-        kSubChannelReplyBytes, "ReadSubChannel ISRC: error in IO",
+        kSubChannelReplyBytes, kReadIsrcLabel.failureText,
         [track](std::span<const std::uint8_t> reply) { return DecodeIsrc(reply, track); });
 }
 

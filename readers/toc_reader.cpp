@@ -4,6 +4,7 @@
 #include <span>
 
 #include "readers/cdbs.h"
+#include "readers/command_labels.h"
 
 namespace readers {
 
@@ -11,7 +12,7 @@ TocDecoding ReadToc(aspi::CommandContext& context, aspi::DeviceLocation location
                     const aspi::CommandSlot& slot, TocReply& reply) {
     const aspi::CommandOutcome outcome = aspi::ExecuteCommand(
         context, location, kReadTocMsfFormat0, slot, std::as_writable_bytes(std::span(&reply, 1)),
-        aspi::CompletionMode::EventNotified, "ReadTOC: error in IO");
+        aspi::CompletionMode::EventNotified, kReadTocLabel.failureText);
     return DecodeToc(reply, outcome);
 }
 

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "readers/cdbs.h"
+#include "readers/command_labels.h"
 #include "readers/toc_decoder.h"
 #include "wire/mmc_layouts.h"
 #include "wire/mmc_session_layouts.h"
@@ -67,7 +68,7 @@ ReadResult<TrackList> DecodeTrackList(std::span<const std::uint8_t> reply) {
 
 ReadResult<TrackList> ReadTrackList(aspi::CommandContext& context, aspi::DeviceLocation location) {
     return SendAndDecode(context, location, kReadTocMsfFormat0, sizeof(TocReply),
-                         "ReadTOC: error in IO", DecodeTrackList);
+                         kReadTocLabel.failureText, DecodeTrackList);
 }
 
 }  // namespace readers

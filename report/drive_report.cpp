@@ -7,6 +7,7 @@
 #include "readers/capabilities_reader.h"
 #include "readers/cd_text_blocks_reader.h"
 #include "readers/cdbs.h"
+#include "readers/command_labels.h"
 #include "readers/configuration_reader.h"
 #include "readers/identity_reader.h"
 #include "readers/subchannel_reader.h"
@@ -58,7 +59,8 @@ std::optional<int> SessionOf(int track, const DiscReadings& readings) {
 
 void ReadIdentity(aspi::CommandContext& context, aspi::DeviceLocation location,
                   DriveReport& drive) {
-    const auto inquiry = Take(readers::ReadInquiry(context, location), "INQUIRY", drive.errors);
+    const auto inquiry =
+        Take(readers::ReadInquiry(context, location), readers::kInquiryLabel.name, drive.errors);
     if (!inquiry) {
         return;
     }
@@ -71,16 +73,16 @@ void ReadIdentity(aspi::CommandContext& context, aspi::DeviceLocation location,
 
 void ReadProfilesAndCapabilities(aspi::CommandContext& context, aspi::DeviceLocation location,
                                  DriveReport& drive) {
-    if (const auto profiles =
-            Take(readers::ReadProfiles(context, location), "GET CONFIGURATION", drive.errors)) {
+    if (const auto profiles = Take(readers::ReadProfiles(context, location),
+                                   readers::kGetConfigurationLabel.name, drive.errors)) {
         drive.profile = readers::ProfileName(profiles->current);
         drive.profiles.emplace();
         for (const std::uint16_t profile : profiles->all) {
             drive.profiles->push_back(readers::ProfileName(profile));
         }
     }
-    if (const auto caps = Take(readers::ReadCapabilities(context, location), "MODE SENSE page 2Ah",
-                               drive.errors)) {
+    if (const auto caps = Take(readers::ReadCapabilities(context, location),
+                               readers::kModeSenseCapabilitiesLabel.name, drive.errors)) {
         drive.reads = caps->reads;
         drive.writes = caps->writes;
         drive.maxReadSpeedKBps = caps->maxReadSpeedKBps;
@@ -101,7 +103,7 @@ void TakeTransportFailureAsRefusal(aspi::CommandContext& context, aspi::DeviceLo
                                    Failure& failure) {
     if (!ReportsNoReading(drive, ability)) {
         const auto ready = readers::SendForReply(context, location, readers::kTestUnitReady, 0,
-                                                 "TestUnitReady: error in IO");
+                                                 readers::kTestUnitReadyLabel.failureText);
         if (std::holds_alternative<readers::ReadFailure>(ready)) {
             return;
         }
@@ -131,7 +133,7 @@ std::optional<std::optional<std::string>> TakeCode(
 void ReadCodes(aspi::CommandContext& context, aspi::DeviceLocation location,
                const DriveReport& drive, DiscReport& disc, std::vector<Failure>& errors) {
     if (const auto mcn = TakeCode(context, location, drive, readers::ReadMcn(context, location),
-                                  "READ SUB-CHANNEL MCN", "UPC", errors)) {
+                                  std::string(readers::kReadMcnLabel.name), "UPC", errors)) {
         disc.mcn = *mcn;
         disc.mcnAnswered = true;
     } else if (errors.back().refused) {
@@ -143,9 +145,11 @@ void ReadCodes(aspi::CommandContext& context, aspi::DeviceLocation location,
         if (track.data) {
             continue;
         }
-        if (const auto isrc = TakeCode(
-                context, location, drive, readers::ReadIsrc(context, location, track.number),
-                "READ SUB-CHANNEL ISRC track " + std::to_string(track.number), "ISRC", errors)) {
+        if (const auto isrc = TakeCode(context, location, drive,
+                                       readers::ReadIsrc(context, location, track.number),
+                                       std::string(readers::kReadIsrcLabel.name) + " track " +
+                                           std::to_string(track.number),
+                                       "ISRC", errors)) {
             track.isrc = *isrc;
             track.isrcAnswered = true;
         } else if (errors.back().refused) {
@@ -158,7 +162,7 @@ void ReadCodes(aspi::CommandContext& context, aspi::DeviceLocation location,
 // TOC does not have the format, which leaves the CD-TEXT unknown.
 void ReadCdText(aspi::CommandContext& context, aspi::DeviceLocation location, DiscReport& disc,
                 std::vector<Failure>& errors) {
-    constexpr std::string_view kCommand = "READ TOC format 5";
+    constexpr std::string_view kCommand = readers::kReadCdTextLabel.name;
     auto result = readers::ReadCdTextBlocks(context, location);
     if (auto* failure = std::get_if<readers::ReadFailure>(&result)) {
         if (failure->refused && !failure->otherFormat) {
@@ -234,18 +238,19 @@ DriveReport ReadDriveReport(aspi::CommandContext& context, aspi::DeviceLocation 
     ReadIdentity(context, location, drive);
     ReadProfilesAndCapabilities(context, location, drive);
 
-    auto list = Take(readers::ReadTrackList(context, location), "READ TOC", drive.errors);
+    auto list =
+        Take(readers::ReadTrackList(context, location), readers::kReadTocLabel.name, drive.errors);
     if (!list) {
         return drive;
     }
     DiscReadings readings{std::move(*list), {}, {}, {}};
     readings.information = Take(readers::ReadDiscInformation(context, location),
-                                "READ DISC INFORMATION", drive.errors);
-    readings.fullToc =
-        Take(readers::ReadFullToc(context, location), "READ TOC format 2", drive.errors);
+                                readers::kReadDiscInformationLabel.name, drive.errors);
+    readings.fullToc = Take(readers::ReadFullToc(context, location),
+                            readers::kReadFullTocLabel.name, drive.errors);
     if (!readings.fullToc) {
-        readings.sessionInfo =
-            Take(readers::ReadSessionInfo(context, location), "READ TOC format 1", drive.errors);
+        readings.sessionInfo = Take(readers::ReadSessionInfo(context, location),
+                                    readers::kReadSessionInfoLabel.name, drive.errors);
     }
     DiscReport disc = AssembleDisc(readings);
     ReadCodes(context, location, drive, disc, drive.errors);
