@@ -7,6 +7,7 @@
 #include <iostream>
 #include <string>
 
+#include "platform/standard_output.h"
 #include "text/escape.h"
 
 namespace app {
@@ -58,12 +59,13 @@ std::optional<int> ReadCommandLine(QCommandLineParser& parser, int argc, char** 
                                             : "unknown option " + OptionAsTyped(unknown.first()));
     }
     if (parser.isSet(help)) {
-        std::cout << HelpText(parser) << std::flush;
-        return 0;
+        return platform::WriteStandardOutput(ProgramName(), HelpText(parser)) ? 0 : kExitFault;
     }
     if (parser.isSet(version)) {
-        std::cout << ProgramName() << ' ' << TOCINFO_VERSION << '\n' << std::flush;
-        return 0;
+        return platform::WriteStandardOutput(ProgramName(),
+                                             ProgramName() + " " TOCINFO_VERSION "\n")
+                   ? 0
+                   : kExitFault;
     }
     if (!parser.positionalArguments().isEmpty()) {
         return UsageFault("unexpected argument " + Quoted(parser.positionalArguments().first()));

@@ -26,6 +26,7 @@
 #include "app/stderr_trace.h"
 #include "aspi/abandoned_commands.h"
 #include "aspi/layer_loader.h"
+#include "platform/standard_output.h"
 #include "text/escape.h"
 
 namespace {
@@ -63,7 +64,7 @@ std::variant<Options, int> Parse(int argc, char** argv) {
         "\n"
         "Exit status (the boxes are printed in every case):\n"
         "  0  every read succeeded\n"
-        "  1  the screenshot could not be written\n"
+        "  1  the boxes or the screenshot could not be written\n"
         "  2  a wrong option or value\n"
         "  3  no ASPI layer\n"
         "  4  no CD-ROM drive (no adapters, or no CD-ROM device on them)\n"
@@ -146,6 +147,7 @@ void WaitUntilExposed(QWidget& window) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    platform::HoldClosedStandardDescriptors();
     QCoreApplication::setApplicationName("tocinfo-headless");
     const std::variant<Options, int> parsed = Parse(argc, argv);
     if (const int* exitStatus = std::get_if<int>(&parsed)) {
@@ -174,11 +176,15 @@ int main(int argc, char** argv) {
     }
     // Let the window repaint what the presses wrote before anything is printed or grabbed.
     QApplication::processEvents();
+    std::string boxes;
     for (int box = 1; box <= app::kBoxCount; ++box) {
-        std::cout << "Text" << box << ": "
-                  << text::EscapedForOutput(form.GetText(static_cast<app::Box>(box))) << '\n';
+        boxes += "Text" + std::to_string(box) + ": " +
+                 text::EscapedForOutput(form.GetText(static_cast<app::Box>(box))) + '\n';
     }
-    std::cout.flush();
+    // The screenshot is still written; the run has failed all the same.
+    if (!platform::WriteStandardOutput("tocinfo-headless", boxes)) {
+        exitStatus = app::kExitFault;
+    }
     if (!options.screenshot.empty()) {
         const QPixmap picture = options.onDisplay && form.screen() != nullptr
                                     ? form.screen()->grabWindow(0)

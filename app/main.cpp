@@ -13,6 +13,7 @@
 #include "app/form1.h"
 #include "aspi/abandoned_commands.h"
 #include "aspi/layer_loader.h"
+#include "platform/standard_output.h"
 
 namespace {
 
@@ -39,6 +40,7 @@ bool HasPlace(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    platform::HoldClosedStandardDescriptors();
     QCoreApplication::setApplicationName("tocinfo");
     // Qt's own options (-platform, -style, -reverse ...) are the application object's: it takes
     // them out of argv before the program reads the rest. Without a display the object is made

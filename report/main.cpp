@@ -17,6 +17,7 @@
 #include "aspi/cdrom_addresses.h"
 #include "aspi/device_discovery.h"
 #include "aspi/layer_loader.h"
+#include "platform/standard_output.h"
 #include "report/drive_report.h"
 #include "report/json_writer.h"
 #include "report/options.h"
@@ -46,14 +47,12 @@ int Refuse(std::string_view problem, int status) {
     return status;
 }
 
-constexpr std::string_view kUnwritten = "the report could not be written";
-
 int Run(int argc, char** argv) {
     const std::vector<std::string_view> arguments(argv + std::min(argc, 1), argv + argc);
     const auto parsed = report::ParseOptions(arguments);
     if (const auto* finished = std::get_if<report::Finished>(&parsed)) {
-        if (!Write(stdout, finished->out)) {
-            return Refuse(kUnwritten, app::kExitFault);
+        if (!platform::WriteStandardOutput(kProgram, finished->out)) {
+            return app::kExitFault;
         }
         static_cast<void>(Write(stderr, finished->err));
         return finished->status;
@@ -105,8 +104,9 @@ int Run(int argc, char** argv) {
         drives.back().kernelAddress = aspi::KernelAddressOf(layer, location);
         anyFailed = anyFailed || drives.back().AnyFailedRead();
     }
-    if (!Write(stdout, options.json ? report::WriteJson(drives) : report::WriteText(drives))) {
-        return Refuse(kUnwritten, app::kExitFault);
+    if (!platform::WriteStandardOutput(
+            kProgram, options.json ? report::WriteJson(drives) : report::WriteText(drives))) {
+        return app::kExitFault;
     }
     return anyFailed ? app::kExitReadFailed : app::kExitRead;
 }
@@ -114,6 +114,7 @@ int Run(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    platform::HoldClosedStandardDescriptors();
     int status = app::kExitFault;
     // Nothing on the run path throws on purpose; an allocation failure or a writer's fault
     // still ends with one line and a status of its own, not an abort.

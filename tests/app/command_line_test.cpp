@@ -98,7 +98,7 @@ TEST(CommandLine, FollowsTheConventions) {
         // The report writes through the C library: a text it could not write is a fault.
         {"report help", "tocinfo-report", "--help", 0, "Usage: tocinfo-report [options]\n", ""},
         {"report help that cannot be written", "tocinfo-report", "--help >/dev/full", 1, "",
-         "tocinfo-report: the report could not be written\n"},
+         "tocinfo-report: cannot write to standard output: No space left on device\n"},
         {"no display to open the window on", "tocinfo", "", 1, "",
          "tocinfo: no display to open the window on (neither DISPLAY nor WAYLAND_DISPLAY is "
          "set); tocinfo-headless prints the boxes without one\n"},

@@ -1,0 +1,41 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "platform/standard_output.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "platform/standard_error.h"
+
+namespace platform {
+
+void HoldClosedStandardDescriptors() {
+    for (const int descriptor : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
+        if (fcntl(descriptor, F_GETFD) != -1 || errno != EBADF) {
+            continue;
+        }
+        const int placeholder = open("/dev/null", O_RDONLY);
+        if (placeholder >= 0 && placeholder != descriptor) {
+            static_cast<void>(dup2(placeholder, descriptor));
+            close(placeholder);
+        }
+    }
+}
+
+bool WriteStandardOutput(std::string_view program, std::string_view text) {
+    errno = 0;
+    if (std::fwrite(text.data(), 1, text.size(), stdout) == text.size() &&
+        std::fflush(stdout) == 0) {
+        return true;
+    }
+    const int reason = errno;
+    platform::StandardError() << std::string(program) + ": cannot write to standard output: " +
+                                     (reason != 0 ? std::strerror(reason) : "short write") + "\n";
+    return false;
+}
+
+}  // namespace platform
