@@ -99,9 +99,11 @@ int Run(int argc, char** argv) {
     aspi::CommandContext context{layer, pump, silent, aspi::ProcessAbandonedCommands(), {}, true};
     std::vector<report::DriveReport> drives;
     bool anyFailed = false;
-    for (const aspi::DeviceLocation& location : locations) {
-        drives.push_back(report::ReadDriveReport(context, location));
-        drives.back().kernelAddress = aspi::KernelAddressOf(layer, location);
+    std::vector<std::optional<std::string>> kernelAddresses =
+        aspi::KernelAddressesOf(layer, locations);
+    for (std::size_t k = 0; k < locations.size(); ++k) {
+        drives.push_back(report::ReadDriveReport(context, locations[k]));
+        drives.back().kernelAddress = std::move(kernelAddresses[k]);
         anyFailed = anyFailed || drives.back().AnyFailedRead();
     }
     if (!platform::WriteStandardOutput(
