@@ -264,6 +264,13 @@ std::optional<TrackFileType> FileTypeOf(const CueSheetLines& lines, const char* 
     return found->second;
 }
 
+void NoteCutShort(const FileWalk& walk, const TrackFileLength& length, CueDisc& disc) {
+    if (!length.cutShort.empty()) {
+        disc.notices.push_back("track file " + walk.path.string() +
+                               " is cut short: " + length.cutShort);
+    }
+}
+
 // Each track's start, control, texts and ISRC into `disc`; where the last track's file
 // stands, for the lead-out, or the fault.
 std::variant<FileWalk, std::string> ReadTracks(const ParsedSheet& sheet,
@@ -283,7 +290,8 @@ std::variant<FileWalk, std::string> ReadTracks(const ParsedSheet& sheet,
                 return Named(number) + " starts a new FILE, so the length of " +
                        FileNamed(walk.file) + " is needed, but it " + *reason;
             }
-            walk.fileStart += std::get<std::uint32_t>(frames);
+            NoteCutShort(walk, std::get<TrackFileLength>(frames), disc);
+            walk.fileStart += std::get<TrackFileLength>(frames).sectors;
         }
         const std::optional<TrackFileType> type = FileTypeOf(sheet.lines, filename);
         if (!type) {
@@ -346,8 +354,8 @@ std::variant<FileWalk, std::string> ReadTracks(const ParsedSheet& sheet,
 
 // The lead-out where the last track's file ends. A file that is not there at all is no fault
 // of the sheet: the bus file may give the lead-out on purpose, as for a sheet without its
-// audio. A file that is there but cannot be measured (cut short, not CD audio, no regular
-// file, unreadable) is a fault, as it is for an earlier file.
+// audio. A file that is there but cannot be measured (not CD audio, no regular file,
+// unreadable) is a fault, as it is for an earlier file.
 std::optional<std::string> SetLeadOut(const FileWalk& walk, CueDisc& disc) {
     auto frames = TrackFileFrames(walk.path, walk.type, walk.sectorBytes);
     if (const auto* reason = std::get_if<std::string>(&frames)) {
@@ -360,7 +368,8 @@ std::optional<std::string> SetLeadOut(const FileWalk& walk, CueDisc& disc) {
         return std::nullopt;
     }
     const std::uint64_t leadOut =
-        kLeadInFrames + walk.fileStart + walk.generated + std::get<std::uint32_t>(frames);
+        kLeadInFrames + walk.fileStart + walk.generated + std::get<TrackFileLength>(frames).sectors;
+    NoteCutShort(walk, std::get<TrackFileLength>(frames), disc);
     if (leadOut > kMaxFrames) {
         return std::string("the lead-out would lie beyond 99:59:74");
     }
