@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <variant>
 #include <vector>
@@ -165,6 +166,45 @@ TEST(TrackFileLength, AFlacFileCutShortIsDecodedToItsEnd) {
     EXPECT_EQ(length.cutShort.rfind("its header gives 58800 frames of sound, the file holds ", 0),
               0U)
         << length.cutShort;
+}
+
+// A damaged Ogg Vorbis file (a rip cut off in its headers, bytes overwritten) is a fault or a
+// shorter track, never a crash; under the sanitizers, what the codec leaks on the way stays its
+// own (tests/support/lsan.supp names the functions).
+TEST(TrackFileLength, AMalformedOggFileIsMeasuredOrRefused) {
+    struct Case {
+        const char* name;
+        std::uint64_t keptBytes;    // 0: all of it
+        std::uint64_t garbledFrom;  // 0: nothing overwritten
+    };
+    const Case cases[] = {
+        {"cut in its headers", 200, 0}, {"cut in its codebooks", 3000, 0},
+        {"cut in its sound", 7000, 0},  {"codebooks overwritten", 0, 120},
+        {"sound overwritten", 0, 6000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDirectory dir;
+        const std::filesystem::path path = dir.Path() / "track.ogg";
+        WriteSound(path, kOgg, 44100, 2, 200 * kSector);
+        ASSERT_GT(std::filesystem::file_size(path), 8000U);
+        if (c.garbledFrom != 0) {
+            std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+            file.seekp(static_cast<std::streamoff>(c.garbledFrom));
+            for (int i = 0; i < 400; ++i) {
+                file.put(static_cast<char>(i * 37));
+            }
+        }
+        if (c.keptBytes != 0) {
+            std::filesystem::resize_file(path, c.keptBytes);
+        }
+        const auto frames = shim::TrackFileFrames(path, TrackFileType::kAudio, 2352);
+        if (const auto* length = std::get_if<shim::TrackFileLength>(&frames)) {
+            EXPECT_LE(length->sectors, 200U);
+        } else {
+            EXPECT_FALSE(std::get<std::string>(frames).empty());
+        }
+    }
 }
 
 // Rippers name a FLAC file WAVE; its tracks lie where those of the WAVE file it was made from
