@@ -6,10 +6,8 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <string>
-
-#include "platform/standard_error.h"
+#include <system_error>
 
 namespace platform {
 
@@ -33,8 +31,13 @@ bool WriteStandardOutput(std::string_view program, std::string_view text) {
         return true;
     }
     const int reason = errno;
-    platform::StandardError() << std::string(program) + ": cannot write to standard output: " +
-                                     (reason != 0 ? std::strerror(reason) : "short write") + "\n";
+    // Through the C library's stream, not a C++ one: a program that sets up no C++ streams
+    // (their locales cost a short run more than its work) must not get them for this line.
+    const std::string line =
+        std::string(program) + ": cannot write to standard output: " +
+        (reason != 0 ? std::error_code(reason, std::generic_category()).message() : "short write") +
+        "\n";
+    static_cast<void>(std::fwrite(line.data(), 1, line.size(), stderr));
     return false;
 }
 

@@ -40,8 +40,7 @@ std::string ReadFile(const std::string& path) {
 // A pipe whose reading end is closed; the programs inherit the writing end and SIGPIPE ignored.
 class ReaderlessPipe {
   public:
-    ReaderlessPipe() {
-        m_previous = std::signal(SIGPIPE, SIG_IGN);
+    ReaderlessPipe() : m_previous(std::signal(SIGPIPE, SIG_IGN)) {
         if (pipe(m_ends) == 0) {
             close(m_ends[0]);
         }
@@ -50,13 +49,13 @@ class ReaderlessPipe {
     ReaderlessPipe& operator=(const ReaderlessPipe&) = delete;
     ~ReaderlessPipe() {
         close(m_ends[1]);
-        std::signal(SIGPIPE, m_previous);
+        static_cast<void>(std::signal(SIGPIPE, m_previous));
     }
     [[nodiscard]] int WritingEnd() const { return m_ends[1]; }
 
   private:
+    void (*m_previous)(int);
     int m_ends[2] = {-1, -1};
-    void (*m_previous)(int) = SIG_DFL;
 };
 
 TEST(UnwritableOutput, EveryProgramAndFormFails) {
