@@ -25,6 +25,7 @@
 #include "aspi/layer_loader.h"
 #include "platform/command_line.h"
 #include "platform/exit_status.h"
+#include "platform/standard_output.h"
 #include "text/escape.h"
 
 namespace {
@@ -50,7 +51,7 @@ constexpr platform::ProgramHelp kHelp{
     "the demo bus is " TOCINFO_DEMO_BUS ".",
     "Exit status (the boxes are printed in every case):\n"
     "  0  every read succeeded\n"
-    "  1  the screenshot could not be written\n"
+    "  1  the boxes or the screenshot could not be written\n"
     "  2  a wrong option or value\n"
     "  3  no ASPI layer\n"
     "  4  no CD-ROM drive (no adapters, or no CD-ROM device on them)\n"
@@ -111,6 +112,7 @@ void WaitUntilExposed(QWidget& window) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    platform::HoldClosedStandardDescriptors();
     QCoreApplication::setApplicationName("tocinfo-headless");
     const std::variant<Options, int> parsed = Parse(argc, argv);
     if (const int* exitStatus = std::get_if<int>(&parsed)) {
@@ -142,11 +144,15 @@ int main(int argc, char** argv) {
     }
     // Let the window repaint what the presses wrote before anything is printed or grabbed.
     QApplication::processEvents();
+    std::string boxes;
     for (int box = 1; box <= app::kBoxCount; ++box) {
-        std::cout << "Text" << box << ": "
-                  << text::EscapedForOutput(form.GetText(static_cast<app::Box>(box))) << '\n';
+        boxes += "Text" + std::to_string(box) + ": " +
+                 text::EscapedForOutput(form.GetText(static_cast<app::Box>(box))) + '\n';
     }
-    std::cout.flush();
+    // The screenshot is still written; the run has failed all the same.
+    if (!platform::WriteStandardOutput("tocinfo-headless", boxes)) {
+        exitStatus = platform::kExitFault;
+    }
     if (!options.screenshot.empty()) {
         const QPixmap picture = options.onDisplay && form.screen() != nullptr
                                     ? form.screen()->grabWindow(0)

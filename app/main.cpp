@@ -12,6 +12,7 @@
 #include "aspi/layer_loader.h"
 #include "platform/command_line.h"
 #include "platform/exit_status.h"
+#include "platform/standard_output.h"
 
 namespace {
 
@@ -38,6 +39,7 @@ bool HasPlace(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    platform::HoldClosedStandardDescriptors();
     QCoreApplication::setApplicationName("tocinfo");
     // Qt's own options (-platform, -style, -reverse ...) are the application object's: it takes
     // them out of argv before the program reads the rest. Without a display the object is made

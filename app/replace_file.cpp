@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <optional>
 #include <random>
 #include <system_error>
 
@@ -31,6 +32,31 @@ std::filesystem::path SiblingName(const std::filesystem::path& target, std::mt19
     name += suffix;
     name += ".tmp";
     return target.parent_path() / name;
+}
+
+// The permissions the new file takes: those of a regular file it replaces, so that a private
+// file stays private; none for anything else there, which gets a new file's.
+std::optional<mode_t> KeptMode(const std::filesystem::path& target) {
+    struct stat previous {};
+    if (lstat(target.c_str(), &previous) != 0 || !S_ISREG(previous.st_mode)) {
+        return std::nullopt;
+    }
+    // Never the set-user or set-group bit of an executable that stood there.
+    return previous.st_mode & 0777;
+}
+
+// The rename is in the directory; only its sync makes it last a crash. A file system that
+// cannot sync a directory (EINVAL) has nothing more to do.
+int SyncDirectoryOf(const std::filesystem::path& target) {
+    const std::filesystem::path parent =
+        target.parent_path().empty() ? std::filesystem::path(".") : target.parent_path();
+    const int fd = open(parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        return errno;
+    }
+    const int error = fsync(fd) != 0 && errno != EINVAL ? errno : 0;
+    close(fd);
+    return error;
 }
 
 bool WriteAll(int fd, std::span<const char> bytes) {
@@ -59,9 +85,9 @@ std::optional<std::string> ReplaceFile(const std::filesystem::path& target,
     int fd = -1;
     for (int attempt = 0; attempt < kNameAttempts && fd < 0; ++attempt) {
         partial = SiblingName(target, random);
-        // O_EXCL with O_CREAT never follows a link; the mode is what the umask leaves of 0666,
-        // as for any file the user makes.
-        fd = open(partial.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        // O_EXCL with O_CREAT never follows a link; a new file's mode is what the umask leaves
+        // of 0644: a picture is no program, and no one else's to change.
+        fd = open(partial.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
         if (fd < 0 && errno != EEXIST && errno != EINTR) {
             return Reason(errno);
         }
@@ -70,7 +96,11 @@ std::optional<std::string> ReplaceFile(const std::filesystem::path& target,
         return Reason(EEXIST);
     }
     int error = 0;
-    if (!WriteAll(fd, bytes) || fsync(fd) != 0) {
+    // fchmod is not bound by the umask: the replaced file's mode is kept exactly.
+    if (const std::optional<mode_t> mode = KeptMode(target); mode && fchmod(fd, *mode) != 0) {
+        error = errno;
+    }
+    if (error == 0 && (!WriteAll(fd, bytes) || fsync(fd) != 0)) {
         error = errno;
     }
     if (close(fd) != 0 && error == 0) {
@@ -82,6 +112,9 @@ std::optional<std::string> ReplaceFile(const std::filesystem::path& target,
     if (error != 0) {
         unlink(partial.c_str());
         return Reason(error);
+    }
+    if (const int synced = SyncDirectoryOf(target); synced != 0) {
+        return "written, but its directory could not be synced: " + Reason(synced);
     }
     return std::nullopt;
 }

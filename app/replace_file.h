@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A file written whole or not at all: the bytes go to a new file beside the target, which is
-// renamed over the target once they are all on disk. Whatever is at the target's path (a
-// symbolic link, a FIFO, the previous file) is replaced, never opened or followed, and a
-// failure leaves it as it was.
+// renamed over the target once they are all on disk, and the directory synced after. Whatever is
+// at the target's path (a symbolic link, a FIFO, the previous file) is replaced, never opened or
+// followed, and a failure leaves it as it was. A regular file replaced keeps its permissions; a
+// new file gets 0644 less the umask.
 #pragma once
 
 #include <filesystem>

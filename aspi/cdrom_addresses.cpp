@@ -4,8 +4,10 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "wire/srb.h"
 
@@ -105,12 +107,26 @@ std::optional<DeviceNode> CdRomNode(Layer& layer, DeviceLocation location) {
     return node;
 }
 
-std::optional<std::string> KernelAddressOf(Layer& layer, DeviceLocation location) {
-    const std::optional<SRB_CdRomAddress> answer = FindCdRom(layer, location, Group::kUnwanted);
-    if (!answer || answer->SRB_HasKernelAddress != 1) {
-        return std::nullopt;
+std::vector<std::optional<std::string>> KernelAddressesOf(
+    Layer& layer, std::span<const DeviceLocation> locations) {
+    std::map<std::pair<int, int>, std::string> known;
+    for (int index = 0; index < kMaxCdRoms; ++index) {
+        const std::optional<SRB_CdRomAddress> answer = AskCdRom(layer, index, Group::kUnwanted);
+        if (!answer) {
+            break;
+        }
+        if (answer->SRB_HasKernelAddress == 1) {
+            known.try_emplace({answer->SRB_HaId, answer->SRB_Target}, KernelAddress(*answer));
+        }
     }
-    return KernelAddress(*answer);
+    std::vector<std::optional<std::string>> addresses;
+    addresses.reserve(locations.size());
+    for (const DeviceLocation& location : locations) {
+        const auto found = known.find({location.adapter, location.target});
+        addresses.push_back(found == known.end() ? std::nullopt
+                                                 : std::optional<std::string>(found->second));
+    }
+    return addresses;
 }
 
 }  // namespace aspi

@@ -4,7 +4,9 @@
 #pragma once
 
 #include <optional>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "aspi/debug_trace.h"
 #include "aspi/device_location.h"
@@ -23,8 +25,10 @@ void TraceCdRomAddresses(Layer& layer, DeviceLocation chosen, DebugTrace& trace)
 // SC_GET_CDROM_ADDRESS answers them; none when the layer does not name the node.
 [[nodiscard]] std::optional<DeviceNode> CdRomNode(Layer& layer, DeviceLocation location);
 
-// "2:0:9:0", the kernel's host:channel:target:LUN of the CD-ROM device at `location`, when the
-// layer knows it.
-[[nodiscard]] std::optional<std::string> KernelAddressOf(Layer& layer, DeviceLocation location);
+// "2:0:9:0", the kernel's host:channel:target:LUN of each CD-ROM device in `locations`, in their
+// order, none where the layer does not know it. One pass over the layer's list for them all, so
+// that reporting every drive stays linear in the drives.
+[[nodiscard]] std::vector<std::optional<std::string>> KernelAddressesOf(
+    Layer& layer, std::span<const DeviceLocation> locations);
 
 }  // namespace aspi

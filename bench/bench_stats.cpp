@@ -7,7 +7,9 @@
 #include <ctime>
 #include <iomanip>
 #include <iostream>
+#include <sstream>
 #include <string_view>
+#include <utility>
 
 namespace bench {
 namespace {
@@ -17,6 +19,24 @@ namespace {
     const auto rank =
         static_cast<std::size_t>(std::ceil(share * static_cast<double>(sorted.size())));
     return sorted[std::clamp<std::size_t>(rank, 1, sorted.size()) - 1];
+}
+
+std::string TargetText(const Target& target) {
+    std::ostringstream text;
+    text << (target.statistic == Statistic::kMedian ? "median" : "p99") << " <= " << std::fixed
+         << std::setprecision(2) << target.atMost;
+    return text.str();
+}
+
+// The row's target in words and whether it is met; a target decides by its own statistic.
+std::pair<std::string, std::string> TargetColumns(const Row& row) {
+    if (const auto* words = std::get_if<std::string>(&row.target)) {
+        return {words->empty() ? "(baseline)" : *words, ""};
+    }
+    const Target& target = std::get<Target>(row.target);
+    const double figure =
+        target.statistic == Statistic::kMedian ? row.figures.median : row.figures.p99;
+    return {TargetText(target), figure <= target.atMost ? "met" : "not met"};
 }
 
 }  // namespace
@@ -46,12 +66,13 @@ void PrintTable(const std::string& title, const std::string& unit, const std::ve
         std::cout << " | " << std::setw(heading == std::string_view("runs") ? 5 : 9) << heading;
     }
     std::cout << " | " << std::left << std::setw(18) << "target"
+              << " | " << std::setw(7) << "met"
               << " |\n";
     std::cout << '|' << std::string(46, '-') << '|' << std::string(7, '-');
     for (int column = 0; column < 5; ++column) {
         std::cout << '|' << std::string(11, '-');
     }
-    std::cout << '|' << std::string(20, '-') << "|\n";
+    std::cout << '|' << std::string(20, '-') << '|' << std::string(9, '-') << "|\n";
     for (const Row& row : rows) {
         const Summary& f = row.figures;
         std::cout << std::left << "| " << std::setw(44) << row.what << std::right << " | "
@@ -59,8 +80,9 @@ void PrintTable(const std::string& title, const std::string& unit, const std::ve
         for (const double value : {f.median, f.min, f.p90, f.p99, f.max}) {
             std::cout << " | " << std::setw(9) << value;
         }
-        std::cout << " | " << std::left << std::setw(18)
-                  << (row.target.empty() ? "(baseline)" : row.target) << " |\n";
+        const auto [target, met] = TargetColumns(row);
+        std::cout << " | " << std::left << std::setw(18) << target << " | " << std::setw(7) << met
+                  << " |\n";
     }
     std::cout.flush();
 }

@@ -1,12 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The waits as the window does them: Form1's own event processing while a polled command is
-// pending, beside a busy pump that processes events without ever sleeping; and Form1's event
-// wait, which keeps the window repainting, beside the plain blocking wait on the event, which
-// freezes it.
+// pending, beside a busy pump that processes events without ever sleeping and a pump that only
+// sleeps on the same timer, waking as often, without events (the floor of the wake-ups); and
+// Form1's event wait, which keeps the window repainting, beside the plain blocking wait on the
+// event, which freezes it.
 //   - CPU time as a share of wall time while one command stays pending for 2 s (targets: polled
 //     <= 2 %, event <= 5 %);
 //   - the time from the layer's completion to the UI thread noticing it (targets: polled p99
 //     <= 1 ms, event p99 <= 5 ms), over commands that complete after 1 to 10 ms.
+#include <poll.h>
+
 #include <QApplication>
 #include <QCoreApplication>
 
@@ -25,6 +28,7 @@
 #include "bench/bench_stats.h"
 #include "platform/event.h"
 #include "platform/low_memory.h"
+#include "platform/wake_timer.h"
 #include "wire/block_fields.h"
 #include "wire/srb.h"
 
@@ -82,6 +86,21 @@ class BusyPump final : public aspi::PollPump {
     void ProcessPendingEvents(std::chrono::microseconds /*atMost*/) override {
         QCoreApplication::processEvents();
     }
+};
+
+// Sleeps each step on the same kind of timer as Form1's, and processes no events: what the
+// kernel's timer and the task switch of every wake-up cost by themselves.
+class TimerOnlyPump final : public aspi::PollPump {
+  public:
+    void ProcessPendingEvents(std::chrono::microseconds atMost) override {
+        m_timer.Every(atMost);
+        pollfd readable{m_timer.Descriptor(), POLLIN, 0};
+        static_cast<void>(poll(&readable, 1, -1));
+        m_timer.Acknowledge();
+    }
+
+  private:
+    platform::WakeTimer m_timer;
 };
 
 struct Measured {
@@ -146,12 +165,15 @@ int main(int argc, char** argv) {
     form.show();
     QApplication::processEvents();
     BusyPump busy;
+    TimerOnlyPump timerOnly;
 
     using aspi::CompletionMode;
     const Measured window =
         Measure(form, layer, memory->block, memory->reply, CompletionMode::Polled);
     const Measured spinning =
         Measure(busy, layer, memory->block, memory->reply, CompletionMode::Polled);
+    const Measured bareWakes =
+        Measure(timerOnly, layer, memory->block, memory->reply, CompletionMode::Polled);
     const Measured windowEvent =
         Measure(form, layer, memory->block, memory->reply, CompletionMode::EventNotified);
     const Measured blockingEvent =
@@ -159,18 +181,22 @@ int main(int argc, char** argv) {
 
     bench::PrintTable(
         "Waits: CPU time during one command pending for 2 s", "% of wall time",
-        {{"polled, Form1's event processing", bench::Summarize(window.cpuSharePercent), "<= 2"},
+        {{"polled, Form1's event processing", bench::Summarize(window.cpuSharePercent),
+          bench::MedianAtMost(2)},
          {"polled, busy pump, no sleep", bench::Summarize(spinning.cpuSharePercent), ""},
+         {"polled, bare timer wakes, no events", bench::Summarize(bareWakes.cpuSharePercent), ""},
          {"event, Form1's wait (window repaints)", bench::Summarize(windowEvent.cpuSharePercent),
-          "<= 5"},
+          bench::MedianAtMost(5)},
          {"event, plain blocking wait (window frozen)",
           bench::Summarize(blockingEvent.cpuSharePercent), ""}});
     bench::PrintTable(
         "Waits: completion to the UI thread noticing it", "ms",
-        {{"polled, Form1's event processing", bench::Summarize(window.noticeMs), "p99 <= 1"},
+        {{"polled, Form1's event processing", bench::Summarize(window.noticeMs),
+          bench::P99AtMost(1)},
          {"polled, busy pump, no sleep", bench::Summarize(spinning.noticeMs), ""},
+         {"polled, bare timer wakes, no events", bench::Summarize(bareWakes.noticeMs), ""},
          {"event, Form1's wait (window repaints)", bench::Summarize(windowEvent.noticeMs),
-          "p99 <= 5"},
+          bench::P99AtMost(5)},
          {"event, plain blocking wait (window frozen)", bench::Summarize(blockingEvent.noticeMs),
           ""}});
     return 0;

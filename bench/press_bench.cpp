@@ -481,13 +481,14 @@ int main(int argc, char** argv) {
     bench::PrintTable(
         "A press, click to the last box written and painted", "ms",
         {{"demo bus, latency 0, first press", bench::Summarize(demo.firstMs), "none"},
-         {"demo bus, latency 0, later presses", bench::Summarize(demo.laterMs), "median <= 1.5"},
+         {"demo bus, latency 0, later presses", bench::Summarize(demo.laterMs),
+          bench::MedianAtMost(1.5)},
          {"demo bus as shipped (2 ms a command), first", bench::Summarize(shipped.firstMs), "none"},
          {"demo bus as shipped, later presses", bench::Summarize(shipped.laterMs), "none"},
          {discName + ", first", bench::Summarize(disc.firstMs), "none"},
-         {discName + ", later", bench::Summarize(disc.laterMs), "median <= 3"},
+         {discName + ", later", bench::Summarize(disc.laterMs), bench::MedianAtMost(3)},
          {"large bus (255 x 8 devices), first press", bench::Summarize(bus.firstMs),
-          "median <= 20"},
+          bench::MedianAtMost(13)},
          {"large bus (255 x 8 devices), later presses", bench::Summarize(bus.laterMs), "none"},
          {"floor: replay in the window, no layer", bench::Summarize(replayMs), ""},
          {"floor: the sequence on the layer, no window", bench::Summarize(plainMs), ""}});

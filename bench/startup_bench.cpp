@@ -2,7 +2,8 @@
 // Start-up to the first painted frame, and the peak resident set at it, of the program beside two
 // yardsticks: a plain Qt Widgets program that creates the same widgets at the same places with
 // the same fonts (targets: at most 1.00 times its time, at most 0.10 MiB over its peak), and a
-// minimal one with an empty window. Each is started as a new process, in turn A B C A B C,
+// minimal one with an empty window. Each is started as a new process, in turns whose order
+// rotates from round to round (A B C, B C A, C A B),
 // offscreen and, when DISPLAY names an X server, on it through the xcb plug-in, the two
 // platforms taking turns too; the preloaded probe notes the time and the peak at the first frame
 // and ends the process.
@@ -102,7 +103,7 @@ void PrintFigures(const std::string& platform, const Figures& f) {
          {"plain Qt program, the same widgets", bench::Summarize(f.ms[1]), ""},
          {"minimal Qt Widgets window, empty", bench::Summarize(f.ms[2]), ""},
          {"ratio program / same widgets, pair by pair", bench::Summarize(f.timeRatio[1]),
-          "median <= 1.00"},
+          bench::MedianAtMost(1.00)},
          {"ratio program / empty window, pair by pair", bench::Summarize(f.timeRatio[2]), "none"}});
     bench::PrintTable(
         "Peak resident set at the first frame, " + platform, "MiB",
@@ -110,7 +111,7 @@ void PrintFigures(const std::string& platform, const Figures& f) {
          {"plain Qt program, the same widgets", bench::Summarize(f.mib[1]), ""},
          {"minimal Qt Widgets window, empty", bench::Summarize(f.mib[2]), ""},
          {"difference program - same widgets", bench::Summarize(f.peakDifference[1]),
-          "median <= 0.10"},
+          bench::MedianAtMost(0.10)},
          {"difference program - empty window", bench::Summarize(f.peakDifference[2]), "none"}});
 }
 
@@ -138,7 +139,10 @@ int main(int argc, char** argv) {
     for (int run = 0; run < kWarmUpRuns + kRuns; ++run) {
         for (std::size_t platform = 0; platform < platforms.size(); ++platform) {
             Start starts[kPrograms]{};
-            for (int which = 0; which < kPrograms; ++which) {
+            // Each round starts with another program, so that none always comes first after
+            // the one before it (whose exit the X server may still be cleaning up).
+            for (int turn = 0; turn < kPrograms; ++turn) {
+                const int which = (run + turn) % kPrograms;
                 const std::optional<Start> start =
                     StartOnce(programs[which], platforms[platform], probe, frameFile);
                 if (!start) {

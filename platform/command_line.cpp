@@ -9,6 +9,7 @@
 #include <cstdio>
 
 #include "platform/exit_status.h"
+#include "platform/standard_output.h"
 #include "text/escape.h"
 
 namespace platform {
@@ -213,17 +214,13 @@ std::vector<std::string_view> Arguments(int argc, char** argv) {
 }
 
 int WriteFinished(std::string_view program, const Finished& finished) {
-    const auto write = [](std::FILE* stream, std::string_view text) {
-        return std::fwrite(text.data(), 1, text.size(), stream) == text.size() &&
-               std::fflush(stream) == 0;
-    };
-    if (!write(stdout, finished.out)) {
-        // Where even standard error takes nothing, the status is all that is left to say it.
-        static_cast<void>(
-            write(stderr, std::string(program) + ": standard output could not be written\n"));
+    if (!WriteStandardOutput(program, finished.out)) {
         return kExitFault;
     }
-    static_cast<void>(write(stderr, finished.err));
+    // Where even standard error takes nothing, the status is all that is left to say it.
+    static_cast<void>(std::fwrite(finished.err.data(), 1, finished.err.size(), stderr) ==
+                          finished.err.size() &&
+                      std::fflush(stderr) == 0);
     return finished.status;
 }
 

@@ -17,6 +17,7 @@
 #include "aspi/device_discovery.h"
 #include "aspi/layer_loader.h"
 #include "platform/exit_status.h"
+#include "platform/standard_output.h"
 #include "report/drive_report.h"
 #include "report/json_writer.h"
 #include "report/options.h"
@@ -46,14 +47,12 @@ int Refuse(std::string_view problem, int status) {
     return status;
 }
 
-constexpr std::string_view kUnwritten = "the report could not be written";
-
 int Run(int argc, char** argv) {
     const std::vector<std::string_view> arguments(argv + std::min(argc, 1), argv + argc);
     const auto parsed = report::ParseOptions(arguments);
     if (const auto* finished = std::get_if<report::Finished>(&parsed)) {
-        if (!Write(stdout, finished->out)) {
-            return Refuse(kUnwritten, platform::kExitFault);
+        if (!platform::WriteStandardOutput(kProgram, finished->out)) {
+            return platform::kExitFault;
         }
         static_cast<void>(Write(stderr, finished->err));
         return finished->status;
@@ -100,13 +99,16 @@ int Run(int argc, char** argv) {
     aspi::CommandContext context{layer, pump, silent, aspi::ProcessAbandonedCommands(), {}, true};
     std::vector<report::DriveReport> drives;
     bool anyFailed = false;
-    for (const aspi::DeviceLocation& location : locations) {
-        drives.push_back(report::ReadDriveReport(context, location));
-        drives.back().kernelAddress = aspi::KernelAddressOf(layer, location);
+    std::vector<std::optional<std::string>> kernelAddresses =
+        aspi::KernelAddressesOf(layer, locations);
+    for (std::size_t k = 0; k < locations.size(); ++k) {
+        drives.push_back(report::ReadDriveReport(context, locations[k]));
+        drives.back().kernelAddress = std::move(kernelAddresses[k]);
         anyFailed = anyFailed || drives.back().AnyFailedRead();
     }
-    if (!Write(stdout, options.json ? report::WriteJson(drives) : report::WriteText(drives))) {
-        return Refuse(kUnwritten, platform::kExitFault);
+    if (!platform::WriteStandardOutput(
+            kProgram, options.json ? report::WriteJson(drives) : report::WriteText(drives))) {
+        return platform::kExitFault;
     }
     return anyFailed ? platform::kExitReadFailed : platform::kExitRead;
 }
@@ -114,6 +116,7 @@ int Run(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    platform::HoldClosedStandardDescriptors();
     int status = platform::kExitFault;
     // Nothing on the run path throws on purpose; an allocation failure or a writer's fault
     // still ends with one line and a status of its own, not an abort.

@@ -48,6 +48,7 @@ class EmulatedBus final : public Backend {
             adapter.description = std::move(bus.adapters[a]);
             m_adapters.push_back(std::move(adapter));
         }
+        m_cdRoms = ListCdRoms();
     }
 
     [[nodiscard]] bool Present() const override { return m_present; }
@@ -116,6 +117,16 @@ class EmulatedBus final : public Backend {
 
     // The emulated drives have no nodes, so no groups either.
     [[nodiscard]] std::optional<CdRomEntry> CdRom(std::size_t index, bool) override {
+        if (index >= m_cdRoms.size()) {
+            return std::nullopt;
+        }
+        return m_cdRoms[index];
+    }
+
+  private:
+    // The bus never changes once loaded: its CD-ROM list is made once, so that asking for every
+    // index in turn stays linear in the drives.
+    [[nodiscard]] std::vector<CdRomEntry> ListCdRoms() const {
         std::vector<CdRomEntry> found;
         for (std::size_t a = 0; a < m_adapters.size() && a <= UINT8_MAX; ++a) {
             for (const Device& device : m_adapters[a].devices) {
@@ -129,13 +140,9 @@ class EmulatedBus final : public Backend {
         std::sort(found.begin(), found.end(), [](const CdRomEntry& x, const CdRomEntry& y) {
             return std::pair(x.adapter, x.target) < std::pair(y.adapter, y.target);
         });
-        if (index >= found.size()) {
-            return std::nullopt;
-        }
-        return found[index];
+        return found;
     }
 
-  private:
     [[nodiscard]] Device* Find(std::uint8_t adapter, std::uint8_t target, std::uint8_t lun) {
         for (Device& device : m_adapters[adapter].devices) {
             if (device.target == target && device.lun == lun) {
@@ -163,6 +170,7 @@ class EmulatedBus final : public Backend {
     std::uint8_t m_adapterCount;
     Milliseconds m_loadedAt;
     std::vector<Adapter> m_adapters;
+    std::vector<CdRomEntry> m_cdRoms;
     // Last: it is stopped before the drives that its queued completions refer to go away.
     CommandWorker m_worker;
 };

@@ -112,9 +112,9 @@ TEST(CommandLine, FollowsTheConventions) {
                "'--drive' takes ADAPTER:TARGET[:LUN] (adapter and target 0 to 255, LUN 0 to 7), "
                "not '1:2x'")},
         {"report help that cannot be written", "tocinfo-report", "--help >/dev/full", 1, "",
-         "tocinfo-report: the report could not be written\n"},
+         "tocinfo-report: cannot write to standard output: No space left on device\n"},
         {"runner help that cannot be written", "tocinfo-headless", "--help >/dev/full", 1, "",
-         "tocinfo-headless: standard output could not be written\n"},
+         "tocinfo-headless: cannot write to standard output: No space left on device\n"},
         {"no display to open the window on", "tocinfo", "", 1, "",
          "tocinfo: no display to open the window on (neither DISPLAY nor WAYLAND_DISPLAY is "
          "set); tocinfo-headless prints the boxes without one\n"},

@@ -86,6 +86,46 @@ TEST(ReplaceFile, TheNewFileHasTheModeTheUmaskLeaves) {
     EXPECT_EQ(info.st_mode & 0777, 0644u);
 }
 
+// A private screenshot replaced stays private; only a regular file's mode is kept, never a link's
+// or what it names.
+TEST(ReplaceFile, AReplacedFileKeepsItsMode) {
+    struct Case {
+        const char* name;
+        mode_t umaskBits;
+        int previous;  // the mode of the file there before, -1 for none, -2 for a link
+        mode_t expected;
+    };
+    const Case cases[] = {
+        {"a private file stays private", 022, 0600, 0600},
+        {"a group-readable file stays so", 077, 0640, 0640},
+        {"a new file under a strict umask", 077, -1, 0600},
+        {"a link is replaced by a new file", 022, -2, 0644},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const testing_support::TempDirectory scratch;
+        const fs::path shot = scratch.Path() / "shot.png";
+        const fs::path elsewhere = scratch.Path() / "elsewhere";
+        std::ofstream(elsewhere) << "x";
+        ASSERT_EQ(chmod(elsewhere.c_str(), 0600), 0);
+        if (c.previous >= 0) {
+            std::ofstream(shot) << "old";
+            ASSERT_EQ(chmod(shot.c_str(), static_cast<mode_t>(c.previous)), 0);
+        } else if (c.previous == -2) {
+            fs::create_symlink(elsewhere, shot);
+        }
+        const mode_t before = umask(c.umaskBits);
+        const auto fault = app::ReplaceFile(shot, Bytes("new"));
+        umask(before);
+        ASSERT_EQ(fault, std::nullopt);
+        struct stat info {};
+        ASSERT_EQ(lstat(shot.c_str(), &info), 0);
+        EXPECT_TRUE(S_ISREG(info.st_mode));
+        EXPECT_EQ(info.st_mode & 07777, c.expected);
+        EXPECT_EQ(Read(shot), "new");
+    }
+}
+
 TEST(ReplaceFile, AFailureNamesItsReasonAndLeavesThePathAsItWas) {
     const testing_support::TempDirectory scratch;
     const fs::path& dir = scratch.Path();

@@ -268,6 +268,9 @@ std::optional<DiscDescription> ReadCueDisc(ObjectReader& reader, const std::file
         return std::nullopt;
     }
     CueDisc& sheet = std::get<CueDisc>(loaded);
+    for (const std::string& notice : sheet.notices) {
+        Notice(context, sheetName + notice, {}, "served as it holds");
+    }
     DiscDescription disc;
     disc.tracks = sheet.tracks;
     disc.mcn = sheet.mcn;

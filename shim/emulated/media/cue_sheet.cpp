@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "shim/emulated/media/bounded_file.h"
+#include "shim/emulated/media/child_answer.h"
 #include "shim/emulated/media/cue_library.h"
 #include "shim/emulated/media/cue_sheet_check.h"
 #include "shim/emulated/media/disc_sessions.h"
@@ -38,12 +39,16 @@ struct Parsed {
     std::string messages;  // what libcue said; anything at all means it met a fault
 };
 
-// libcue keeps its parser state in globals and reports faults by printing to stderr, and on
-// some faults it still hands back a partial sheet. One parse at a time, with the stdio stream
-// stderr pointing at a buffer meanwhile, turns its words into the one fault line of the file.
-Parsed ParseWithLibcue(const std::string& text) {
+// libcue keeps its parser state in globals: one parse at a time in the process, under this lock.
+std::mutex& ParserMutex() {
     static std::mutex parserMutex;
-    const std::lock_guard guard(parserMutex);
+    return parserMutex;
+}
+
+// libcue reports faults by printing to stderr, and on some faults it still hands back a partial
+// sheet. With the stdio stream stderr pointing at a buffer meanwhile, its words become the one
+// fault line of the file. The caller holds ParserMutex().
+Parsed ParseWithLibcue(const std::string& text) {
     char* buffer = nullptr;
     std::size_t length = 0;
     FILE* capture = open_memstream(&buffer, &length);
@@ -200,6 +205,45 @@ struct ParsedSheet {
     CueSheetLines lines;
 };
 
+// Why libcue cannot read the sheet, "line 4: libcue cannot read it: syntax error"; empty when it
+// can. The caller holds ParserMutex().
+std::string LibcueFault(const std::string& text) {
+    const Parsed parsed = ParseWithLibcue(text);
+    if (!parsed.messages.empty()) {
+        const std::string first = FirstMessage(parsed.messages);
+        if (const auto line = LineLibcueStopsOn(text, first)) {
+            return "line " + std::to_string(*line) + ": libcue cannot read it: " + first;
+        }
+        return "libcue cannot read it: " + first + " at the end of the sheet";
+    }
+    if (parsed.cd == nullptr) {
+        return "libcue cannot read it";
+    }
+    return {};
+}
+
+// The sheet parsed, or libcue's fault. libcue leaks what it built of a sheet it fails on, and
+// finding the line it stopped on takes more parses that fail: a child process asks libcue
+// first, and its leaks end with it. This process parses only a sheet the child found sound,
+// once, and frees it all. Without a child, libcue is asked here.
+std::variant<Parsed, std::string> ParseOnlyIfSound(const std::string& text) {
+    const std::lock_guard guard(ParserMutex());
+    const std::optional<std::string> childFault =
+        AnswerOfChild([&text] { return LibcueFault(text); });
+    if (!childFault) {
+        if (std::string fault = LibcueFault(text); !fault.empty()) {
+            return fault;
+        }
+    } else if (!childFault->empty()) {
+        return *childFault;
+    }
+    Parsed parsed = ParseWithLibcue(text);
+    if (!parsed.messages.empty() || parsed.cd == nullptr) {
+        return LibcueFault(text);
+    }
+    return parsed;
+}
+
 // The sheet read, made fit for libcue and parsed by it, with 1 to 99 tracks; or the fault.
 std::variant<ParsedSheet, std::string> ParseCueSheet(const std::filesystem::path& path) {
     auto bytes = ReadBoundedFile(path, kMaxCueSheetBytes);
@@ -223,17 +267,11 @@ std::variant<ParsedSheet, std::string> ParseCueSheet(const std::filesystem::path
     if (auto* fault = std::get_if<std::string>(&lines)) {
         return std::move(*fault);
     }
-    Parsed parsed = ParseWithLibcue(text);
-    if (!parsed.messages.empty()) {
-        const std::string first = FirstMessage(parsed.messages);
-        if (const auto line = LineLibcueStopsOn(text, first)) {
-            return "line " + std::to_string(*line) + ": libcue cannot read it: " + first;
-        }
-        return "libcue cannot read it: " + first + " at the end of the sheet";
+    auto sound = ParseOnlyIfSound(text);
+    if (auto* fault = std::get_if<std::string>(&sound)) {
+        return std::move(*fault);
     }
-    if (parsed.cd == nullptr) {
-        return std::string("libcue cannot read it");
-    }
+    Parsed& parsed = std::get<Parsed>(sound);
     const int count = Cue().trackCount(parsed.cd.get());
     if (count < 1 || count > kMaxTracks) {
         return "it has " + std::to_string(count) + " tracks; a disc has 1 to 99";
@@ -263,6 +301,13 @@ std::optional<TrackFileType> FileTypeOf(const CueSheetLines& lines, const char* 
     return found->second;
 }
 
+void NoteCutShort(const FileWalk& walk, const TrackFileLength& length, CueDisc& disc) {
+    if (!length.cutShort.empty()) {
+        disc.notices.push_back("track file " + walk.path.string() +
+                               " is cut short: " + length.cutShort);
+    }
+}
+
 // Each track's start, control, texts and ISRC into `disc`; where the last track's file
 // stands, for the lead-out, or the fault.
 std::variant<FileWalk, std::string> ReadTracks(const ParsedSheet& sheet,
@@ -282,7 +327,8 @@ std::variant<FileWalk, std::string> ReadTracks(const ParsedSheet& sheet,
                 return Named(number) + " starts a new FILE, so the length of " +
                        FileNamed(walk.file) + " is needed, but it " + *reason;
             }
-            walk.fileStart += std::get<std::uint32_t>(frames);
+            NoteCutShort(walk, std::get<TrackFileLength>(frames), disc);
+            walk.fileStart += std::get<TrackFileLength>(frames).sectors;
         }
         const std::optional<TrackFileType> type = FileTypeOf(sheet.lines, filename);
         if (!type) {
@@ -345,8 +391,8 @@ std::variant<FileWalk, std::string> ReadTracks(const ParsedSheet& sheet,
 
 // The lead-out where the last track's file ends. A file that is not there at all is no fault
 // of the sheet: the bus file may give the lead-out on purpose, as for a sheet without its
-// audio. A file that is there but cannot be measured (cut short, not CD audio, no regular
-// file, unreadable) is a fault, as it is for an earlier file.
+// audio. A file that is there but cannot be measured (not CD audio, no regular file,
+// unreadable) is a fault, as it is for an earlier file.
 std::optional<std::string> SetLeadOut(const FileWalk& walk, CueDisc& disc) {
     auto frames = TrackFileFrames(walk.path, walk.type, walk.sectorBytes);
     if (const auto* reason = std::get_if<std::string>(&frames)) {
@@ -359,7 +405,8 @@ std::optional<std::string> SetLeadOut(const FileWalk& walk, CueDisc& disc) {
         return std::nullopt;
     }
     const std::uint64_t leadOut =
-        kLeadInFrames + walk.fileStart + walk.generated + std::get<std::uint32_t>(frames);
+        kLeadInFrames + walk.fileStart + walk.generated + std::get<TrackFileLength>(frames).sectors;
+    NoteCutShort(walk, std::get<TrackFileLength>(frames), disc);
     if (leadOut > kMaxFrames) {
         return std::string("the lead-out would lie beyond 99:59:74");
     }

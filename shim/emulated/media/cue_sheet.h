@@ -26,6 +26,9 @@ struct CueDisc {
     std::string mcn;  // CATALOG
     CdTextSheet texts;
     std::optional<std::filesystem::path> cdTextFile;  // CDTEXTFILE, beside the sheet
+    // What the disc is served as although it is not what its files promise: "track file
+    // /discs/cut.wav is cut short: its header gives 58800 frames of sound, the file holds 28672".
+    std::vector<std::string> notices;
 };
 
 // The disc, or the fault (without the file's name, which the caller adds).

@@ -14,6 +14,8 @@ std::variant<SoundLibrary, std::string> LoadSoundLibrary(const char* path) {
                 symbols.Get<decltype(&sf_close)>("sf_close"),
                 symbols.Get<decltype(&sf_strerror)>("sf_strerror"),
                 symbols.Get<decltype(&sf_command)>("sf_command"),
+                symbols.Get<decltype(&sf_seek)>("sf_seek"),
+                symbols.Get<decltype(&sf_readf_short)>("sf_readf_short"),
             };
         });
 }

@@ -16,6 +16,8 @@ struct SoundLibrary {
     decltype(&sf_close) close;
     decltype(&sf_strerror) strerror;
     decltype(&sf_command) command;
+    decltype(&sf_seek) seek;
+    decltype(&sf_readf_short) readShortFrames;
 };
 
 // The library at `path`, or why it cannot be used; it stays loaded for the rest of the process.

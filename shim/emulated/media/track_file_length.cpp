@@ -2,11 +2,17 @@
 #include "shim/emulated/media/track_file_length.h"
 
 #include <algorithm>
+#include <array>
+#include <cstddef>
 #include <cstdio>
+#include <cstring>
 #include <memory>
+#include <optional>
 #include <span>
 #include <utility>
+#include <vector>
 
+#include "bytes/byte_order.h"
 #include "shim/emulated/media/bounded_file.h"
 #include "shim/emulated/media/msf.h"
 #include "shim/emulated/media/sound_library.h"
@@ -81,13 +87,120 @@ std::string FormatName(const SoundLibrary& library, int format) {
     return info.name;
 }
 
-std::variant<std::uint64_t, std::string> SoundSectors(const SoundLibrary& library,
-                                                      const RegularFile& file) {
+// The RIFF header of a WAVE file and the head of each of its chunks.
+struct RiffHeader {
+    std::array<char, 4> riff;
+    bytes::Le32 size;
+    std::array<char, 4> wave;
+};
+static_assert(sizeof(RiffHeader) == 12);
+static_assert(offsetof(RiffHeader, wave) == 8);
+
+struct RiffChunk {
+    std::array<char, 4> id;
+    bytes::Le32 size;
+};
+static_assert(sizeof(RiffChunk) == 8);
+static_assert(offsetof(RiffChunk, size) == 4);
+
+// The start of a "fmt " chunk's body, up to the bytes of one frame.
+struct WaveFormat {
+    bytes::Le16 formatTag;
+    bytes::Le16 channels;
+    bytes::Le32 sampleRate;
+    bytes::Le32 bytesPerSecond;
+    bytes::Le16 blockAlign;
+};
+static_assert(sizeof(WaveFormat) == 14);
+static_assert(offsetof(WaveFormat, blockAlign) == 12);
+
+constexpr int kMaxRiffChunks = 64;
+
+template <typename Layout>
+std::optional<Layout> ReadLayout(const RegularFile& file, std::uint64_t offset) {
+    std::array<std::uint8_t, sizeof(Layout)> raw{};
+    if (offset + raw.size() > file.SizeBytes() || !file.ReadAt(offset, raw)) {
+        return std::nullopt;
+    }
+    Layout layout{};
+    std::memcpy(&layout, raw.data(), raw.size());
+    return layout;
+}
+
+// The frames a WAVE file's data chunk says it holds, whatever the file holds; libsndfile counts
+// only what is there. None for a file that is no WAVE file or whose header cannot be walked.
+std::optional<std::uint64_t> WaveHeaderFrames(const RegularFile& file) {
+    const std::optional<RiffHeader> header = ReadLayout<RiffHeader>(file, 0);
+    if (!header || header->riff != std::array{'R', 'I', 'F', 'F'} ||
+        header->wave != std::array{'W', 'A', 'V', 'E'}) {
+        return std::nullopt;
+    }
+    std::uint64_t offset = sizeof(RiffHeader);
+    std::uint64_t frameBytes = 0;
+    for (int chunk = 0; chunk < kMaxRiffChunks; ++chunk) {
+        const std::optional<RiffChunk> head = ReadLayout<RiffChunk>(file, offset);
+        if (!head) {
+            return std::nullopt;
+        }
+        const std::uint64_t body = offset + sizeof(RiffChunk);
+        if (head->id == std::array{'f', 'm', 't', ' '}) {
+            const std::optional<WaveFormat> format = ReadLayout<WaveFormat>(file, body);
+            frameBytes = format ? format->blockAlign.Get() : 0;
+        } else if (head->id == std::array{'d', 'a', 't', 'a'}) {
+            return frameBytes == 0 ? std::nullopt
+                                   : std::optional<std::uint64_t>(head->size.Get() / frameBytes);
+        }
+        offset = body + head->size.Get() + (head->size.Get() & 1U);
+    }
+    return std::nullopt;
+}
+
+using SoundHandle = std::unique_ptr<SNDFILE, SoundFileCloser>;
+
+SoundHandle OpenSound(const SoundLibrary& library, SF_VIRTUAL_IO& io, SoundSource& source,
+                      SF_INFO& info) {
+    source.position = 0;
+    return SoundHandle(library.openVirtual(&io, SFM_READ, &info, &source),
+                       SoundFileCloser{&library});
+}
+
+// The frames of sound a file really holds when its header says `promised`: a read of the last
+// promised frame answers for a whole file; only a file cut short is decoded to its end, from a
+// fresh start, since a decoder that failed to seek may stay failed.
+std::uint64_t HeldFrames(const SoundLibrary& library, SoundHandle sound, SF_VIRTUAL_IO& io,
+                         SoundSource& source, std::uint64_t promised) {
+    constexpr sf_count_t kChunkFrames = 4096;
+    std::vector<short> samples(static_cast<std::size_t>(kChunkFrames * kCdAudioChannels));
+    if (promised == 0) {
+        return 0;
+    }
+    if (library.seek(sound.get(), static_cast<sf_count_t>(promised - 1), SEEK_SET) >= 0 &&
+        library.readShortFrames(sound.get(), samples.data(), 1) == 1) {
+        return promised;
+    }
+    sound.reset();
+    SF_INFO info{};
+    sound = OpenSound(library, io, source, info);
+    std::uint64_t held = 0;
+    sf_count_t read = 0;
+    while (sound && held < promised &&
+           (read = library.readShortFrames(sound.get(), samples.data(), kChunkFrames)) > 0) {
+        held += static_cast<std::uint64_t>(read);
+    }
+    return std::min(held, promised);
+}
+
+struct SoundMeasure {
+    std::uint64_t sectors = 0;
+    std::string cutShort;
+};
+
+std::variant<SoundMeasure, std::string> SoundLength(const SoundLibrary& library,
+                                                    const RegularFile& file) {
     SF_VIRTUAL_IO io{SourceLength, SourceSeek, SourceRead, nullptr, SourceTell};
     SoundSource source{file};
     SF_INFO info{};
-    const std::unique_ptr<SNDFILE, SoundFileCloser> sound(
-        library.openVirtual(&io, SFM_READ, &info, &source), SoundFileCloser{&library});
+    SoundHandle sound = OpenSound(library, io, source, info);
     if (!sound) {
         return std::string("is no sound file that libsndfile can read (") +
                library.strerror(nullptr) + ")";
@@ -98,15 +211,25 @@ std::variant<std::uint64_t, std::string> SoundSectors(const SoundLibrary& librar
                (info.channels == 1 ? " channel" : " channels") +
                ", where a CD holds 44100 Hz with 2 channels";
     }
-    const auto frames = static_cast<std::uint64_t>(std::max<sf_count_t>(info.frames, 0));
-    return (frames + kSoundFramesPerSector - 1) / kSoundFramesPerSector;
+    const auto counted = static_cast<std::uint64_t>(std::max<sf_count_t>(info.frames, 0));
+    const std::uint64_t promised = (info.format & SF_FORMAT_TYPEMASK) == SF_FORMAT_WAV
+                                       ? std::max(counted, WaveHeaderFrames(file).value_or(counted))
+                                       : counted;
+    const std::uint64_t held = HeldFrames(library, std::move(sound), io, source, counted);
+    SoundMeasure length;
+    length.sectors = (held + kSoundFramesPerSector - 1) / kSoundFramesPerSector;
+    if (held < promised) {
+        length.cutShort = "its header gives " + std::to_string(promised) +
+                          " frames of sound, the file holds " + std::to_string(held);
+    }
+    return length;
 }
 
 }  // namespace
 
-std::variant<std::uint32_t, std::string> TrackFileFrames(const std::filesystem::path& path,
-                                                         TrackFileType type,
-                                                         std::uint32_t sectorBytes) {
+std::variant<TrackFileLength, std::string> TrackFileFrames(const std::filesystem::path& path,
+                                                           TrackFileType type,
+                                                           std::uint32_t sectorBytes) {
     if (type == TrackFileType::kAudio) {
         return TrackFileFrames(path, type, sectorBytes, ProcessSoundLibrary());
     }
@@ -114,7 +237,7 @@ std::variant<std::uint32_t, std::string> TrackFileFrames(const std::filesystem::
     return TrackFileFrames(path, type, sectorBytes, std::string());
 }
 
-std::variant<std::uint32_t, std::string> TrackFileFrames(
+std::variant<TrackFileLength, std::string> TrackFileFrames(
     const std::filesystem::path& path, TrackFileType type, std::uint32_t sectorBytes,
     const std::variant<SoundLibrary, std::string>& sound) {
     auto opened = RegularFile::Open(path);
@@ -122,22 +245,25 @@ std::variant<std::uint32_t, std::string> TrackFileFrames(
         return std::move(*reason);
     }
     const RegularFile& file = std::get<RegularFile>(opened);
+    TrackFileLength length;
     std::uint64_t sectors = (file.SizeBytes() + sectorBytes - 1) / sectorBytes;
     if (type == TrackFileType::kAudio) {
         const auto* library = std::get_if<SoundLibrary>(&sound);
         if (library == nullptr) {
             return "cannot be measured: " + std::get<std::string>(sound);
         }
-        auto counted = SoundSectors(*library, file);
-        if (auto* reason = std::get_if<std::string>(&counted)) {
+        auto measured = SoundLength(*library, file);
+        if (auto* reason = std::get_if<std::string>(&measured)) {
             return std::move(*reason);
         }
-        sectors = std::get<std::uint64_t>(counted);
+        sectors = std::get<SoundMeasure>(measured).sectors;
+        length.cutShort = std::move(std::get<SoundMeasure>(measured).cutShort);
     }
     if (sectors > kMaxFrames) {
         return "holds " + std::to_string(sectors) + " frames, more than a disc can";
     }
-    return static_cast<std::uint32_t>(sectors);
+    length.sectors = static_cast<std::uint32_t>(sectors);
+    return length;
 }
 
 }  // namespace shim

@@ -19,16 +19,23 @@ enum class TrackFileType : std::uint8_t {
     kAudio,  // WAVE, AIFF, FLAC, MP3: sound that libsndfile decodes
 };
 
+struct TrackFileLength {
+    std::uint32_t sectors = 0;
+    // For a file of sound cut short (its header promises more than it holds): "its header gives
+    // 58800 frames of sound, the file holds 28672". The file counts as what it holds.
+    std::string cutShort;
+};
+
 // A file of sound counts its frames of sound, which must be 44.1 kHz stereo as a CD's are, in
 // sectors of 588; any other file its bytes, in sectors of `sectorBytes`, the bytes a sector of
 // the track's mode takes. A last partial sector counts as a whole one, as a burner pads it.
 // Only a file of sound opens the process's libsndfile.
-[[nodiscard]] std::variant<std::uint32_t, std::string> TrackFileFrames(
+[[nodiscard]] std::variant<TrackFileLength, std::string> TrackFileFrames(
     const std::filesystem::path& path, TrackFileType type, std::uint32_t sectorBytes);
 
 // The same with the libsndfile given, or why there is none: a file of sound cannot be measured
 // without it.
-[[nodiscard]] std::variant<std::uint32_t, std::string> TrackFileFrames(
+[[nodiscard]] std::variant<TrackFileLength, std::string> TrackFileFrames(
     const std::filesystem::path& path, TrackFileType type, std::uint32_t sectorBytes,
     const std::variant<SoundLibrary, std::string>& sound);
 

@@ -590,6 +590,37 @@ TEST(CueSheet, TextsOutsideTheCharacterCodeKeepTheToc) {
     EXPECT_EQ(cdText.Asc(), 0x24);
 }
 
+// A rip cut short is served as what it holds, and one line names the file and both lengths.
+TEST(CueSheet, ATrackFileCutShortIsServedAsItHoldsWithANotice) {
+    TempDirectory dir;
+    MakeDataFile(dir, {"cut.wav", 1000 * kAudioFrame, true});
+    std::filesystem::resize_file(dir.Path() / "cut.wav", 44 + 400 * kAudioFrame);
+    const std::filesystem::path sheet =
+        dir.Write("cut.cue", "FILE \"cut.wav\" WAVE\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n");
+    std::ostringstream notices;
+    auto bus = shim::LoadEmulatedBus(
+        dir.Write("bus.json", R"({"adapters": [{"devices": [{"target": 3, "type": 5, "drive":
+            {"disc": {"cue": "cut.cue"}}}]}]})")
+            .string(),
+        notices);
+    ASSERT_NE(bus, nullptr) << notices.str();
+    EXPECT_EQ(notices.str(), "ASPIshim: adapter 0 target 3 LUN 0: CUE sheet " + sheet.string() +
+                                 ": track file " + (dir.Path() / "cut.wav").string() +
+                                 " is cut short: its header gives 588000 frames of sound, the "
+                                 "file holds 235200; served as it holds\n");
+    testing_support::ExecCommand toc(testing_support::kReadTocFormat0, 804);
+    toc.Send(*bus);
+    ASSERT_TRUE(toc.WaitDone());
+    ASSERT_EQ(toc.Status(), aspi::SS_COMP);
+    const std::vector<std::uint8_t> reply = toc.Reply();
+    // The lead-out's entry follows the one track's: 400 sectors after the lead-in's 150 frames,
+    // 00:07:25.
+    ASSERT_EQ(reply[3], 1);
+    EXPECT_EQ(reply[4 + 8 + 2], 0xAA);
+    EXPECT_EQ(std::vector<std::uint8_t>(reply.begin() + 4 + 8 + 5, reply.begin() + 4 + 8 + 8),
+              (std::vector<std::uint8_t>{0, 7, 25}));
+}
+
 TEST(CueSheet, BusDiscFromASheet) {
     TempDirectory dir;
     CopyFixture(dir, "cd_text_both_levels.cue");

@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <variant>
 #include <vector>
@@ -71,8 +72,10 @@ TEST(TrackFileLength, SoundCountsItsFramesAndBytesTheirSectors) {
             WriteSound(path, c.format, 44100, 2, c.frames);
         }
         const auto frames = shim::TrackFileFrames(path, c.type, c.sectorBytes);
-        ASSERT_TRUE(std::holds_alternative<std::uint32_t>(frames)) << std::get<std::string>(frames);
-        EXPECT_EQ(std::get<std::uint32_t>(frames), c.sectors);
+        ASSERT_TRUE(std::holds_alternative<shim::TrackFileLength>(frames))
+            << std::get<std::string>(frames);
+        EXPECT_EQ(std::get<shim::TrackFileLength>(frames).sectors, c.sectors);
+        EXPECT_EQ(std::get<shim::TrackFileLength>(frames).cutShort, "");
     }
 }
 
@@ -106,6 +109,101 @@ TEST(TrackFileLength, SoundThatIsNoCdAudioIsAFault) {
         const auto frames = shim::TrackFileFrames(path, TrackFileType::kAudio, 2352);
         ASSERT_TRUE(std::holds_alternative<std::string>(frames));
         EXPECT_EQ(std::get<std::string>(frames), c.fault);
+    }
+}
+
+// A rip cut short (a copy that stopped, a full disk) is served as what it holds, with words that
+// it is not what its header promises.
+TEST(TrackFileLength, AFileCutShortCountsWhatItHoldsAndSaysSo) {
+    struct Case {
+        const char* name;
+        int format;
+        sf_count_t frames;
+        std::uint64_t keptBytes;  // of the file libsndfile wrote
+        std::uint32_t sectors;
+        std::string cutShort;
+    };
+    // libsndfile's WAVE header is 44 bytes; 4 bytes a frame.
+    const Case cases[] = {
+        {"WAVE cut in its sound", kWave, 10 * kSector, 44 + 4 * (3 * kSector + 10), 4,
+         "its header gives 5880 frames of sound, the file holds 1774"},
+        {"WAVE cut to its header", kWave, 10 * kSector, 44, 0,
+         "its header gives 5880 frames of sound, the file holds 0"},
+        {"WAVE cut by half a frame", kWave, 2 * kSector, 44 + 4 * 2 * kSector - 2, 2,
+         "its header gives 1176 frames of sound, the file holds 1175"},
+        {"whole WAVE", kWave, 2 * kSector, 0, 2, ""},
+        {"whole FLAC", kFlac, 100 * kSector, 0, 100, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDirectory dir;
+        const std::filesystem::path path = dir.Path() / "track";
+        WriteSound(path, c.format, 44100, 2, c.frames);
+        if (c.keptBytes != 0) {
+            std::filesystem::resize_file(path, c.keptBytes);
+        }
+        const auto frames = shim::TrackFileFrames(path, TrackFileType::kAudio, 2352);
+        ASSERT_TRUE(std::holds_alternative<shim::TrackFileLength>(frames))
+            << std::get<std::string>(frames);
+        EXPECT_EQ(std::get<shim::TrackFileLength>(frames).sectors, c.sectors);
+        EXPECT_EQ(std::get<shim::TrackFileLength>(frames).cutShort, c.cutShort);
+    }
+}
+
+// A FLAC file's header gives its length in samples; cut short, it holds fewer, which only its
+// decoding finds.
+TEST(TrackFileLength, AFlacFileCutShortIsDecodedToItsEnd) {
+    TempDirectory dir;
+    const std::filesystem::path path = dir.Path() / "track.flac";
+    WriteSound(path, kFlac, 44100, 2, 100 * kSector);
+    std::filesystem::resize_file(path, std::filesystem::file_size(path) / 2);
+    const auto frames = shim::TrackFileFrames(path, TrackFileType::kAudio, 2352);
+    ASSERT_TRUE(std::holds_alternative<shim::TrackFileLength>(frames))
+        << std::get<std::string>(frames);
+    const shim::TrackFileLength& length = std::get<shim::TrackFileLength>(frames);
+    EXPECT_LT(length.sectors, 100U);
+    EXPECT_GT(length.sectors, 0U);
+    EXPECT_EQ(length.cutShort.rfind("its header gives 58800 frames of sound, the file holds ", 0),
+              0U)
+        << length.cutShort;
+}
+
+// A damaged Ogg Vorbis file (a rip cut off in its headers, bytes overwritten) is a fault or a
+// shorter track, never a crash; under the sanitizers, what the codec leaks on the way stays its
+// own (tests/support/lsan.supp names the functions).
+TEST(TrackFileLength, AMalformedOggFileIsMeasuredOrRefused) {
+    struct Case {
+        const char* name;
+        std::uint64_t keptBytes;    // 0: all of it
+        std::uint64_t garbledFrom;  // 0: nothing overwritten
+    };
+    const Case cases[] = {
+        {"cut in its headers", 200, 0}, {"cut in its codebooks", 3000, 0},
+        {"cut in its sound", 7000, 0},  {"codebooks overwritten", 0, 120},
+        {"sound overwritten", 0, 6000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDirectory dir;
+        const std::filesystem::path path = dir.Path() / "track.ogg";
+        WriteSound(path, kOgg, 44100, 2, 200 * kSector);
+        ASSERT_GT(std::filesystem::file_size(path), 8000U);
+        if (c.garbledFrom != 0) {
+            std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+            file.seekp(static_cast<std::streamoff>(c.garbledFrom));
+            for (int i = 0; i < 400; ++i) {
+                file.put(static_cast<char>(i * 37));
+            }
+        }
+        if (c.keptBytes != 0) {
+            std::filesystem::resize_file(path, c.keptBytes);
+        }
+        const auto frames = shim::TrackFileFrames(path, TrackFileType::kAudio, 2352);
+        if (const auto* length = std::get_if<shim::TrackFileLength>(&frames)) {
+            EXPECT_LE(length->sectors, 200U);
+        } else {
+            EXPECT_FALSE(std::get<std::string>(frames).empty());
+        }
     }
 }
 
@@ -166,8 +264,9 @@ TEST(TrackFileLength, WithoutLibsndfileOnlyBytesAreMeasured) {
               "directory");
     const auto bytes =
         shim::TrackFileFrames(dir.Path() / "track.wav", TrackFileType::kBytes, 2352, missing);
-    ASSERT_TRUE(std::holds_alternative<std::uint32_t>(bytes)) << std::get<std::string>(bytes);
-    EXPECT_EQ(std::get<std::uint32_t>(bytes), 3U);
+    ASSERT_TRUE(std::holds_alternative<shim::TrackFileLength>(bytes))
+        << std::get<std::string>(bytes);
+    EXPECT_EQ(std::get<shim::TrackFileLength>(bytes).sectors, 3U);
 }
 
 }  // namespace
