@@ -21,8 +21,9 @@ enum class EmulatedCommand {
     kGetConfiguration,
     kModeSense10,
     kReadDiscInformation,
+    kReadCd,
 };
 inline constexpr std::size_t kEmulatedCommandCount =
-    static_cast<std::size_t>(EmulatedCommand::kReadDiscInformation) + 1;
+    static_cast<std::size_t>(EmulatedCommand::kReadCd) + 1;
 
 }  // namespace shim

@@ -13,6 +13,7 @@
 #include "shim/emulated/media/cue_library.h"
 #include "shim/emulated/media/cue_sheet_check.h"
 #include "shim/emulated/media/disc_sessions.h"
+#include "shim/emulated/media/index_points.h"
 #include "shim/emulated/media/latin1.h"
 #include "shim/emulated/media/track_file_length.h"
 #include "text/escape.h"
@@ -23,6 +24,7 @@ namespace shim {
 namespace {
 
 constexpr int kMaxTracks = 99;
+constexpr int kMaxIndex = 99;
 
 // The library, which LoadCueSheet has seen loaded before anything here runs.
 const CueLibrary& Cue() {
@@ -264,6 +266,41 @@ std::optional<TrackFileType> FileTypeOf(const CueSheetLines& lines, const char* 
     return found->second;
 }
 
+struct TrackIndexes {
+    std::optional<Msf> pregapStart;
+    std::vector<Msf> laterIndexes;
+};
+
+// The track's INDEX 00 (in its file) or PREGAP (`generatedPregap` frames of silence before the
+// file's part), and its INDEX 02 on, which must rise and stay on the disc.
+std::variant<TrackIndexes, std::string> IndexesOf(const Track* track, int number,
+                                                  std::uint64_t fileBegins, std::uint64_t start,
+                                                  long generatedPregap) {
+    TrackIndexes indexes;
+    if (const long index0 = Cue().index(track, 0); index0 >= 0) {
+        indexes.pregapStart = Msf::FromFrames(
+            static_cast<std::uint32_t>(fileBegins + static_cast<std::uint64_t>(index0)));
+    } else if (generatedPregap > 0) {
+        indexes.pregapStart = Msf::FromFrames(
+            static_cast<std::uint32_t>(start - static_cast<std::uint64_t>(generatedPregap)));
+    }
+    std::uint64_t after = start;
+    for (int n = 2; n <= kMaxIndex; ++n) {
+        const long at = Cue().index(track, n);
+        if (at < 0) {
+            break;
+        }
+        const std::uint64_t frames = fileBegins + static_cast<std::uint64_t>(at);
+        if (frames <= after || frames > kMaxFrames) {
+            return Named(number) + "'s INDEX " + std::to_string(n) +
+                   " does not come after the index before it on the disc";
+        }
+        indexes.laterIndexes.push_back(Msf::FromFrames(static_cast<std::uint32_t>(frames)));
+        after = frames;
+    }
+    return indexes;
+}
+
 // Each track's start, control, texts and ISRC into `disc`; where the last track's file
 // stands, for the lead-out, or the fault.
 std::variant<FileWalk, std::string> ReadTracks(const ParsedSheet& sheet,
@@ -300,14 +337,19 @@ std::variant<FileWalk, std::string> ReadTracks(const ParsedSheet& sheet,
             return Named(number) + " has no INDEX 01";
         }
         const long pregap = Cue().zeroPre(track);
+        const long index0 = Cue().index(track, 0);
         // libcue gives INDEX 00 gaps (which are in the file) as pregaps too.
-        if (Cue().index(track, 0) < 0 && pregap > 0) {
+        if (index0 < 0 && pregap > 0) {
             walk.generated += static_cast<std::uint64_t>(pregap);
         }
-        const std::uint64_t start =
-            kLeadInFrames + walk.fileStart + walk.generated + static_cast<std::uint64_t>(index1);
+        const std::uint64_t fileBegins = kLeadInFrames + walk.fileStart + walk.generated;
+        const std::uint64_t start = fileBegins + static_cast<std::uint64_t>(index1);
         if (start > kMaxFrames) {
             return Named(number) + " starts beyond 99:59:74";
+        }
+        auto indexes = IndexesOf(track, number, fileBegins, start, index0 < 0 ? pregap : 0);
+        if (auto* fault = std::get_if<std::string>(&indexes)) {
+            return std::move(*fault);
         }
         if (!disc.tracks.empty() && start <= disc.tracks.back().start.Frames()) {
             return Named(number) + " does not start after " + Named(number - 1);
@@ -322,9 +364,11 @@ std::variant<FileWalk, std::string> ReadTracks(const ParsedSheet& sheet,
         if (line >= sheet.lines.trackSessions.size()) {
             return Named(number) + " has no TRACK line of its own";
         }
-        disc.tracks.push_back(TocTrack{
-            static_cast<std::uint8_t>(number), Msf::FromFrames(static_cast<std::uint32_t>(start)),
-            TrackControl(data, flags), sheet.lines.trackSessions[line], std::string()});
+        auto& [pregapStart, laterIndexes] = std::get<TrackIndexes>(indexes);
+        disc.tracks.push_back(TocTrack{static_cast<std::uint8_t>(number),
+                                       Msf::FromFrames(static_cast<std::uint32_t>(start)),
+                                       TrackControl(data, flags), sheet.lines.trackSessions[line],
+                                       std::string(), pregapStart, std::move(laterIndexes)});
         const long postgap = Cue().zeroPost(track);
         if (postgap > 0) {
             walk.generated += static_cast<std::uint64_t>(postgap);
@@ -364,7 +408,7 @@ std::optional<std::string> SetLeadOut(const FileWalk& walk, CueDisc& disc) {
     if (leadOut > kMaxFrames) {
         return std::string("the lead-out would lie beyond 99:59:74");
     }
-    if (leadOut <= disc.tracks.back().start.Frames()) {
+    if (leadOut <= LastIndexFrames(disc.tracks.back())) {
         return "the last track's " + FileNamed(walk.file) + " ends before " +
                Named(disc.tracks.back().number) + " starts";
     }
@@ -391,6 +435,9 @@ std::variant<CueDisc, std::string> ReadCueDisc(const std::filesystem::path& path
         return std::move(*fault);
     }
     if (auto fault = CheckSessions(disc.tracks)) {
+        return std::move(*fault);
+    }
+    if (auto fault = CheckIndexes(disc.tracks)) {
         return std::move(*fault);
     }
     if (auto fault = SetLeadOut(std::get<FileWalk>(walk), disc)) {
