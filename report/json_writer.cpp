@@ -55,6 +55,48 @@ void Member(JsonText& json, std::string_view key,
     json.EndArray();
 }
 
+void Member(JsonText& json, std::string_view key,
+            const std::optional<std::vector<readers::IndexPoint>>& indexes) {
+    json.Key(key);
+    if (!indexes) {
+        json.Null();
+        return;
+    }
+    json.BeginArray();
+    for (const readers::IndexPoint& index : *indexes) {
+        json.BeginObject();
+        Member(json, "number", index.number);
+        Member(json, "start", index.start);
+        json.EndObject();
+    }
+    json.EndArray();
+}
+
+void Member(JsonText& json, std::string_view key,
+            const std::optional<readers::HiddenTrack>& track) {
+    json.Key(key);
+    if (!track) {
+        json.Null();
+        return;
+    }
+    json.BeginObject();
+    Member(json, "start", track->start);
+    Member(json, "length", track->length);
+    json.EndObject();
+}
+
+void Member(JsonText& json, std::string_view key, const std::optional<GapSearchCost>& cost) {
+    json.Key(key);
+    if (!cost) {
+        json.Null();
+        return;
+    }
+    json.BeginObject();
+    Member(json, "commands", cost->commands);
+    Member(json, "sectors", cost->sectors);
+    json.EndObject();
+}
+
 void WriteSixFields(JsonText& json, const readers::CdTextFields& fields) {
     Member(json, "title", fields.title);
     Member(json, "performer", fields.performer);
@@ -112,6 +154,8 @@ void WriteTrack(JsonText& json, const TrackReport& track) {
     Member(json, "fourChannel", track.fourChannel);
     Member(json, "copyPermitted", track.copyPermitted);
     Member(json, "isrc", track.isrc);
+    Member(json, "pregap", track.pregap);
+    Member(json, "indexes", track.indexes);
     json.EndObject();
 }
 
@@ -144,6 +188,8 @@ void WriteDisc(JsonText& json, const DiscReport& disc) {
     } else {
         json.Null();
     }
+    Member(json, "hiddenTrack", disc.hiddenTrack);
+    Member(json, "gapSearch", disc.gapSearch);
     json.EndObject();
 }
 

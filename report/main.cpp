@@ -101,7 +101,7 @@ int Run(int argc, char** argv) {
     std::vector<report::DriveReport> drives;
     bool anyFailed = false;
     for (const aspi::DeviceLocation& location : locations) {
-        drives.push_back(report::ReadDriveReport(context, location));
+        drives.push_back(report::ReadDriveReport(context, location, options.gaps));
         drives.back().kernelAddress = aspi::KernelAddressOf(layer, location);
         anyFailed = anyFailed || drives.back().AnyFailedRead();
     }

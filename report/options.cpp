@@ -24,6 +24,8 @@ constexpr const char* kHelp =
     "  --drive A:T[:L]  Report the drive at adapter A, target T and LUN L (default 0).\n"
     "  --all            Report every CD-ROM drive on the bus.\n"
     "  --json           Write JSON for scripts instead of text.\n"
+    "  --gaps           Search the Q sub-channel for pregaps, index points and a hidden\n"
+    "                   first track (a few READ CDs a track).\n"
     "  -h, --help       Show this help and exit.\n"
     "  --version        Show the program's name and version and exit.\n"
     "\n"
@@ -91,6 +93,8 @@ std::variant<Options, Finished> ParseOptions(std::span<const std::string_view> a
         }
         if (argument == "--json") {
             options.json = true;
+        } else if (argument == "--gaps") {
+            options.gaps = true;
         } else if (argument == "--all") {
             all = true;
         } else if (argument == "--drive" || argument.starts_with("--drive=")) {

@@ -19,6 +19,7 @@ struct Options {
     Selection selection = Selection::kFirst;
     aspi::DeviceLocation drive;  // for kOne
     bool json = false;
+    bool gaps = false;  // search the Q sub-channel for pregaps and index points
 };
 
 // Help and version for standard output, a usage fault for standard error.

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "readers/cdtext_blocks_reader.h"
+#include "readers/gap_search.h"
 
 namespace report {
 
@@ -28,6 +29,14 @@ struct TrackReport {
     bool copyPermitted = false;
     std::optional<bool> fourChannel;  // audio tracks only
     std::optional<std::string> isrc;
+    std::optional<std::uint32_t> pregap;                      // with --gaps: INDEX 00 frames
+    std::optional<std::vector<readers::IndexPoint>> indexes;  // with --gaps: 00, 01, 02 …
+};
+
+// What the gap search cost.
+struct GapSearchCost {
+    int commands = 0;
+    int sectors = 0;
 };
 
 struct DiscIds {
@@ -47,6 +56,8 @@ struct DiscReport {
     std::optional<DiscIds> ids;
     std::vector<TrackReport> tracks;
     std::optional<std::vector<readers::CdTextBlock>> cdText;
+    std::optional<readers::HiddenTrack> hiddenTrack;  // with --gaps, when the search found one
+    std::optional<GapSearchCost> gapSearch;           // with --gaps, when the search ran through
 };
 
 struct DriveReport {

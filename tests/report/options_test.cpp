@@ -34,12 +34,14 @@ TEST(ParseOptions, SelectsTheFirstOneOrEveryDrive) {
     ASSERT_TRUE(std::holds_alternative<Options>(parsed.result));
     EXPECT_EQ(std::get<Options>(parsed.result).selection, Selection::kFirst);
     EXPECT_FALSE(std::get<Options>(parsed.result).json);
+    EXPECT_FALSE(std::get<Options>(parsed.result).gaps);
 
-    parsed = Parse({"--json", "--drive", "1:5:2"});
+    parsed = Parse({"--json", "--gaps", "--drive", "1:5:2"});
     ASSERT_TRUE(std::holds_alternative<Options>(parsed.result));
     const Options& one = std::get<Options>(parsed.result);
     EXPECT_EQ(one.selection, Selection::kOne);
     EXPECT_TRUE(one.json);
+    EXPECT_TRUE(one.gaps);
     EXPECT_EQ(one.drive.adapter, 1);
     EXPECT_EQ(one.drive.target, 5);
     EXPECT_EQ(one.drive.lun, 2);
