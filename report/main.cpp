@@ -17,6 +17,7 @@
 #include "aspi/cdrom_addresses.h"
 #include "aspi/device_discovery.h"
 #include "aspi/layer_loader.h"
+#include "report/cue_sheet_writer.h"
 #include "report/drive_report.h"
 #include "report/json_writer.h"
 #include "report/options.h"
@@ -104,6 +105,16 @@ int Run(int argc, char** argv) {
         drives.push_back(report::ReadDriveReport(context, location, options.gaps));
         drives.back().kernelAddress = aspi::KernelAddressOf(layer, location);
         anyFailed = anyFailed || drives.back().AnyFailedRead();
+    }
+    if (options.cueSheet) {
+        const report::DriveReport& only = drives.front();
+        if (!only.disc) {
+            return Refuse("no disc to write a CUE sheet of", app::kExitReadFailed);
+        }
+        if (!Write(stdout, report::WriteCueSheet(*only.disc, options.cueFilePattern))) {
+            return Refuse(kUnwritten, app::kExitFault);
+        }
+        return anyFailed ? app::kExitReadFailed : app::kExitRead;
     }
     if (!Write(stdout, options.json ? report::WriteJson(drives) : report::WriteText(drives))) {
         return Refuse(kUnwritten, app::kExitFault);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/exit_status.h"
+#include "report/cue_sheet_writer.h"
 #include "text/escape.h"
 
 namespace report {
@@ -26,6 +27,9 @@ constexpr const char* kHelp =
     "  --json           Write JSON for scripts instead of text.\n"
     "  --gaps           Search the Q sub-channel for pregaps, index points and a hidden\n"
     "                   first track (a few READ CDs a track).\n"
+    "  --cuesheet       Write the disc as a CUE sheet instead (with --gaps, its INDEX points).\n"
+    "  --cuesheet-files PATTERN\n"
+    "                   The sheet's file of each track, %n its number (default %n.wav).\n"
     "  -h, --help       Show this help and exit.\n"
     "  --version        Show the program's name and version and exit.\n"
     "\n"
@@ -81,6 +85,8 @@ std::optional<aspi::DeviceLocation> ParseDrive(std::string_view text) {
 
 std::variant<Options, Finished> ParseOptions(std::span<const std::string_view> arguments) {
     Options options;
+    options.cueFilePattern = kDefaultCueFilePattern;
+    bool filesGiven = false;
     bool drive = false;
     bool all = false;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
@@ -95,6 +101,24 @@ std::variant<Options, Finished> ParseOptions(std::span<const std::string_view> a
             options.json = true;
         } else if (argument == "--gaps") {
             options.gaps = true;
+        } else if (argument == "--cuesheet") {
+            options.cueSheet = true;
+        } else if (argument == "--cuesheet-files" || argument.starts_with("--cuesheet-files=")) {
+            std::string_view value;
+            if (argument == "--cuesheet-files") {
+                if (i + 1 == arguments.size()) {
+                    return Fault("missing value after '--cuesheet-files'");
+                }
+                value = arguments[++i];
+            } else {
+                value = argument.substr(std::string_view("--cuesheet-files=").size());
+            }
+            if (const auto problem = CheckCueFilePattern(value)) {
+                return Fault("invalid value " + Quoted(value) +
+                             " for option '--cuesheet-files': " + *problem);
+            }
+            options.cueFilePattern = value;
+            filesGiven = true;
         } else if (argument == "--all") {
             all = true;
         } else if (argument == "--drive" || argument.starts_with("--drive=")) {
@@ -123,6 +147,13 @@ std::variant<Options, Finished> ParseOptions(std::span<const std::string_view> a
     }
     if (drive && all) {
         return Fault("'--drive' and '--all' exclude each other");
+    }
+    if (options.cueSheet && (options.json || all)) {
+        return Fault(std::string("'--cuesheet' and '") + (options.json ? "--json" : "--all") +
+                     "' exclude each other");
+    }
+    if (filesGiven && !options.cueSheet) {
+        return Fault("'--cuesheet-files' needs '--cuesheet'");
     }
     options.selection = all ? Selection::kAll : drive ? Selection::kOne : Selection::kFirst;
     return options;

@@ -50,6 +50,27 @@ TEST(GapsReport, TheSampleSheetsGapsExactly) {
         << "searched only when asked";
 }
 
+// The file pattern, a hidden track found and one that is not searched for (its gap a PREGAP).
+TEST(GapsReport, CueSheetOfTheSampleNamesItsFiles) {
+    const auto searched = Report(kSamples + "pregaps.json",
+                                 "--gaps --cuesheet --cuesheet-files "
+                                 "'Disc %n (100%%).wav'");
+    EXPECT_EQ(searched.exitCode, 0);
+    EXPECT_EQ(searched.output.substr(0, searched.output.find("FILE \"Disc 02")),
+              "FILE \"Disc 01 (100%).wav\" WAVE\n"
+              "  TRACK 01 AUDIO\n"
+              "    TITLE \"Before the First\"\n"
+              "    INDEX 00 00:00:00\n"
+              "    INDEX 01 00:40:00\n");
+    const auto plain = Report(kSamples + "pregaps.json", "--cuesheet");
+    EXPECT_EQ(plain.output.substr(0, plain.output.find("FILE \"02")),
+              "FILE \"01.wav\" WAVE\n"
+              "  TRACK 01 AUDIO\n"
+              "    TITLE \"Before the First\"\n"
+              "    PREGAP 00:40:00\n"
+              "    INDEX 01 00:00:00\n");
+}
+
 TEST(GapsReport, ADriveWithoutReadCdIsNotSupported) {
     const testing_support::TempDirectory dir;
     const auto bus = dir.Write("bus.json", std::string(R"({"adapters": [{"devices": [

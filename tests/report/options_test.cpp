@@ -50,6 +50,11 @@ TEST(ParseOptions, SelectsTheFirstOneOrEveryDrive) {
     ASSERT_TRUE(std::holds_alternative<Options>(parsed.result));
     EXPECT_EQ(std::get<Options>(parsed.result).drive.lun, 0);
 
+    parsed = Parse({"--cuesheet", "--cuesheet-files", "Disc 1/%n - 100%%.flac"});
+    ASSERT_TRUE(std::holds_alternative<Options>(parsed.result));
+    EXPECT_TRUE(std::get<Options>(parsed.result).cueSheet);
+    EXPECT_EQ(std::get<Options>(parsed.result).cueFilePattern, "Disc 1/%n - 100%%.flac");
+
     parsed = Parse({"--all"});
     ASSERT_TRUE(std::holds_alternative<Options>(parsed.result));
     EXPECT_EQ(std::get<Options>(parsed.result).selection, Selection::kAll);
@@ -72,6 +77,14 @@ TEST(ParseOptions, UsageFaultsExitTwoAndNameTheFault) {
         {{"--xml"}, "unknown option '--xml'"},
         {{"extra"}, "unexpected argument 'extra'"},
         {{"--drive", "1:\x1b[2J"}, "invalid value '1:\\x1b[2J'"},
+        {{"--cuesheet", "--json"}, "'--cuesheet' and '--json' exclude each other"},
+        {{"--cuesheet", "--all"}, "'--cuesheet' and '--all' exclude each other"},
+        {{"--cuesheet-files", "%n.flac"}, "'--cuesheet-files' needs '--cuesheet'"},
+        {{"--cuesheet", "--cuesheet-files", "track.wav"}, "it has no %n for the track number"},
+        {{"--cuesheet", "--cuesheet-files=%d.wav"}, "% is followed by neither n nor %"},
+        {{"--cuesheet", "--cuesheet-files", "a\"%n.wav"},
+         "it holds a quote or a control character"},
+        {{"--cuesheet", "--cuesheet-files"}, "missing value after '--cuesheet-files'"},
     };
     for (const Case& c : cases) {
         const Parsed parsed = Parse(c.arguments);

@@ -1,0 +1,115 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// tocinfo-report --gaps --cuesheet over a sample, served again as the sheet it printed (with
+// track files of the lengths the sheet implies), gives the same disc: tracks, their control
+// bits, ISRCs, pregaps and index points, the hidden track, the lead-out, the MCN and the
+// CD-TEXT of block 0.
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "tests/support/run_command.h"
+#include "tests/support/temp_directory.h"
+
+namespace {
+
+using nlohmann::json;
+
+constexpr std::uint32_t kLeadIn = 150;
+constexpr std::uint32_t kSessionGap = 11400;
+constexpr std::uint64_t kSectorBytes = 2352;
+
+std::string Report(const std::string& bus, const std::string& options) {
+    const auto result = testing_support::RunCommand("ASPISHIM_BUS=" + bus +
+                                                    " " TOCINFO_BIN_DIR "/tocinfo-report --gaps " +
+                                                    options + " 2>/dev/null");
+    EXPECT_EQ(result.exitCode, 0) << bus << " " << options;
+    return result.output;
+}
+
+// A sparse file of `frames` sectors, a CD-audio WAVE when `wave`.
+void WriteTrackFile(const std::filesystem::path& path, std::uint64_t frames, bool wave) {
+    const std::uint64_t bytes = frames * kSectorBytes;
+    std::string header;
+    auto le = [&header](std::uint64_t value, int size) {
+        for (int i = 0; i < size; ++i) {
+            header += static_cast<char>(value >> (8 * i) & 0xFF);
+        }
+    };
+    if (wave) {
+        header += "RIFF";
+        le(36 + bytes, 4);
+        header += "WAVEfmt ";
+        le(16, 4);
+        le(1, 2);       // PCM
+        le(2, 2);       // channels
+        le(44100, 4);   // rate
+        le(176400, 4);  // bytes a second
+        le(4, 2);       // block align
+        le(16, 2);      // bits
+        header += "data";
+        le(bytes, 4);
+    }
+    std::ofstream(path, std::ios::binary) << header;
+    std::filesystem::resize_file(path, header.size() + bytes);
+}
+
+// Where each track's file begins and ends, as the sheet's FILEs and gaps have it.
+void WriteTrackFiles(const std::filesystem::path& dir, const json& disc) {
+    const json& tracks = disc.at("tracks");
+    auto begins = [&tracks](std::size_t i) {
+        const json& track = tracks[i];
+        const auto start = track.at("start").get<std::uint32_t>();
+        const auto pregap = track.at("pregap").get<std::uint32_t>();
+        return i == 0 ? (pregap > 0 ? kLeadIn : start) : start - pregap;
+    };
+    for (std::size_t i = 0; i < tracks.size(); ++i) {
+        std::uint32_t ends = disc.at("leadOut").get<std::uint32_t>();
+        if (i + 1 < tracks.size()) {
+            const bool later = tracks[i + 1].at("session") != tracks[i].at("session");
+            ends = later ? tracks[i + 1].at("start").get<std::uint32_t>() - kSessionGap
+                         : begins(i + 1);
+        }
+        char name[16];
+        std::snprintf(name, sizeof name, "%02d.wav", tracks[i].at("number").get<int>());
+        WriteTrackFile(dir / name, ends - begins(i), tracks[i].at("type") == "audio");
+    }
+}
+
+// What a CUE sheet can carry of the disc.
+json Carried(json disc) {
+    json kept = {{"firstTrack", disc["firstTrack"]}, {"lastTrack", disc["lastTrack"]},
+                 {"leadOut", disc["leadOut"]},       {"mcn", disc["mcn"]},
+                 {"tracks", disc["tracks"]},         {"hiddenTrack", disc["hiddenTrack"]}};
+    if (disc["cdText"].is_array() && !disc["cdText"].empty()) {
+        json block = disc["cdText"][0];
+        for (json& track : block["tracks"]) {
+            track.erase("isrc");
+        }
+        kept["album"] = block["album"];
+        kept["trackTexts"] = block["tracks"];
+    }
+    return kept;
+}
+
+TEST(CueSheetRoundTrip, ASheetServedAgainGivesTheSameDisc) {
+    for (const char* sample : {"pregaps.json", "demo-bus.json", "isrc-mcn.json", "enhanced-cd.json",
+                               "no-cd-text.json", "99-tracks.json"}) {
+        SCOPED_TRACE(sample);
+        const std::string bus = std::string(TOCINFO_SOURCE_DIR "/samples/") + sample;
+        const json before = json::parse(Report(bus, "--json"))["drives"][0]["disc"];
+        const testing_support::TempDirectory dir;
+        dir.Write("disc.cue", Report(bus, "--cuesheet"));
+        WriteTrackFiles(dir.Path(), before);
+        const auto again =
+            dir.Write("bus.json", std::string(R"({"adapters": [{"devices": [{"target": 3, "type": 5,
+                "drive": {"latencyMs": 0, "disc": {"cue": "disc.cue"}}}]}]})"));
+        const json after = json::parse(Report(again.string(), "--json"))["drives"][0]["disc"];
+        EXPECT_EQ(Carried(after), Carried(before));
+    }
+}
+
+}  // namespace
