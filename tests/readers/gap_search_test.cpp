@@ -4,6 +4,8 @@
 // (a track's start, the hidden track, each later index; W the frames it could lie in).
 #include <bit>
 #include <cmath>
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -12,6 +14,7 @@
 #include "readers/cdbs.h"
 #include "readers/gap_search.h"
 #include "tests/support/shim_bus.h"
+#include "tests/support/sparse_track_file.h"
 
 namespace {
 
@@ -221,6 +224,64 @@ TEST(GapSearch, ADriveWithoutQIsNotSupportedAndAFailureIsOne) {
         ASSERT_TRUE(std::holds_alternative<readers::ReadFailure>(result));
         EXPECT_EQ(std::get<readers::ReadFailure>(result).refused, c.refused);
         EXPECT_EQ(bus.sent, c.sent);
+    }
+}
+
+// Rippers' sheets of one file a track, each track's INDEX 00 in the file before its INDEX 01's
+// (and a hidden track in a file of its own), give the gaps the sheets state.
+TEST(GapSearch, RippersSheetsGiveTheirGapsExactly) {
+    struct File {
+        const char* name;
+        std::uint64_t sectors;
+    };
+    struct Case {
+        const char* sheet;
+        std::vector<File> files;
+        TrackList list;
+        std::optional<readers::HiddenTrack> hidden;
+        std::vector<ExpectedTrack> tracks;
+    };
+    const Case cases[] = {
+        {"eac_gaps_appended.cue",
+         {{"00 - Hidden.wav", 2400},
+          {"01 - Harbour.wav", 22437},
+          {"02 - Breakwater.wav", 15000},
+          {"03 - Slipway.wav", 9000}},
+         // INDEX 00 of track 2 at 04:57:12 into file 01, of track 3 at 03:19:74 into file 02.
+         TrackList{
+             1, 3, {{1, 150 + 2400, 0}, {2, 150 + 24837, 0}, {3, 150 + 39837, 0}}, 150 + 48837},
+         readers::HiddenTrack{150, 2400},
+         {{2400, {{0, 150}, {1, 2550}}},
+          {150, {{0, 150 + 2400 + At(4, 57, 12)}, {1, 24987}}},
+          {1, {{0, 150 + 24837 + At(3, 19, 74)}, {1, 39987}}}}},
+        {"whipper_gaps.cue",
+         {{"The Paper Lanterns - Low Water - 01 - Ebb.flac", 18000},
+          {"The Paper Lanterns - Low Water - 02 - Slack.flac", 12000},
+          {"The Paper Lanterns - Low Water - 03 - Flood.flac", 6000}},
+         TrackList{1, 3, {{1, 150, 0}, {2, 18150, 0}, {3, 30150, 0}}, 36150},
+         std::nullopt,
+         {{0, {{1, 150}}}, {150, {{0, 150 + At(3, 58, 0)}, {1, 18150}}}, {0, {{1, 30150}}}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sheet);
+        const testing_support::TempDirectory dir;
+        for (const File& file : c.files) {
+            testing_support::WriteSparseTrackFile(dir.Path() / file.name, file.sectors, true);
+        }
+        const std::filesystem::path sheet = dir.Path() / c.sheet;
+        std::filesystem::copy_file(
+            std::filesystem::path(TOCINFO_SOURCE_DIR) / "tests/fixtures/cue" / c.sheet, sheet);
+        BusReader bus(R"({"latencyMs": 0, "disc": {"cue": ")" + sheet.string() + R"("}})");
+        const auto result = readers::SearchGaps(c.list, {}, std::ref(bus));
+        ASSERT_TRUE(std::holds_alternative<readers::GapSearch>(result))
+            << std::get<readers::ReadFailure>(result).text;
+        const auto& search = std::get<readers::GapSearch>(result);
+        ExpectTracks(search, c.tracks);
+        ASSERT_EQ(search.hiddenTrack.has_value(), c.hidden.has_value());
+        if (c.hidden) {
+            EXPECT_EQ(search.hiddenTrack->length, c.hidden->length);
+        }
+        EXPECT_LE(bus.sent, BoundOf(c.list, {}, c.tracks));
     }
 }
 

@@ -4,7 +4,6 @@
 // bits, ISRCs, pregaps and index points, the hidden track, the lead-out, the MCN and the
 // CD-TEXT of block 0.
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -12,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "tests/support/run_command.h"
+#include "tests/support/sparse_track_file.h"
 #include "tests/support/temp_directory.h"
 
 namespace {
@@ -20,7 +20,6 @@ using nlohmann::json;
 
 constexpr std::uint32_t kLeadIn = 150;
 constexpr std::uint32_t kSessionGap = 11400;
-constexpr std::uint64_t kSectorBytes = 2352;
 
 std::string Report(const std::string& bus, const std::string& options) {
     const auto result = testing_support::RunCommand("ASPISHIM_BUS=" + bus +
@@ -28,33 +27,6 @@ std::string Report(const std::string& bus, const std::string& options) {
                                                     options + " 2>/dev/null");
     EXPECT_EQ(result.exitCode, 0) << bus << " " << options;
     return result.output;
-}
-
-// A sparse file of `frames` sectors, a CD-audio WAVE when `wave`.
-void WriteTrackFile(const std::filesystem::path& path, std::uint64_t frames, bool wave) {
-    const std::uint64_t bytes = frames * kSectorBytes;
-    std::string header;
-    auto le = [&header](std::uint64_t value, int size) {
-        for (int i = 0; i < size; ++i) {
-            header += static_cast<char>(value >> (8 * i) & 0xFF);
-        }
-    };
-    if (wave) {
-        header += "RIFF";
-        le(36 + bytes, 4);
-        header += "WAVEfmt ";
-        le(16, 4);
-        le(1, 2);       // PCM
-        le(2, 2);       // channels
-        le(44100, 4);   // rate
-        le(176400, 4);  // bytes a second
-        le(4, 2);       // block align
-        le(16, 2);      // bits
-        header += "data";
-        le(bytes, 4);
-    }
-    std::ofstream(path, std::ios::binary) << header;
-    std::filesystem::resize_file(path, header.size() + bytes);
 }
 
 // Where each track's file begins and ends, as the sheet's FILEs and gaps have it.
@@ -75,7 +47,8 @@ void WriteTrackFiles(const std::filesystem::path& dir, const json& disc) {
         }
         char name[16];
         std::snprintf(name, sizeof name, "%02d.wav", tracks[i].at("number").get<int>());
-        WriteTrackFile(dir / name, ends - begins(i), tracks[i].at("type") == "audio");
+        testing_support::WriteSparseTrackFile(dir / name, ends - begins(i),
+                                              tracks[i].at("type") == "audio");
     }
 }
 

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -254,6 +255,9 @@ struct FileWalk {
     std::filesystem::path path;   // and where it is
     TrackFileType type = TrackFileType::kBytes;
     std::uint32_t sectorBytes = 2352;
+    // Where each FILE line's file begins among the files (frames before it), for those up to
+    // the current one: a ripper's sheet has a track's INDEX 00 in the file before its INDEX 01's.
+    std::vector<std::uint64_t> fileBegins{0};
 };
 
 // The FILE line of a name that libcue gives: every one has its line, since libcue takes the
@@ -274,12 +278,13 @@ struct TrackIndexes {
 // The track's INDEX 00 (in its file) or PREGAP (`generatedPregap` frames of silence before the
 // file's part), and its INDEX 02 on, which must rise and stay on the disc.
 std::variant<TrackIndexes, std::string> IndexesOf(const Track* track, int number,
-                                                  std::uint64_t fileBegins, std::uint64_t start,
-                                                  long generatedPregap) {
+                                                  std::uint64_t fileBegins,
+                                                  std::uint64_t index0FileBegins,
+                                                  std::uint64_t start, long generatedPregap) {
     TrackIndexes indexes;
     if (const long index0 = Cue().index(track, 0); index0 >= 0) {
         indexes.pregapStart = Msf::FromFrames(
-            static_cast<std::uint32_t>(fileBegins + static_cast<std::uint64_t>(index0)));
+            static_cast<std::uint32_t>(index0FileBegins + static_cast<std::uint64_t>(index0)));
     } else if (generatedPregap > 0) {
         indexes.pregapStart = Msf::FromFrames(
             static_cast<std::uint32_t>(start - static_cast<std::uint64_t>(generatedPregap)));
@@ -314,13 +319,35 @@ std::variant<FileWalk, std::string> ReadTracks(const ParsedSheet& sheet,
             return Named(number) + " has no FILE";
         }
         const std::uint32_t sectorBytes = SectorBytes(Cue().mode(track));
-        if (number > 1 && walk.file != filename) {
+        const auto line = static_cast<std::size_t>(number - 1);
+        const std::map<int, std::size_t> noLines;
+        const std::map<int, std::size_t>& indexFiles =
+            line < sheet.lines.indexFiles.size() ? sheet.lines.indexFiles[line] : noLines;
+        const auto inFile = [&indexFiles](int index) {
+            const auto found = indexFiles.find(index);
+            return found == indexFiles.end() ? std::nullopt : std::optional(found->second);
+        };
+        // The files before the one of INDEX 01 are measured in order; a sheet whose lines do
+        // not say where INDEX 01 is goes by libcue's file of the track.
+        const std::size_t index1File = inFile(1).value_or(
+            walk.fileBegins.size() - 1 + (number > 1 && walk.file != filename ? 1 : 0));
+        while (walk.fileBegins.size() - 1 < index1File) {
+            const std::size_t measured = walk.fileBegins.size() - 1;
+            const std::string& name =
+                measured < sheet.lines.files.size() ? sheet.lines.files[measured] : walk.file;
+            if (walk.file != name) {
+                walk.file = name;
+                walk.path = ResolveBeside(path, name);
+                walk.type = FileTypeOf(sheet.lines, name.c_str()).value_or(TrackFileType::kBytes);
+                walk.sectorBytes = sectorBytes;
+            }
             auto frames = TrackFileFrames(walk.path, walk.type, walk.sectorBytes);
             if (const auto* reason = std::get_if<std::string>(&frames)) {
                 return Named(number) + " starts a new FILE, so the length of " +
                        FileNamed(walk.file) + " is needed, but it " + *reason;
             }
             walk.fileStart += std::get<std::uint32_t>(frames);
+            walk.fileBegins.push_back(walk.fileStart);
         }
         const std::optional<TrackFileType> type = FileTypeOf(sheet.lines, filename);
         if (!type) {
@@ -347,7 +374,12 @@ std::variant<FileWalk, std::string> ReadTracks(const ParsedSheet& sheet,
         if (start > kMaxFrames) {
             return Named(number) + " starts beyond 99:59:74";
         }
-        auto indexes = IndexesOf(track, number, fileBegins, start, index0 < 0 ? pregap : 0);
+        const std::size_t index0File = inFile(0).value_or(index1File);
+        const std::uint64_t index0FileBegins =
+            index0File < index1File ? kLeadInFrames + walk.fileBegins[index0File] + walk.generated
+                                    : fileBegins;
+        auto indexes =
+            IndexesOf(track, number, fileBegins, index0FileBegins, start, index0 < 0 ? pregap : 0);
         if (auto* fault = std::get_if<std::string>(&indexes)) {
             return std::move(*fault);
         }
@@ -360,7 +392,6 @@ std::variant<FileWalk, std::string> ReadTracks(const ParsedSheet& sheet,
             (Cue().isSetFlag(track, FLAG_PRE_EMPHASIS) != 0 ? mmc::kControlPreEmphasis : 0) |
             (Cue().isSetFlag(track, FLAG_COPY_PERMITTED) != 0 ? mmc::kControlCopyPermitted : 0) |
             (Cue().isSetFlag(track, FLAG_FOUR_CHANNEL) != 0 ? mmc::kControlFourChannel : 0));
-        const auto line = static_cast<std::size_t>(number - 1);
         if (line >= sheet.lines.trackSessions.size()) {
             return Named(number) + " has no TRACK line of its own";
         }
