@@ -68,20 +68,62 @@ json Carried(json disc) {
     return kept;
 }
 
+// The disc of `bus` printed as a sheet, served again with files of the sheet's lengths.
+void ExpectRoundTrip(const std::string& bus) {
+    const json before = json::parse(Report(bus, "--json"))["drives"][0]["disc"];
+    const testing_support::TempDirectory dir;
+    dir.Write("disc.cue", Report(bus, "--cuesheet"));
+    WriteTrackFiles(dir.Path(), before);
+    const auto again =
+        dir.Write("bus.json", std::string(R"({"adapters": [{"devices": [{"target": 3, "type": 5,
+            "drive": {"latencyMs": 0, "disc": {"cue": "disc.cue"}}}]}]})"));
+    const json after = json::parse(Report(again.string(), "--json"))["drives"][0]["disc"];
+    EXPECT_EQ(Carried(after), Carried(before));
+}
+
 TEST(CueSheetRoundTrip, ASheetServedAgainGivesTheSameDisc) {
     for (const char* sample : {"pregaps.json", "demo-bus.json", "isrc-mcn.json", "enhanced-cd.json",
                                "no-cd-text.json", "99-tracks.json"}) {
         SCOPED_TRACE(sample);
-        const std::string bus = std::string(TOCINFO_SOURCE_DIR "/samples/") + sample;
-        const json before = json::parse(Report(bus, "--json"))["drives"][0]["disc"];
+        ExpectRoundTrip(std::string(TOCINFO_SOURCE_DIR "/samples/") + sample);
+    }
+}
+
+// The rippers' sheets of the tests, each with track files of its own lengths.
+TEST(CueSheetRoundTrip, RippersSheetsServedAgainGiveTheSameDisc) {
+    struct File {
+        const char* name;
+        std::uint64_t sectors;
+    };
+    struct Case {
+        const char* sheet;
+        std::vector<File> files;
+    };
+    const Case cases[] = {
+        {"eac_gaps_appended.cue",
+         {{"00 - Hidden.wav", 2400},
+          {"01 - Harbour.wav", 22437},
+          {"02 - Breakwater.wav", 15000},
+          {"03 - Slipway.wav", 9000}}},
+        {"whipper_gaps.cue",
+         {{"The Paper Lanterns - Low Water - 01 - Ebb.flac", 18000},
+          {"The Paper Lanterns - Low Water - 02 - Slack.flac", 12000},
+          {"The Paper Lanterns - Low Water - 03 - Flood.flac", 6000}}},
+        {"file_per_track.cue", {{"01.wav", 1000}, {"02.wav", 2000}, {"03.wav", 501}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sheet);
         const testing_support::TempDirectory dir;
-        dir.Write("disc.cue", Report(bus, "--cuesheet"));
-        WriteTrackFiles(dir.Path(), before);
-        const auto again =
-            dir.Write("bus.json", std::string(R"({"adapters": [{"devices": [{"target": 3, "type": 5,
-                "drive": {"latencyMs": 0, "disc": {"cue": "disc.cue"}}}]}]})"));
-        const json after = json::parse(Report(again.string(), "--json"))["drives"][0]["disc"];
-        EXPECT_EQ(Carried(after), Carried(before));
+        for (const File& file : c.files) {
+            testing_support::WriteSparseTrackFile(dir.Path() / file.name, file.sectors, true);
+        }
+        std::filesystem::copy_file(
+            std::filesystem::path(TOCINFO_SOURCE_DIR) / "tests/fixtures/cue" / c.sheet,
+            dir.Path() / c.sheet);
+        ExpectRoundTrip(dir.Write("bus.json", R"({"adapters": [{"devices": [{"target": 3,
+            "type": 5, "drive": {"latencyMs": 0, "disc": {"cue": ")" +
+                                                  std::string(c.sheet) + R"("}}}]}]})")
+                            .string());
     }
 }
 
