@@ -45,8 +45,8 @@ void WriteTrackFiles(const std::filesystem::path& dir, const json& disc) {
             ends = later ? tracks[i + 1].at("start").get<std::uint32_t>() - kSessionGap
                          : begins(i + 1);
         }
-        char name[16];
-        std::snprintf(name, sizeof name, "%02d.wav", tracks[i].at("number").get<int>());
+        const int number = tracks[i].at("number").get<int>();
+        const std::string name = (number < 10 ? "0" : "") + std::to_string(number) + ".wav";
         testing_support::WriteSparseTrackFile(dir / name, ends - begins(i),
                                               tracks[i].at("type") == "audio");
     }
