@@ -39,7 +39,7 @@ struct Target {
     std::vector<SeedSource> sources;
 };
 
-const std::array<Target, 12> kTargets = {{
+const std::array<Target, 13> kTargets = {{
     {"toc_decoder",
      {{"tests/fixtures", "toc_", ".hex", Conversion::ReplyHex},
       {"fuzz/seeds/toc_decoder", "", ".hex", Conversion::InputHex}}},
@@ -52,6 +52,7 @@ const std::array<Target, 12> kTargets = {{
     {"track_list_decoder", {{"tests/fixtures", "toc_", ".hex", Conversion::Hex}}},
     {"session_decoder", {{"fuzz/seeds/session_decoder", "", ".hex", Conversion::Hex}}},
     {"subchannel_decoder", {{"fuzz/seeds/subchannel_decoder", "", ".hex", Conversion::Hex}}},
+    {"q_subchannel_decoder", {{"fuzz/seeds/q_subchannel_decoder", "", ".hex", Conversion::Hex}}},
     {"cd_text_blocks_decoder", {{"tests/fixtures", "cd_text_", ".hex", Conversion::Hex}}},
     {"drive_decoders", {{"fuzz/seeds/drive_decoders", "", ".hex", Conversion::Hex}}},
     {"bus_file",

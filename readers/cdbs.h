@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "readers/replies.h"
+#include "wire/mmc_q_subchannel.h"
 #include "wire/opcodes.h"
 
 namespace readers {
@@ -167,5 +168,26 @@ inline constexpr std::array<std::uint8_t, 10> kReadDiscInformation = {
     LowByte(kDiscInformationReplyBytes),
     0x00,  // control
 };
+
+// READ CD of the one sector at absolute `frame` (00:02:00 is block 0): any sector type, no main
+// channel, the formatted Q sub-channel.
+[[nodiscard]] constexpr std::array<std::uint8_t, mmc::kReadCdCdbLength> ReadCdQCdb(
+    std::uint32_t frame) {
+    const std::uint32_t lba = frame - 150;  // wraps to a negative block address below 00:02:00
+    return {
+        mmc::kOpReadCd,  // READ CD
+        mmc::kReadCdSectorTypeAny,
+        static_cast<std::uint8_t>(lba >> 24),
+        static_cast<std::uint8_t>(lba >> 16),
+        static_cast<std::uint8_t>(lba >> 8),
+        static_cast<std::uint8_t>(lba),
+        0x00,  // transfer length, high byte
+        0x00,
+        0x01,  // one sector
+        0x00,  // no main channel
+        mmc::kReadCdSubChannelFormattedQ,
+        0x00,  // control
+    };
+}
 
 }  // namespace readers

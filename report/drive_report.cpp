@@ -230,7 +230,37 @@ DiscReport AssembleDisc(const DiscReadings& readings) {
     return disc;
 }
 
-DriveReport ReadDriveReport(aspi::CommandContext& context, aspi::DeviceLocation location) {
+namespace {
+
+// The tracks' pregaps and index points and a hidden first track, from the gap search; the
+// tracks that begin a later session by the sessions known.
+void ReadGaps(aspi::CommandContext& context, aspi::DeviceLocation location,
+              const readers::TrackList& list, DiscReport& disc, std::vector<Failure>& errors) {
+    std::vector<int> sessionStarts;
+    for (std::size_t i = 1; i < disc.tracks.size(); ++i) {
+        const auto& before = disc.tracks[i - 1].session;
+        const auto& session = disc.tracks[i].session;
+        if (before && session && *session > *before) {
+            sessionStarts.push_back(disc.tracks[i].number);
+        }
+    }
+    const auto search =
+        Take(readers::SearchGaps(context, location, list, sessionStarts), "READ CD", errors);
+    if (!search) {
+        return;
+    }
+    for (std::size_t i = 0; i < disc.tracks.size() && i < search->tracks.size(); ++i) {
+        disc.tracks[i].pregap = search->tracks[i].pregap;
+        disc.tracks[i].indexes = search->tracks[i].indexes;
+    }
+    disc.hiddenTrack = search->hiddenTrack;
+    disc.gapSearch = GapSearchCost{search->commands, search->sectors};
+}
+
+}  // namespace
+
+DriveReport ReadDriveReport(aspi::CommandContext& context, aspi::DeviceLocation location,
+                            bool searchGaps) {
     DriveReport drive;
     drive.adapter = location.adapter;
     drive.target = location.target;
@@ -254,6 +284,9 @@ DriveReport ReadDriveReport(aspi::CommandContext& context, aspi::DeviceLocation 
     }
     DiscReport disc = AssembleDisc(readings);
     ReadCodes(context, location, drive, disc, drive.errors);
+    if (searchGaps) {
+        ReadGaps(context, location, readings.list, disc, drive.errors);
+    }
     disc.ids = ComputeDiscIds(disc);
     ReadCdText(context, location, disc, drive.errors);
     drive.disc = std::move(disc);

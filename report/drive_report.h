@@ -26,7 +26,8 @@ struct DiscReadings {
 // that ends a session is as long as up to that session's lead-out, known only from the full TOC.
 [[nodiscard]] DiscReport AssembleDisc(const DiscReadings& readings);
 
+// `searchGaps`: also the gap search, which costs a few READ CDs a track.
 [[nodiscard]] DriveReport ReadDriveReport(aspi::CommandContext& context,
-                                          aspi::DeviceLocation location);
+                                          aspi::DeviceLocation location, bool searchGaps = false);
 
 }  // namespace report

@@ -75,6 +75,48 @@ void Members(JsonText& json, std::span<const Field> fields, const Record& record
     }
 }
 
+void Member(JsonText& json, std::string_view key,
+            const std::optional<std::vector<readers::IndexPoint>>& indexes) {
+    json.Key(key);
+    if (!indexes) {
+        json.Null();
+        return;
+    }
+    json.BeginArray();
+    for (const readers::IndexPoint& index : *indexes) {
+        json.BeginObject();
+        Member(json, "number", index.number);
+        Member(json, "start", index.start);
+        json.EndObject();
+    }
+    json.EndArray();
+}
+
+void Member(JsonText& json, std::string_view key,
+            const std::optional<readers::HiddenTrack>& track) {
+    json.Key(key);
+    if (!track) {
+        json.Null();
+        return;
+    }
+    json.BeginObject();
+    Member(json, "start", track->start);
+    Member(json, "length", track->length);
+    json.EndObject();
+}
+
+void Member(JsonText& json, std::string_view key, const std::optional<GapSearchCost>& cost) {
+    json.Key(key);
+    if (!cost) {
+        json.Null();
+        return;
+    }
+    json.BeginObject();
+    Member(json, "commands", cost->commands);
+    Member(json, "sectors", cost->sectors);
+    json.EndObject();
+}
+
 void WriteSixFields(JsonText& json, const readers::CdTextFields& fields) {
     Member(json, "title", fields.title);
     Member(json, "performer", fields.performer);
@@ -129,6 +171,7 @@ void WriteDisc(JsonText& json, const DiscReport& disc) {
     for (const TrackReport& track : disc.tracks) {
         json.BeginObject();
         Members(json, TrackFields(), track);
+        Member(json, "indexes", track.indexes);
         json.EndObject();
     }
     json.EndArray();
@@ -142,6 +185,8 @@ void WriteDisc(JsonText& json, const DiscReport& disc) {
     } else {
         json.Null();
     }
+    Member(json, "hiddenTrack", disc.hiddenTrack);
+    Member(json, "gapSearch", disc.gapSearch);
     json.EndObject();
 }
 

@@ -18,6 +18,7 @@
 #include "aspi/layer_loader.h"
 #include "platform/exit_status.h"
 #include "platform/standard_output.h"
+#include "report/cue_sheet_writer.h"
 #include "report/drive_report.h"
 #include "report/json_writer.h"
 #include "report/options.h"
@@ -102,9 +103,20 @@ int Run(int argc, char** argv) {
     std::vector<std::optional<std::string>> kernelAddresses =
         aspi::KernelAddressesOf(layer, locations);
     for (std::size_t k = 0; k < locations.size(); ++k) {
-        drives.push_back(report::ReadDriveReport(context, locations[k]));
+        drives.push_back(report::ReadDriveReport(context, locations[k], options.gaps));
         drives.back().kernelAddress = std::move(kernelAddresses[k]);
         anyFailed = anyFailed || drives.back().AnyFailedRead();
+    }
+    if (options.cueSheet) {
+        const report::DriveReport& only = drives.front();
+        if (!only.disc) {
+            return Refuse("no disc to write a CUE sheet of", platform::kExitReadFailed);
+        }
+        if (!platform::WriteStandardOutput(
+                kProgram, report::WriteCueSheet(*only.disc, options.cueFilePattern))) {
+            return platform::kExitFault;
+        }
+        return anyFailed ? platform::kExitReadFailed : platform::kExitRead;
     }
     if (!platform::WriteStandardOutput(
             kProgram, options.json ? report::WriteJson(drives) : report::WriteText(drives))) {

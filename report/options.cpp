@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/command_line.h"
+#include "report/cue_sheet_writer.h"
 
 namespace report {
 namespace {
@@ -25,6 +26,9 @@ struct Given {
     std::optional<aspi::DeviceLocation> drive;
     bool all = false;
     bool json = false;
+    bool gaps = false;
+    bool cueSheet = false;
+    std::optional<std::string> cueFilePattern;
 };
 
 std::optional<std::string> StoreDrive(Given& given, std::string_view value) {
@@ -32,6 +36,14 @@ std::optional<std::string> StoreDrive(Given& given, std::string_view value) {
     if (!given.drive) {
         return "ADAPTER:TARGET[:LUN] (adapter and target 0 to 255, LUN 0 to 7)";
     }
+    return std::nullopt;
+}
+
+std::optional<std::string> StoreCueFilePattern(Given& given, std::string_view value) {
+    if (const std::optional<std::string> problem = CheckCueFilePattern(value)) {
+        return "a file name pattern with %n for the track number (" + *problem + ")";
+    }
+    given.cueFilePattern = std::string(value);
     return std::nullopt;
 }
 
@@ -68,6 +80,15 @@ std::variant<Options, Finished> ParseOptions(std::span<const std::string_view> a
          StoreDrive},
         {{"all", "", "Report every CD-ROM drive on the bus."}, platform::SetFlag(&Given::all)},
         {{"json", "", "Write JSON for scripts instead of text."}, platform::SetFlag(&Given::json)},
+        {{"gaps", "",
+          "Search the Q sub-channel for pregaps, index points and a hidden\n"
+          "first track (a few READ CDs a track)."},
+         platform::SetFlag(&Given::gaps)},
+        {{"cuesheet", "", "Write the disc as a CUE sheet instead (with --gaps, its INDEX points)."},
+         platform::SetFlag(&Given::cueSheet)},
+        {{"cuesheet-files", "PATTERN",
+          "The sheet's file of each track, %n its number (default %n.wav)."},
+         StoreCueFilePattern},
     };
     auto parsed = platform::ParseCommandLine<Given>(kHelp, options, arguments);
     if (auto* finished = std::get_if<Finished>(&parsed)) {
@@ -77,8 +98,19 @@ std::variant<Options, Finished> ParseOptions(std::span<const std::string_view> a
     if (given.drive && given.all) {
         return platform::UsageFault(kHelp.name, "'--drive' and '--all' exclude each other");
     }
+    if (given.cueSheet && (given.json || given.all)) {
+        return platform::UsageFault(kHelp.name, std::string("'--cuesheet' and '") +
+                                                    (given.json ? "--json" : "--all") +
+                                                    "' exclude each other");
+    }
+    if (given.cueFilePattern && !given.cueSheet) {
+        return platform::UsageFault(kHelp.name, "'--cuesheet-files' needs '--cuesheet'");
+    }
     Options chosen;
     chosen.json = given.json;
+    chosen.gaps = given.gaps;
+    chosen.cueSheet = given.cueSheet;
+    chosen.cueFilePattern = given.cueFilePattern.value_or(std::string(kDefaultCueFilePattern));
     chosen.selection = given.all     ? Selection::kAll
                        : given.drive ? Selection::kOne
                                      : Selection::kFirst;

@@ -20,6 +20,9 @@ struct Options {
     Selection selection = Selection::kFirst;
     aspi::DeviceLocation drive;  // for kOne
     bool json = false;
+    bool gaps = false;      // search the Q sub-channel for pregaps and index points
+    bool cueSheet = false;  // write the disc as a CUE sheet instead of the report
+    std::string cueFilePattern;
 };
 
 using platform::Finished;

@@ -129,6 +129,7 @@ constexpr TrackField kTrackFields[] = {
                                  : FieldValue{};
      }},
     {"", Flags, "Flags", 0, kLeft},
+    {"pregap", [](const Track& t) { return Of(t.pregap); }},  // the text's Gaps section shows it
 };
 
 }  // namespace

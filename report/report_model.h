@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "readers/cd_text_blocks_reader.h"
+#include "readers/gap_search.h"
 
 namespace report {
 
@@ -29,6 +30,14 @@ struct TrackReport {
     std::optional<bool> fourChannel;  // audio tracks only
     std::optional<std::string> isrc;
     bool isrcAnswered = false;  // the drive answered for it: without a code, the track has none
+    std::optional<std::uint32_t> pregap{};                      // with --gaps: INDEX 00 frames
+    std::optional<std::vector<readers::IndexPoint>> indexes{};  // with --gaps: 00, 01, 02 …
+};
+
+// What the gap search cost.
+struct GapSearchCost {
+    int commands = 0;
+    int sectors = 0;
 };
 
 struct DiscIds {
@@ -51,6 +60,8 @@ struct DiscReport {
     std::optional<DiscIds> ids;
     std::vector<TrackReport> tracks;
     std::optional<std::vector<readers::CdTextBlock>> cdText;  // empty: the disc has none
+    std::optional<readers::HiddenTrack> hiddenTrack;  // with --gaps, when the search found one
+    std::optional<GapSearchCost> gapSearch;           // with --gaps, when the search ran through
 };
 
 struct DriveReport {

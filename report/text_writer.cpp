@@ -59,6 +59,11 @@ void Lines(std::string& out, std::span<const LineField<Record>> fields, TextSect
     }
 }
 
+// A line of the program's own words, outside the described members.
+void Line(std::string& out, std::string_view label, const std::string& text) {
+    out += "  " + std::string(label) + ": " + text + '\n';
+}
+
 std::string Padded(std::string text, std::size_t width) {
     if (text.size() < width) {
         text.insert(0, width - text.size(), ' ');
@@ -154,6 +159,35 @@ void TrackSection(std::string& out, const DiscReport& disc) {
     }
 }
 
+std::string FramesAndMsf(std::uint32_t frames) {
+    return std::to_string(frames) + " (" + Msf(frames) + ")";
+}
+
+// Only when the gap search ran through: a line a track with its pregap and index points.
+void GapSection(std::string& out, const DiscReport& disc) {
+    if (!disc.gapSearch) {
+        return;
+    }
+    out += "Gaps\n";
+    Line(out, "Hidden track",
+         disc.hiddenTrack ? "at " + FramesAndMsf(disc.hiddenTrack->start) + ", length " +
+                                FramesAndMsf(disc.hiddenTrack->length)
+                          : "none");
+    for (const TrackReport& track : disc.tracks) {
+        std::string indexes;
+        for (const readers::IndexPoint& index :
+             track.indexes.value_or(std::vector<readers::IndexPoint>{})) {
+            indexes += (indexes.empty() ? "" : ", ") + std::string("index ") +
+                       std::to_string(index.number) + " at " + FramesAndMsf(index.start);
+        }
+        out += "  Track " + std::to_string(track.number) + ": pregap " +
+               FramesAndMsf(track.pregap.value_or(0)) + "; " + indexes + '\n';
+    }
+    Line(out, "Search",
+         std::to_string(disc.gapSearch->commands) + " READ CDs, " +
+             std::to_string(disc.gapSearch->sectors) + " sectors");
+}
+
 void DriveText(std::string& out, const DriveReport& drive) {
     out += "Drive " + std::to_string(drive.adapter) + ":" + std::to_string(drive.target) + ":" +
            std::to_string(drive.lun) + '\n';
@@ -167,6 +201,7 @@ void DriveText(std::string& out, const DriveReport& drive) {
         const DiscReport& disc = *drive.disc;
         Lines(out, DiscFields(), TextSection::kDisc, disc);
         TrackSection(out, disc);
+        GapSection(out, disc);
         CdTextSection(out, disc.cdText);
     }
     out += "Failures\n";

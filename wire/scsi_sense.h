@@ -96,8 +96,10 @@ inline constexpr std::uint8_t kAscqBecomingReady = 0x01;
 inline constexpr std::uint8_t kAscqOperationInProgress = 0x07;
 inline constexpr std::uint8_t kAscqLongWriteInProgress = 0x08;
 inline constexpr std::uint8_t kAscInvalidOperationCode = 0x20;
+inline constexpr std::uint8_t kAscLbaOutOfRange = 0x21;  // LOGICAL BLOCK ADDRESS OUT OF RANGE
 inline constexpr std::uint8_t kAscInvalidFieldInCdb = 0x24;
 inline constexpr std::uint8_t kAscMediumMayHaveChanged = 0x28;
 inline constexpr std::uint8_t kAscMediumNotPresent = 0x3A;
+inline constexpr std::uint8_t kAscIllegalModeForTrack = 0x64;
 
 }  // namespace scsi

@@ -102,6 +102,13 @@ if [ "$(option compare)" = 1 ]; then
     echo "==== report stderr"
     cat /tmp/report.err
     echo "==== report exit $status"
+    # The gap search on drives that serve no audio: not supported, the rest as it was.
+    timeout 120 su -p -s /bin/sh "$user" -c "exec /opt/tocinfo/bin/tocinfo-report --json --all --gaps" \
+        > /tmp/gaps.json 2> /dev/null
+    status=$?
+    echo "==== gaps report stdout"
+    cat /tmp/gaps.json
+    echo "==== gaps report exit $status"
     for node in /dev/sr*; do
         address=$(basename "$(readlink -f "/sys/class/block/${node#/dev/}/device")")
         timeout 120 su -p -s /bin/sh "$user" -c \

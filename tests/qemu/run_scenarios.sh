@@ -428,6 +428,8 @@ for scenario in $scenarios; do
             problems="$problems the report did not exit 0;"
         python3 "$here/compare_cd_info.py" "$log.txt" > "$work/compare" 2>&1 ||
             problems="$problems the report and cd-info differ;"
+        python3 "$here/check_gaps_report.py" "$log.txt" >> "$work/compare" 2>&1 ||
+            problems="$problems the gap search was not refused as not supported;"
         cat "$work/compare"
         cat "$work/compare" >> "$work/diff"
     fi

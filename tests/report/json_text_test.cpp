@@ -140,9 +140,13 @@ report::DriveReport FullDrive() {
     disc.mcn = "0123456789012";
     disc.ids = report::DiscIds{"mb-id", "http://example.org/?id=mb-id", "0a0b0c0d",
                                "002-00000001-00000002-0a0b0c0d", "ctdb-id"};
-    disc.tracks = {{1, 1, 150, 22350, false, true, false, false, "USXYZ0000001"},
+    using Indexes = std::vector<readers::IndexPoint>;
+    disc.tracks = {{1, 1, 2400, 20100, false, true, false, false, "USXYZ0000001", true, 2250,
+                    Indexes{{0, 150}, {1, 2400}, {2, 10000}}},
                    {2, std::nullopt, 22500, std::nullopt, true, std::nullopt, true, std::nullopt,
-                    std::nullopt}};
+                    std::nullopt, false, 1, Indexes{{0, 22499}, {1, 22500}}}};
+    disc.hiddenTrack = readers::HiddenTrack{150, 2250};
+    disc.gapSearch = report::GapSearchCost{40, 41};
 
     readers::CdTextBlock english;
     english.languageCode = 0x09;
@@ -203,11 +207,15 @@ TEST(WriteJson, WritesEveryValueAsDocumented) {
     EXPECT_EQ(disc.at("accurateRipId"), "002-00000001-00000002-0a0b0c0d");
     EXPECT_EQ(disc.at("ctdbTocId"), "ctdb-id");
     EXPECT_EQ(disc.at("tracks"), nlohmann::json::parse(R"([
-        {"number": 1, "session": 1, "start": 150, "length": 22350, "type": "audio",
+        {"number": 1, "session": 1, "start": 2400, "length": 20100, "type": "audio",
          "preEmphasis": true, "fourChannel": false, "copyPermitted": false,
-         "isrc": "USXYZ0000001"},
+         "isrc": "USXYZ0000001", "pregap": 2250, "indexes": [{"number": 0, "start": 150},
+         {"number": 1, "start": 2400}, {"number": 2, "start": 10000}]},
         {"number": 2, "session": null, "start": 22500, "length": null, "type": "data",
-         "preEmphasis": null, "fourChannel": null, "copyPermitted": true, "isrc": null}])"));
+         "preEmphasis": null, "fourChannel": null, "copyPermitted": true, "isrc": null,
+         "pregap": 1, "indexes": [{"number": 0, "start": 22499}, {"number": 1, "start": 22500}]}])"));
+    EXPECT_EQ(disc.at("hiddenTrack"), nlohmann::json::parse(R"({"start": 150, "length": 2250})"));
+    EXPECT_EQ(disc.at("gapSearch"), nlohmann::json::parse(R"({"commands": 40, "sectors": 41})"));
     EXPECT_EQ(disc.at("cdText"), nlohmann::json::parse(R"([
         {"block": 0, "language": "English", "languageCode": 9, "characterCode": "ISO-8859-1",
          "album": {"title": "Lanterns", "performer": null, "songwriter": null,
@@ -230,6 +238,17 @@ TEST(WriteJson, WritesEveryValueAsDocumented) {
     EXPECT_TRUE(bare.at("profiles").is_null());
     EXPECT_TRUE(bare.at("disc").is_null());
     EXPECT_EQ(bare.at("errors"), nlohmann::json::array());
+
+    // Without the gap search its members are there, null.
+    report::DriveReport unsearched;
+    unsearched.disc = report::DiscReport{};
+    unsearched.disc->tracks.push_back(report::TrackReport{});
+    const nlohmann::json plain =
+        nlohmann::json::parse(report::WriteJson({unsearched})).at("drives")[0].at("disc");
+    EXPECT_TRUE(plain.at("tracks")[0].at("pregap").is_null());
+    EXPECT_TRUE(plain.at("tracks")[0].at("indexes").is_null());
+    EXPECT_TRUE(plain.at("hiddenTrack").is_null());
+    EXPECT_TRUE(plain.at("gapSearch").is_null());
 }
 
 TEST(WriteJson, WritesADrivesMembersInTheDocumentedOrder) {

@@ -68,6 +68,16 @@ TEST(ParseOptions, SelectsTheFirstOneOrEveryDrive) {
             EXPECT_EQ(options.drive.lun, c.drive.lun);
         }
     }
+
+    Parsed parsed = Parse({"--json", "--gaps", "--drive", "1:5:2"});
+    ASSERT_TRUE(std::holds_alternative<Options>(parsed.result)) << parsed.err;
+    EXPECT_TRUE(std::get<Options>(parsed.result).gaps);
+
+    parsed = Parse({"--cuesheet", "--cuesheet-files", "Disc 1/%n - 100%%.flac"});
+    ASSERT_TRUE(std::holds_alternative<Options>(parsed.result)) << parsed.err;
+    EXPECT_TRUE(std::get<Options>(parsed.result).cueSheet);
+    EXPECT_FALSE(std::get<Options>(parsed.result).gaps);
+    EXPECT_EQ(std::get<Options>(parsed.result).cueFilePattern, "Disc 1/%n - 100%%.flac");
 }
 
 TEST(ParseOptions, UsageFaultsExitTwoAndNameTheFault) {
@@ -94,6 +104,14 @@ TEST(ParseOptions, UsageFaultsExitTwoAndNameTheFault) {
         {{"extra"}, "unexpected argument 'extra'"},
         {{"--", "--json"}, "unexpected argument '--json'"},
         {{"--drive", "1:\x1b[2J"}, "not '1:\\x1b[2J'"},
+        {{"--cuesheet", "--json"}, "'--cuesheet' and '--json' exclude each other"},
+        {{"--cuesheet", "--all"}, "'--cuesheet' and '--all' exclude each other"},
+        {{"--cuesheet-files", "%n.flac"}, "'--cuesheet-files' needs '--cuesheet'"},
+        {{"--cuesheet", "--cuesheet-files", "track.wav"}, "it has no %n for the track number"},
+        {{"--cuesheet", "--cuesheet-files=%d.wav"}, "% is followed by neither n nor %"},
+        {{"--cuesheet", "--cuesheet-files", "a\"%n.wav"},
+         "it holds a quote or a control character"},
+        {{"--cuesheet", "--cuesheet-files"}, "missing value after '--cuesheet-files'"},
     };
     for (const Case& c : cases) {
         const Parsed parsed = Parse(c.arguments);

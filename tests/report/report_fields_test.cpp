@@ -40,8 +40,8 @@ TEST(ReportFields, NameWhatTheSchemaRequiresAndNothingElse) {
     };
     const Case cases[] = {
         {"drive", JsonNames(report::DriveFields()), {"disc", "errors"}},
-        {"disc", JsonNames(report::DiscFields()), {"tracks", "cdText"}},
-        {"track", JsonNames(report::TrackFields()), {}},
+        {"disc", JsonNames(report::DiscFields()), {"tracks", "cdText", "hiddenTrack", "gapSearch"}},
+        {"track", JsonNames(report::TrackFields()), {"indexes"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.definition);

@@ -25,16 +25,19 @@ def main():
     validator = jsonschema.Draft7Validator(schema)
     faults = []
     validated = 0
-    def run_on(bus):
+    def run_on(bus_and_options):
+        bus, options = bus_and_options
         environment = dict(os.environ, ASPISHIM_BUS=str(bus))
-        return subprocess.run([report, "--json", "--all"], env=environment, capture_output=True,
-                              text=True, timeout=120, check=False)
+        return subprocess.run([report, "--json", "--all", *options], env=environment,
+                              capture_output=True, text=True, timeout=120, check=False)
 
-    buses = sorted(samples.glob("*.json"))
+    # Each bus plain and with the gap search, whose members are then filled in.
+    buses = [(bus, options) for bus in sorted(samples.glob("*.json"))
+             for options in ([], ["--gaps"])]
     # Some buses make a command wait its whole limit; they wait side by side.
     with concurrent.futures.ThreadPoolExecutor(max_workers=4) as pool:
         runs = list(pool.map(run_on, buses))
-    for bus, run in zip(buses, runs):
+    for (bus, _), run in zip(buses, runs):
         if run.returncode in (NO_LAYER, NO_DRIVE):
             if run.stdout:
                 faults.append(f"{bus.name}: exit {run.returncode} but a report on stdout")

@@ -12,6 +12,7 @@
 #include "shim/emulated/media/cd_text_file.h"
 #include "shim/emulated/media/cue_sheet.h"
 #include "shim/emulated/media/disc_sessions.h"
+#include "shim/emulated/media/index_points.h"
 #include "shim/emulated/media/q_codes.h"
 #include "text/escape.h"
 
@@ -139,6 +140,50 @@ std::optional<Msf> ReadMsf(ObjectReader& reader, std::string_view key) {
     return msf;
 }
 
+// A track's "indexes": INDEX 00 (its pregap) before its start and INDEX 02, 03 … after it, each
+// {"number", "start"}, numbers rising from 0 or 2 without a gap, starts rising with them.
+void ReadIndexes(ObjectReader& track, TocTrack& toc) {
+    const Json* indexes = track.Array("indexes");
+    if (indexes == nullptr) {
+        return;
+    }
+    int expected = 0;
+    std::uint32_t after = 0;
+    for (std::size_t i = 0; i < indexes->size() && !track.Fault().Failed(); ++i) {
+        ObjectReader entry((*indexes)[i], track.PointerOf("indexes") + "/" + std::to_string(i),
+                           track.Fault());
+        const auto number = static_cast<int>(entry.Integer("number", 0, 99, -1));
+        const std::optional<Msf> start = ReadMsf(entry, "start");
+        entry.RejectUnknownKeys();
+        if (!start || track.Fault().Failed()) {
+            return;
+        }
+        if (expected == 1) {
+            expected = 2;
+        }
+        if (number == 1 || (number != expected && !(expected == 0 && number == 2))) {
+            entry.Fail("number", "must be 0 or the index after the one before, from 2 on");
+            return;
+        }
+        const std::uint32_t frames = start->Frames();
+        if (number == 0 && frames >= toc.start.Frames()) {
+            entry.Fail("start", "of INDEX 00 must come before the track's start");
+            return;
+        }
+        if (number >= 2 && (frames <= toc.start.Frames() || frames <= after)) {
+            entry.Fail("start", "must come after the track's start and the index before");
+            return;
+        }
+        if (number == 0) {
+            toc.pregapStart = *start;
+        } else {
+            toc.laterIndexes.push_back(*start);
+        }
+        after = frames;
+        expected = number + 1;
+    }
+}
+
 // The packs of the sheet as a whole reply, or nothing when there is no text.
 std::vector<std::uint8_t> CdTextReplyFor(const CdTextSheet& sheet, ObjectReader& reader) {
     if (!sheet.HasText()) {
@@ -186,6 +231,16 @@ DiscDescription ReadInlineDisc(ObjectReader& reader, bool textsFromFile) {
         const auto session = static_cast<std::uint8_t>(
             track.Integer("session", 1, 99, disc.tracks.empty() ? 1 : disc.tracks.back().session));
         std::string isrc = ReadCode(track, "isrc", IsIsrc, "12 capital letters and digits");
+        TocTrack toc{static_cast<std::uint8_t>(firstTrack + i),
+                     start.value_or(Msf{}),
+                     TrackControl(data, flags),
+                     session,
+                     std::move(isrc),
+                     std::nullopt,
+                     {}};
+        if (start) {
+            ReadIndexes(track, toc);
+        }
         ReadTexts(track, kTrackTexts, i + 1, sheet);
         if (textsFromFile && sheet.HasText()) {
             track.Fail("title", "cannot be given together with a cdTextFile of the disc");
@@ -197,16 +252,18 @@ DiscDescription ReadInlineDisc(ObjectReader& reader, bool textsFromFile) {
         if (!disc.tracks.empty() && start->Frames() <= disc.tracks.back().start.Frames()) {
             track.Fail("start", "must come after the start of the track before");
         }
-        disc.tracks.push_back(TocTrack{static_cast<std::uint8_t>(firstTrack + i), *start,
-                                       TrackControl(data, flags), session, std::move(isrc)});
+        disc.tracks.push_back(std::move(toc));
     }
     if (const auto fault = CheckSessions(disc.tracks); fault && !reader.Fault().Failed()) {
+        reader.Fail("tracks", *fault);
+    }
+    if (const auto fault = CheckIndexes(disc.tracks); fault && !reader.Fault().Failed()) {
         reader.Fail("tracks", *fault);
     }
     const std::optional<Msf> leadOut = ReadMsf(reader, "leadOut");
     if (leadOut) {
         disc.leadOut = *leadOut;
-        if (!disc.tracks.empty() && leadOut->Frames() <= disc.tracks.back().start.Frames()) {
+        if (!disc.tracks.empty() && leadOut->Frames() <= LastIndexFrames(disc.tracks.back())) {
             reader.Fail("leadOut", "must come after the start of the last track");
         }
     }
@@ -278,7 +335,7 @@ std::optional<DiscDescription> ReadCueDisc(ObjectReader& reader, const std::file
         disc.leadOut = *sheet.leadOut;
     } else if (busLeadOut) {
         disc.leadOut = *busLeadOut;
-        if (busLeadOut->Frames() <= disc.tracks.back().start.Frames()) {
+        if (busLeadOut->Frames() <= LastIndexFrames(disc.tracks.back())) {
             Notice(context, sheetName +
                                 "the leadOut of the bus file comes before the start of "
                                 "the last track");

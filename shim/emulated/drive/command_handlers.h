@@ -24,6 +24,7 @@ using Cdb = std::span<const std::uint8_t, 16>;
 [[nodiscard]] CommandReply GetConfiguration(const DriveDescription& drive, Cdb cdb);
 [[nodiscard]] CommandReply ModeSense10(const DriveDescription& drive, Cdb cdb);
 [[nodiscard]] CommandReply ReadDiscInformation(const DriveDescription& drive, Cdb cdb);
+[[nodiscard]] CommandReply ReadCd(const DriveDescription& drive, Cdb cdb);
 // The formats not emulated (of READ TOC and of READ SUB-CHANNEL).
 [[nodiscard]] CommandReply OtherFormat(const DriveDescription& drive, Cdb cdb);
 

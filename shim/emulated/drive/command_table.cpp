@@ -194,6 +194,28 @@ constexpr CommandRow kCommands[] = {
         .needsDisc = true,
         .handler = handlers::ReadDiscInformation,
     },
+    {
+        .command = EmulatedCommand::kReadCd,
+        .opcode = mmc::kOpReadCd,
+        .subFormat = {},
+        .name = "READ CD",
+        .length = 12,
+        .allocationLengthAt = 0,
+        .mask =
+            {
+                0xFF,                    // operation code
+                0x1E,                    // expected sector type, DAP
+                0xFF, 0xFF, 0xFF, 0xFF,  // logical block address
+                0xFF, 0xFF, 0xFF,        // transfer length in sectors
+                0xFE,                    // sync, header codes, user data, EDC and ECC, C2
+                0x07,                    // sub-channel selection
+                0x00,                    // control
+            },
+        .behaviourKey = "readCd",
+        .answersWhileStartingUp = false,
+        .needsDisc = true,
+        .handler = handlers::ReadCd,
+    },
 };
 
 constexpr bool Selects(const CommandRow& row, std::span<const std::uint8_t, 16> cdb) {

@@ -22,6 +22,7 @@ enum class EmulatedCommand {
     kGetConfiguration,
     kModeSense10,
     kReadDiscInformation,
+    kReadCd,
     kCount,
 };
 inline constexpr std::size_t kEmulatedCommandCount =

@@ -19,6 +19,10 @@ inline constexpr SenseCode kInvalidOperationCode{scsi::kSenseKeyIllegalRequest,
                                                  scsi::kAscInvalidOperationCode, 0};
 inline constexpr SenseCode kInvalidField{scsi::kSenseKeyIllegalRequest, scsi::kAscInvalidFieldInCdb,
                                          0};
+inline constexpr SenseCode kLbaOutOfRange{scsi::kSenseKeyIllegalRequest, scsi::kAscLbaOutOfRange,
+                                          0};
+inline constexpr SenseCode kIllegalModeForTrack{scsi::kSenseKeyIllegalRequest,
+                                                scsi::kAscIllegalModeForTrack, 0};
 inline constexpr SenseCode kMediumNotPresent{scsi::kSenseKeyNotReady, scsi::kAscMediumNotPresent,
                                              0};
 inline constexpr SenseCode kMediumMayHaveChanged{scsi::kSenseKeyUnitAttention,

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -14,6 +15,8 @@
 #include "shim/emulated/media/cue_library.h"
 #include "shim/emulated/media/cue_sheet_check.h"
 #include "shim/emulated/media/disc_sessions.h"
+#include "shim/emulated/media/index_points.h"
+#include "shim/emulated/media/latin1.h"
 #include "shim/emulated/media/track_file_length.h"
 #include "text/escape.h"
 #include "text/fault_quote.h"
@@ -23,6 +26,7 @@ namespace shim {
 namespace {
 
 constexpr int kMaxTracks = 99;
+constexpr int kMaxIndex = 99;
 
 // The library, which LoadCueSheet has seen loaded before anything here runs.
 const CueLibrary& Cue() {
@@ -289,6 +293,9 @@ struct FileWalk {
     std::filesystem::path path;   // and where it is
     TrackFileType type = TrackFileType::kBytes;
     std::uint32_t sectorBytes = 2352;
+    // Where each FILE line's file begins among the files (frames before it), for those up to
+    // the current one: a ripper's sheet has a track's INDEX 00 in the file before its INDEX 01's.
+    std::vector<std::uint64_t> fileBegins{0};
 };
 
 // The FILE line of a name that libcue gives: every one has its line, since libcue takes the
@@ -308,6 +315,42 @@ void NoteCutShort(const FileWalk& walk, const TrackFileLength& length, CueDisc& 
     }
 }
 
+struct TrackIndexes {
+    std::optional<Msf> pregapStart;
+    std::vector<Msf> laterIndexes;
+};
+
+// The track's INDEX 00 (in its file) or PREGAP (`generatedPregap` frames of silence before the
+// file's part), and its INDEX 02 on, which must rise and stay on the disc.
+std::variant<TrackIndexes, std::string> IndexesOf(const Track* track, int number,
+                                                  std::uint64_t fileBegins,
+                                                  std::uint64_t index0FileBegins,
+                                                  std::uint64_t start, long generatedPregap) {
+    TrackIndexes indexes;
+    if (const long index0 = Cue().index(track, 0); index0 >= 0) {
+        indexes.pregapStart = Msf::FromFrames(
+            static_cast<std::uint32_t>(index0FileBegins + static_cast<std::uint64_t>(index0)));
+    } else if (generatedPregap > 0) {
+        indexes.pregapStart = Msf::FromFrames(
+            static_cast<std::uint32_t>(start - static_cast<std::uint64_t>(generatedPregap)));
+    }
+    std::uint64_t after = start;
+    for (int n = 2; n <= kMaxIndex; ++n) {
+        const long at = Cue().index(track, n);
+        if (at < 0) {
+            break;
+        }
+        const std::uint64_t frames = fileBegins + static_cast<std::uint64_t>(at);
+        if (frames <= after || frames > kMaxFrames) {
+            return Named(number) + "'s INDEX " + std::to_string(n) +
+                   " does not come after the index before it on the disc";
+        }
+        indexes.laterIndexes.push_back(Msf::FromFrames(static_cast<std::uint32_t>(frames)));
+        after = frames;
+    }
+    return indexes;
+}
+
 // Each track's start, control, texts and ISRC into `disc`; where the last track's file
 // stands, for the lead-out, or the fault.
 std::variant<FileWalk, std::string> ReadTracks(const ParsedSheet& sheet,
@@ -321,7 +364,28 @@ std::variant<FileWalk, std::string> ReadTracks(const ParsedSheet& sheet,
             return Named(number) + " has no FILE";
         }
         const std::uint32_t sectorBytes = SectorBytes(Cue().mode(track));
-        if (number > 1 && walk.file != filename) {
+        const auto line = static_cast<std::size_t>(number - 1);
+        const std::map<int, std::size_t> noLines;
+        const std::map<int, std::size_t>& indexFiles =
+            line < sheet.lines.indexFiles.size() ? sheet.lines.indexFiles[line] : noLines;
+        const auto inFile = [&indexFiles](int index) {
+            const auto found = indexFiles.find(index);
+            return found == indexFiles.end() ? std::nullopt : std::optional(found->second);
+        };
+        // The files before the one of INDEX 01 are measured in order; a sheet whose lines do
+        // not say where INDEX 01 is goes by libcue's file of the track.
+        const std::size_t index1File = inFile(1).value_or(
+            walk.fileBegins.size() - 1 + (number > 1 && walk.file != filename ? 1 : 0));
+        while (walk.fileBegins.size() - 1 < index1File) {
+            const std::size_t measured = walk.fileBegins.size() - 1;
+            const std::string& name =
+                measured < sheet.lines.files.size() ? sheet.lines.files[measured] : walk.file;
+            if (walk.file != name) {
+                walk.file = name;
+                walk.path = ResolveBeside(path, name);
+                walk.type = FileTypeOf(sheet.lines, name.c_str()).value_or(TrackFileType::kBytes);
+                walk.sectorBytes = sectorBytes;
+            }
             auto frames = TrackFileFrames(walk.path, walk.type, walk.sectorBytes);
             if (const auto* reason = std::get_if<std::string>(&frames)) {
                 return Named(number) + " starts a new FILE, so the length of " +
@@ -329,6 +393,7 @@ std::variant<FileWalk, std::string> ReadTracks(const ParsedSheet& sheet,
             }
             NoteCutShort(walk, std::get<TrackFileLength>(frames), disc);
             walk.fileStart += std::get<TrackFileLength>(frames).sectors;
+            walk.fileBegins.push_back(walk.fileStart);
         }
         const std::optional<TrackFileType> type = FileTypeOf(sheet.lines, filename);
         if (!type) {
@@ -345,14 +410,24 @@ std::variant<FileWalk, std::string> ReadTracks(const ParsedSheet& sheet,
             return Named(number) + " has no INDEX 01";
         }
         const long pregap = Cue().zeroPre(track);
+        const long index0 = Cue().index(track, 0);
         // libcue gives INDEX 00 gaps (which are in the file) as pregaps too.
-        if (Cue().index(track, 0) < 0 && pregap > 0) {
+        if (index0 < 0 && pregap > 0) {
             walk.generated += static_cast<std::uint64_t>(pregap);
         }
-        const std::uint64_t start =
-            kLeadInFrames + walk.fileStart + walk.generated + static_cast<std::uint64_t>(index1);
+        const std::uint64_t fileBegins = kLeadInFrames + walk.fileStart + walk.generated;
+        const std::uint64_t start = fileBegins + static_cast<std::uint64_t>(index1);
         if (start > kMaxFrames) {
             return Named(number) + " starts beyond 99:59:74";
+        }
+        const std::size_t index0File = inFile(0).value_or(index1File);
+        const std::uint64_t index0FileBegins =
+            index0File < index1File ? kLeadInFrames + walk.fileBegins[index0File] + walk.generated
+                                    : fileBegins;
+        auto indexes =
+            IndexesOf(track, number, fileBegins, index0FileBegins, start, index0 < 0 ? pregap : 0);
+        if (auto* fault = std::get_if<std::string>(&indexes)) {
+            return std::move(*fault);
         }
         if (!disc.tracks.empty() && start <= disc.tracks.back().start.Frames()) {
             return Named(number) + " does not start after " + Named(number - 1);
@@ -363,13 +438,14 @@ std::variant<FileWalk, std::string> ReadTracks(const ParsedSheet& sheet,
             (Cue().isSetFlag(track, FLAG_PRE_EMPHASIS) != 0 ? mmc::kControlPreEmphasis : 0) |
             (Cue().isSetFlag(track, FLAG_COPY_PERMITTED) != 0 ? mmc::kControlCopyPermitted : 0) |
             (Cue().isSetFlag(track, FLAG_FOUR_CHANNEL) != 0 ? mmc::kControlFourChannel : 0));
-        const auto line = static_cast<std::size_t>(number - 1);
         if (line >= sheet.lines.trackSessions.size()) {
             return Named(number) + " has no TRACK line of its own";
         }
-        disc.tracks.push_back(TocTrack{
-            static_cast<std::uint8_t>(number), Msf::FromFrames(static_cast<std::uint32_t>(start)),
-            TrackControl(data, flags), sheet.lines.trackSessions[line], std::string()});
+        auto& [pregapStart, laterIndexes] = std::get<TrackIndexes>(indexes);
+        disc.tracks.push_back(TocTrack{static_cast<std::uint8_t>(number),
+                                       Msf::FromFrames(static_cast<std::uint32_t>(start)),
+                                       TrackControl(data, flags), sheet.lines.trackSessions[line],
+                                       std::string(), pregapStart, std::move(laterIndexes)});
         const long postgap = Cue().zeroPost(track);
         if (postgap > 0) {
             walk.generated += static_cast<std::uint64_t>(postgap);
@@ -410,7 +486,7 @@ std::optional<std::string> SetLeadOut(const FileWalk& walk, CueDisc& disc) {
     if (leadOut > kMaxFrames) {
         return std::string("the lead-out would lie beyond 99:59:74");
     }
-    if (leadOut <= disc.tracks.back().start.Frames()) {
+    if (leadOut <= LastIndexFrames(disc.tracks.back())) {
         return "the last track's " + FileNamed(walk.file) + " ends before " +
                Named(disc.tracks.back().number) + " starts";
     }
@@ -437,6 +513,9 @@ std::variant<CueDisc, std::string> ReadCueDisc(const std::filesystem::path& path
         return std::move(*fault);
     }
     if (auto fault = CheckSessions(disc.tracks)) {
+        return std::move(*fault);
+    }
+    if (auto fault = CheckIndexes(disc.tracks)) {
         return std::move(*fault);
     }
     if (auto fault = SetLeadOut(std::get<FileWalk>(walk), disc)) {

@@ -164,8 +164,14 @@ std::optional<std::string> LineReader::Read(std::string_view line) {
     }
     if (words[0] == "TRACK") {
         m_lines.trackSessions.push_back(static_cast<std::uint8_t>(m_session));
+        m_lines.indexFiles.emplace_back();
         ++m_tracksInSession;
+    } else if (words[0] == "INDEX" && words.size() >= 2 && IsDigits(words[1]) &&
+               words[1].size() <= 2 && !m_lines.files.empty() && !m_lines.indexFiles.empty()) {
+        m_lines.indexFiles.back().emplace(std::stoi(std::string(words[1])),
+                                          m_lines.files.size() - 1);
     } else if (words[0] == "FILE" && words.size() >= 3) {
+        m_lines.files.emplace_back(Unquoted(words[1]));
         const auto* known =
             std::find_if(std::begin(kFileTypes), std::end(kFileTypes),
                          [&](const TypeWord& type) { return type.word == words[2]; });

@@ -28,6 +28,11 @@ struct CueSheetLines {
     std::string catalog;  // 13 digits, or empty
     // The session of each TRACK line in order: 1 until a REM SESSION says otherwise.
     std::vector<std::uint8_t> trackSessions;
+    // The FILE lines' names in order, and for each TRACK line the place in that list of the
+    // FILE each of its INDEX lines stands in (by index number), which libcue does not keep: a
+    // ripper's sheet puts a track's INDEX 00 in the file before the one of its INDEX 01.
+    std::vector<std::string> files;
+    std::vector<std::map<int, std::size_t>> indexFiles;
 };
 
 // What libcue drops, or the first fault, "line 4: ...".

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,11 @@ struct TocTrack {
     std::uint8_t control = 0;  // TrackControl
     std::uint8_t session = 1;
     std::string isrc;  // 12 letters and digits of the Q sub-channel, or empty
+    // Where the Q sub-channel's INDEX 00 of the track begins (its pregap, before `start`, the
+    // INDEX 01), when it has one; before track 1 the Q says INDEX 00 from 00:00:00 whatever
+    // this holds.
+    std::optional<Msf> pregapStart;
+    std::vector<Msf> laterIndexes;  // where INDEX 02, 03 … begin, in order, after `start`
 };
 
 struct DiscDescription {

@@ -53,6 +53,28 @@ const Bytes kSubChannelIsrcTrack1 = {0x42, 0x00, 0x40, 0x03, 0, 0, 1, 0, 24, 0};
 const Bytes kGetConfiguration = {0x46, 0x00, 0x00, 0x00, 0, 0, 0, 0, 64, 0};
 const Bytes kModeSenseCapabilities = {0x5A, 0x08, 0x2A, 0, 0, 0, 0, 0, 64, 0};
 const Bytes kReadDiscInformation = {0x51, 0x00, 0, 0, 0, 0, 0, 0, 34, 0};
+// READ CD of one sector at block 0, any sector type, no main channel, formatted Q.
+const Bytes kReadCdQ = {0xBE, 0x00, 0, 0, 0, 0, 0, 0, 1, 0x00, 0x02, 0};
+
+// A hidden track before track 1, a pregap and two later indexes on track 2, and a data track
+// without a pregap.
+constexpr const char* kIndexedDisc = R"({"disc": {
+    "tracks": [{"start": "00:32:00", "indexes": [{"number": 0, "start": "00:02:00"}]},
+               {"start": "03:00:00", "indexes": [{"number": 0, "start": "02:58:00"},
+                                                 {"number": 2, "start": "04:00:00"},
+                                                 {"number": 3, "start": "04:30:00"}]},
+               {"start": "06:00:00", "data": true}],
+    "leadOut": "08:00:00"}})";
+
+Bytes ReadCdQAt(std::uint32_t lba, std::uint8_t sectors = 1) {
+    Bytes cdb = kReadCdQ;
+    cdb[2] = static_cast<std::uint8_t>(lba >> 24);
+    cdb[3] = static_cast<std::uint8_t>(lba >> 16);
+    cdb[4] = static_cast<std::uint8_t>(lba >> 8);
+    cdb[5] = static_cast<std::uint8_t>(lba);
+    cdb[8] = sectors;
+    return cdb;
+}
 
 TEST(MmcCommands, TocControlBitsFromFlagsAndTheMode) {
     const Bytes reply = Answer(kEnhancedDisc, {0x43, 0x02, 0x00, 0, 0, 0, 0, 0x03, 0x24, 0}, 804);
@@ -126,6 +148,57 @@ TEST(MmcCommands, SubChannelCodes) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(Answer(c.drive, c.cdb), PaddedTo(c.expected, 64));
     }
+}
+
+// Control and ADR, track, index, relative M:S:F, zero, absolute M:S:F in BCD, the inverted
+// CRC-16 and four bytes of padding.
+TEST(MmcCommands, ReadCdGivesTheQOfEachSector) {
+    struct Case {
+        const char* name;
+        std::uint32_t lba;
+        Bytes q;
+    };
+    const Case cases[] = {
+        {"the hidden track's first frame",
+         0,
+         {0x01, 0x01, 0x00, 0x00, 0x30, 0x00, 0x00, 0x00, 0x02, 0x00, 0x32, 0x77, 0x00, 0x00, 0x00,
+          0x00}},
+        {"its last frame counts down to one",
+         2249,
+         {0x01, 0x01, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x31, 0x74, 0xD9, 0x7F, 0x00, 0x00, 0x00,
+          0x00}},
+        {"track 1's INDEX 01",
+         2250,
+         {0x01, 0x01, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x32, 0x00, 0x5F, 0xBD, 0x00, 0x00, 0x00,
+          0x00}},
+        {"the last frame of track 1",
+         13199,
+         {0x01, 0x01, 0x01, 0x02, 0x25, 0x74, 0x00, 0x02, 0x57, 0x74, 0x79, 0x7B, 0x00, 0x00, 0x00,
+          0x00}},
+        {"track 2's pregap",
+         13200,
+         {0x01, 0x02, 0x00, 0x00, 0x02, 0x00, 0x00, 0x02, 0x58, 0x00, 0x34, 0xEB, 0x00, 0x00, 0x00,
+          0x00}},
+        {"track 2's INDEX 02",
+         17850,
+         {0x01, 0x02, 0x02, 0x01, 0x00, 0x00, 0x00, 0x04, 0x00, 0x00, 0xBD, 0xDA, 0x00, 0x00, 0x00,
+          0x00}},
+        {"the last frame of INDEX 03",
+         26849,
+         {0x01, 0x02, 0x03, 0x02, 0x59, 0x74, 0x00, 0x05, 0x59, 0x74, 0x33, 0x79, 0x00, 0x00, 0x00,
+          0x00}},
+        {"a data track without a pregap",
+         26850,
+         {0x41, 0x03, 0x01, 0x00, 0x00, 0x00, 0x00, 0x06, 0x00, 0x00, 0x3A, 0x97, 0x00, 0x00, 0x00,
+          0x00}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Answer(kIndexedDisc, ReadCdQAt(c.lba), 16), c.q);
+    }
+    const Bytes two = Answer(kIndexedDisc, ReadCdQAt(2249, 2), 32);
+    EXPECT_EQ(Bytes(two.begin(), two.begin() + 16), cases[1].q);
+    EXPECT_EQ(Bytes(two.begin() + 16, two.end()), cases[2].q);
 }
 
 TEST(MmcCommands, ProfilesOfTheDrive) {
@@ -260,6 +333,27 @@ TEST(MmcCommands, RefusedAsADriveRefusesThem) {
          0x24},
         {"GET CONFIGURATION of a disk", kEnhancedDisc, kGetConfiguration, 0, 0x05, 0x20},
         {"READ SUB-CHANNEL of a disk", kEnhancedDisc, kSubChannelMcn, 0, 0x05, 0x20},
+        {"READ CD of the main channel",
+         kEnhancedDisc,
+         {0xBE, 0x00, 0, 0, 0, 0, 0, 0, 1, 0x10, 0x02, 0},
+         3,
+         0x05,
+         0x24},
+        {"READ CD of raw sub-channel",
+         kEnhancedDisc,
+         {0xBE, 0x00, 0, 0, 0, 0, 0, 0, 1, 0x00, 0x01, 0},
+         3,
+         0x05,
+         0x24},
+        {"READ CD at the lead-out", kIndexedDisc, ReadCdQAt(35850), 3, 0x05, 0x21},
+        {"READ CD into the lead-out", kIndexedDisc, ReadCdQAt(35849, 2), 3, 0x05, 0x21},
+        {"READ CD of CD-DA on a data track",
+         kIndexedDisc,
+         {0xBE, 0x04, 0, 0, 0x68, 0xE2, 0, 0, 1, 0x00, 0x02, 0},
+         3,
+         0x05,
+         0x64},
+        {"READ CD of an empty tray", kEmptyTray, kReadCdQ, 3, 0x02, 0x3A},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

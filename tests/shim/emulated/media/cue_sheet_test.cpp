@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <variant>
@@ -136,6 +137,49 @@ TEST(CueSheet, RealWorldShapesGiveTheToc) {
         EXPECT_EQ(Frames(disc), c.frames);
         EXPECT_EQ(Controls(disc), c.controls);
         EXPECT_EQ(disc.leadOut.has_value(), !c.files.empty());
+    }
+}
+
+// INDEX 00 in the file and PREGAP before it, INDEX 02 on, and a hidden first track: where the
+// Q sub-channel says each begins.
+TEST(CueSheet, IndexPointsOfASheet) {
+    TempDirectory dir;
+    MakeDataFile(dir, {"disc.bin", 20000 * kAudioFrame, false});
+    MakeDataFile(dir, {"03.bin", 1000 * kAudioFrame, false});
+    const auto path = dir.Write("indexes.cue", std::string(R"(FILE "disc.bin" BINARY
+  TRACK 01 AUDIO
+    INDEX 00 00:00:00
+    INDEX 01 00:30:00
+  TRACK 02 AUDIO
+    INDEX 00 02:00:00
+    INDEX 01 02:02:00
+    INDEX 02 03:00:00
+    INDEX 03 03:30:00
+FILE "03.bin" BINARY
+  TRACK 03 AUDIO
+    PREGAP 00:02:00
+    INDEX 01 00:00:00
+)"));
+    const auto loaded = shim::LoadCueSheet(path);
+    ASSERT_TRUE(std::holds_alternative<shim::CueDisc>(loaded)) << std::get<std::string>(loaded);
+    const auto& disc = std::get<shim::CueDisc>(loaded);
+    EXPECT_EQ(Frames(disc), (std::vector<std::uint32_t>{2400, 9300, 20300, 21300}));
+    struct Expected {
+        std::optional<std::uint32_t> pregap;
+        std::vector<std::uint32_t> later;
+    };
+    const Expected expected[] = {{150, {}}, {9150, {13650, 15900}}, {20150, {}}};
+    ASSERT_EQ(disc.tracks.size(), std::size(expected));
+    for (std::size_t i = 0; i < disc.tracks.size(); ++i) {
+        SCOPED_TRACE("track " + std::to_string(i + 1));
+        const shim::TocTrack& track = disc.tracks[i];
+        EXPECT_EQ(track.pregapStart ? std::optional(track.pregapStart->Frames()) : std::nullopt,
+                  expected[i].pregap);
+        std::vector<std::uint32_t> later;
+        for (const shim::Msf& index : track.laterIndexes) {
+            later.push_back(index.Frames());
+        }
+        EXPECT_EQ(later, expected[i].later);
     }
 }
 
