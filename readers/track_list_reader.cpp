@@ -16,8 +16,11 @@ namespace {
 
 constexpr int kMaxTrack = 99;
 
+// Appended, not prefixed: GCC 12 at -O3 takes a prefix for an overlapping copy.
 std::string TwoDigits(std::uint8_t value) {
-    return (value < 10 ? "0" : "") + std::to_string(value);
+    std::string digits(value < 10 ? 1 : 0, '0');
+    digits += std::to_string(value);
+    return digits;
 }
 
 }  // namespace
