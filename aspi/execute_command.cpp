@@ -8,6 +8,7 @@
 
 #include "aspi/abandoned_commands.h"
 #include "aspi/cdrom_addresses.h"
+#include "aspi/command_names.h"
 #include "platform/event.h"
 #include "wire/block_fields.h"
 
@@ -38,6 +39,27 @@ void Prepare(SRB_ExecSCSICmd& block, DeviceLocation location, std::span<const st
     block.SRB_CDBLen = static_cast<std::uint8_t>(cdbBytes);
     std::copy_n(cdb.begin(), cdbBytes, block.CDBByte.begin());
 }
+
+// Tells the watch, if any, that the wait has ended however it ends.
+class WatchedWait {
+  public:
+    WatchedWait(CommandWatch* watch, std::span<const std::uint8_t> cdb, DeviceLocation location)
+        : m_watch(watch) {
+        if (m_watch != nullptr) {
+            m_watch->Started(CommandName(cdb), location);
+        }
+    }
+    WatchedWait(const WatchedWait&) = delete;
+    WatchedWait& operator=(const WatchedWait&) = delete;
+    ~WatchedWait() {
+        if (m_watch != nullptr) {
+            m_watch->Finished();
+        }
+    }
+
+  private:
+    CommandWatch* m_watch;
+};
 
 bool Pending(const SRB_ExecSCSICmd& block) {
     return LoadStatus(block) == SS_PENDING;
@@ -105,11 +127,14 @@ CommandOutcome ExecuteCommand(CommandContext& context, DeviceLocation location,
         event = context.abandoned.TakeEvent();
         block.SRB_PostProc.Set(ToEventField(event));
     }
-    context.layer.SendASPI32CommandEx(&block);
-    if (mode == CompletionMode::EventNotified) {
-        WaitForEvent(block, event, context.pump, context.timings.eventWait);
-    } else {
-        Poll(block, context.pump, context.timings.pollLimit);
+    {
+        const WatchedWait watched(context.watch, cdb, location);
+        context.layer.SendASPI32CommandEx(&block);
+        if (mode == CompletionMode::EventNotified) {
+            WaitForEvent(block, event, context.pump, context.timings.eventWait);
+        } else {
+            Poll(block, context.pump, context.timings.pollLimit);
+        }
     }
 
     CommandOutcome outcome;
@@ -117,6 +142,8 @@ CommandOutcome ExecuteCommand(CommandContext& context, DeviceLocation location,
         // The layer still owns the block: none of its bytes may be read, and its memory and
         // event stay alive until the layer lets go. It counts as failed.
         context.abandoned.Keep(slot.memory, block, event);
+        outcome.timedOutAfter = mode == CompletionMode::EventNotified ? context.timings.eventWait
+                                                                      : context.timings.pollLimit;
     } else {
         context.abandoned.GiveBack(event);
         outcome = OutcomeOf(block);
