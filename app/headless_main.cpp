@@ -135,7 +135,10 @@ int main(int argc, char** argv) {
     // A person at a terminal sees which command a slow drive is busy with; a script sees nothing.
     aspi::WaitNoticeWatch watch(
         aspi::ProcessLayer(), "tocinfo-headless", isatty(STDERR_FILENO) == 1,
-        [](std::string_view text) { std::fwrite(text.data(), 1, text.size(), stderr); });
+        [](std::string_view text) {
+            // A notice that does not reach the terminal leaves nothing to say it on.
+            static_cast<void>(std::fwrite(text.data(), 1, text.size(), stderr));
+        });
     app::Form1 form(aspi::ProcessLayer(), trace, aspi::ProcessAbandonedCommands(), timings);
     form.WatchCommands(watch);
     form.CentreOnScreen();

@@ -51,9 +51,6 @@ template <typename Byte>
 // with "timed out after 10 s, ".
 [[nodiscard]] std::string FormatOutcomeValues(const CommandOutcome& outcome);
 
-// "10", "0.25": a wait in seconds, as the words of a timeout give it.
-[[nodiscard]] std::string FormatSeconds(std::chrono::milliseconds wait);
-
 // ", 3 attempts" when the layer said how often it sent the command, else "".
 [[nodiscard]] std::string FormatAttempts(const CommandOutcome& outcome);
 
