@@ -38,6 +38,9 @@ class Form1 final : public QWidget, public TextBoxes, public aspi::PollPump {
     [[nodiscard]] bool WaitForEvent(platform::EventHandle event,
                                     std::chrono::milliseconds limit) override;
 
+    // Tells `watch`, which outlives the window, of every command a press sends.
+    void WatchCommands(aspi::CommandWatch& watch) { m_services.watch = &watch; }
+
     [[nodiscard]] QPushButton* Command1() const { return m_command1; }
     [[nodiscard]] aspi::DeviceLocation Location() const { return m_location; }
     // How the last press's run ended (the outer one's, after a nested run).

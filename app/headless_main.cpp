@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The headless runner: the same window offscreen, the button pressed N times, the nine boxes
 // printed one a line. Besides --help and --version it prints nothing else on standard output.
+#include <unistd.h>
+
 #include <QApplication>
 #include <QBuffer>
 #include <QByteArray>
@@ -11,6 +13,7 @@
 #include <QWindow>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <iostream>
 #include <optional>
@@ -23,6 +26,7 @@
 #include "app/stderr_trace.h"
 #include "aspi/abandoned_commands.h"
 #include "aspi/layer_loader.h"
+#include "aspi/wait_notice_watch.h"
 #include "platform/command_line.h"
 #include "platform/exit_status.h"
 #include "platform/standard_output.h"
@@ -130,7 +134,15 @@ int main(int argc, char** argv) {
     aspi::NullTrace silent;
     app::StderrTrace toStderr;
     aspi::DebugTrace& trace = options.trace ? static_cast<aspi::DebugTrace&>(toStderr) : silent;
+    // A person at a terminal sees which command a slow drive is busy with; a script sees nothing.
+    aspi::WaitNoticeWatch watch(
+        aspi::ProcessLayer(), "tocinfo-headless", isatty(STDERR_FILENO) == 1,
+        [](std::string_view text) {
+            // A notice that does not reach the terminal leaves nothing to say it on.
+            static_cast<void>(std::fwrite(text.data(), 1, text.size(), stderr));
+        });
     app::Form1 form(aspi::ProcessLayer(), trace, aspi::ProcessAbandonedCommands(), timings);
+    form.WatchCommands(watch);
     form.CentreOnScreen();
     form.show();
     WaitUntilExposed(form);

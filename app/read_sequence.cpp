@@ -60,7 +60,13 @@ RunEnd RunReadSequence(SequenceServices& services, TextBoxes& boxes,
         return RunEnd::kNoCdRom;
     }
 
-    aspi::CommandContext context{layer, services.pump, trace, services.abandoned, services.timings};
+    aspi::CommandContext context{layer,
+                                 services.pump,
+                                 trace,
+                                 services.abandoned,
+                                 services.timings,
+                                 /*runInCall=*/false,
+                                 services.watch};
     const readers::TocDecoding toc = readers::ReadToc(
         context, location, aspi::CommandSlot{blocks->tocCommand, blocks}, blocks->tocReply);
     boxes.SetText(Box::Text1, "Host Adapter: " + std::to_string(location.adapter) +

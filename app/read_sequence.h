@@ -19,6 +19,7 @@ struct SequenceServices {
     aspi::AbandonedCommands& abandoned;
     aspi::CommandTimings timings;
     VersionQuery versionQuery;
+    aspi::CommandWatch* watch = nullptr;  // told of each command, for a wait notice
 };
 
 // How a run ended.

@@ -8,6 +8,21 @@
 #include "wire/scsi_sense.h"
 
 namespace aspi {
+namespace {
+
+// "10", "0.25": a wait in seconds, as the words of a timeout give it.
+std::string FormatSeconds(std::chrono::milliseconds wait) {
+    const auto count = std::max<std::chrono::milliseconds::rep>(wait.count(), 0);
+    std::string text = std::to_string(count / 1000);
+    if (const auto fraction = count % 1000; fraction != 0) {
+        std::string digits = std::to_string(1000 + fraction).substr(1);
+        digits.erase(digits.find_last_not_of('0') + 1);
+        text += "." + digits;
+    }
+    return text;
+}
+
+}  // namespace
 
 CommandOutcome OutcomeOf(const SRB_ExecSCSICmd& block) {
     CommandOutcome outcome;
@@ -36,7 +51,10 @@ std::string FormatOutcomeValues(const CommandOutcome& outcome) {
     const std::string host = permission.empty() ? HostStatusWords(outcome.haStat) : permission;
     const std::string sense = SenseWords(outcome.targStat, outcome.sense);
     const std::string both = host.empty() || sense.empty() ? host + sense : host + "; " + sense;
-    return both.empty() ? values : values + " (" + both + ")";
+    const std::string timeout =
+        outcome.timedOutAfter ? "timed out after " + FormatSeconds(*outcome.timedOutAfter) + " s, "
+                              : std::string();
+    return timeout + (both.empty() ? values : values + " (" + both + ")");
 }
 
 std::string FormatAttempts(const CommandOutcome& outcome) {

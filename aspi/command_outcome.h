@@ -3,6 +3,7 @@
 #pragma once
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -27,6 +28,8 @@ struct CommandOutcome {
     std::optional<std::uint32_t> transferred{};
     // The node refused for lack of permission, when the layer names it; else an empty path.
     DeviceNode node{};
+    // The wait that ran out while the command was still pending; none when it completed.
+    std::optional<std::chrono::milliseconds> timedOutAfter{};
 
     [[nodiscard]] bool Succeeded() const { return status == SS_COMP; }
 };
@@ -44,7 +47,8 @@ template <typename Byte>
 
 // "CmdStatus=4 HaStat=0 TargetStat=2 Sense Key=2 Sense Code=3A Qualifier=0 (Not Ready: Medium
 // not present)": the values, then their words when there are any; a permission failure's words
-// name the node when the outcome has it.
+// name the node when the outcome has it. A command still pending when its wait ran out begins
+// with "timed out after 10 s, ".
 [[nodiscard]] std::string FormatOutcomeValues(const CommandOutcome& outcome);
 
 // ", 3 attempts" when the layer said how often it sent the command, else "".

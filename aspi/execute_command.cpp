@@ -39,6 +39,27 @@ void Prepare(SRB_ExecSCSICmd& block, DeviceLocation location, std::span<const st
     std::copy_n(cdb.begin(), cdbBytes, block.CDBByte.begin());
 }
 
+// Tells the watch, if any, that the wait has ended however it ends.
+class WatchedWait {
+  public:
+    WatchedWait(CommandWatch* watch, const CommandLabel& label, DeviceLocation location)
+        : m_watch(watch) {
+        if (m_watch != nullptr) {
+            m_watch->Started(label.name, location);
+        }
+    }
+    WatchedWait(const WatchedWait&) = delete;
+    WatchedWait& operator=(const WatchedWait&) = delete;
+    ~WatchedWait() {
+        if (m_watch != nullptr) {
+            m_watch->Finished();
+        }
+    }
+
+  private:
+    CommandWatch* m_watch;
+};
+
 bool Pending(const SRB_ExecSCSICmd& block) {
     return LoadStatus(block) == SS_PENDING;
 }
@@ -90,12 +111,12 @@ bool PollPump::WaitForEvent(platform::EventHandle event, std::chrono::millisecon
 CommandOutcome ExecuteCommand(CommandContext& context, DeviceLocation location,
                               std::span<const std::uint8_t> cdb, const CommandSlot& slot,
                               std::span<std::byte> reply, CompletionMode mode,
-                              std::string_view failureText) {
+                              const CommandLabel& label) {
     context.abandoned.ReleaseFinished();
     SRB_ExecSCSICmd& block = slot.block;
     const std::optional<std::uint32_t> replyField = ToBufferField(reply.data());
     if (!replyField) {
-        context.trace.Line(std::string(failureText) + " reply area above 4 GiB");
+        context.trace.Line(std::string(label.failureText) + " reply area above 4 GiB");
         return CommandOutcome{};
     }
     Prepare(block, location, cdb, *replyField, reply.size(), mode, context.runInCall);
@@ -105,11 +126,14 @@ CommandOutcome ExecuteCommand(CommandContext& context, DeviceLocation location,
         event = context.abandoned.TakeEvent();
         block.SRB_PostProc.Set(ToEventField(event));
     }
-    context.layer.SendASPI32CommandEx(&block);
-    if (mode == CompletionMode::EventNotified) {
-        WaitForEvent(block, event, context.pump, context.timings.eventWait);
-    } else {
-        Poll(block, context.pump, context.timings.pollLimit);
+    {
+        const WatchedWait watched(context.watch, label, location);
+        context.layer.SendASPI32CommandEx(&block);
+        if (mode == CompletionMode::EventNotified) {
+            WaitForEvent(block, event, context.pump, context.timings.eventWait);
+        } else {
+            Poll(block, context.pump, context.timings.pollLimit);
+        }
     }
 
     CommandOutcome outcome;
@@ -117,6 +141,8 @@ CommandOutcome ExecuteCommand(CommandContext& context, DeviceLocation location,
         // The layer still owns the block: none of its bytes may be read, and its memory and
         // event stay alive until the layer lets go. It counts as failed.
         context.abandoned.Keep(slot.memory, block, event);
+        outcome.timedOutAfter = mode == CompletionMode::EventNotified ? context.timings.eventWait
+                                                                      : context.timings.pollLimit;
     } else {
         context.abandoned.GiveBack(event);
         outcome = OutcomeOf(block);
@@ -126,7 +152,7 @@ CommandOutcome ExecuteCommand(CommandContext& context, DeviceLocation location,
     }
     // The words of a failure cost a look-up in the sense tables: only for a trace that keeps them.
     if (!outcome.Succeeded() && context.trace.Records()) {
-        context.trace.Line(std::string(failureText) + " " + FormatOutcomeValues(outcome) +
+        context.trace.Line(std::string(label.failureText) + " " + FormatOutcomeValues(outcome) +
                            FormatAttempts(outcome));
     }
     return outcome;

@@ -8,6 +8,7 @@
 #include <span>
 #include <string_view>
 
+#include "aspi/command_labels.h"
 #include "aspi/command_outcome.h"
 #include "aspi/debug_trace.h"
 #include "aspi/device_location.h"
@@ -39,6 +40,16 @@ class PollPump {
                                             std::chrono::milliseconds limit);
 };
 
+// Told when each command is sent and when its wait has ended, whatever the outcome; Started is
+// called on the caller's thread, between the caller's other calls into the layer.
+class CommandWatch {
+  public:
+    virtual ~CommandWatch() = default;
+    // `command` as its label names it.
+    virtual void Started(std::string_view command, DeviceLocation location) = 0;
+    virtual void Finished() = 0;
+};
+
 struct CommandTimings {
     std::chrono::milliseconds eventWait{10000};
     std::chrono::milliseconds pollLimit{60000};
@@ -60,12 +71,13 @@ struct CommandContext {
     // A caller with nothing to do while a command runs, which no window waits on: it asks the
     // layer to run each command in the call (SRB_RUN_IN_CALL) and still waits as `mode` says.
     bool runInCall = false;
+    CommandWatch* watch = nullptr;
 };
 
 // The block is rebuilt from zero bytes; `reply` must lie inside `slot.memory` below 4 GiB.
 [[nodiscard]] CommandOutcome ExecuteCommand(CommandContext& context, DeviceLocation location,
                                             std::span<const std::uint8_t> cdb,
                                             const CommandSlot& slot, std::span<std::byte> reply,
-                                            CompletionMode mode, std::string_view failureText);
+                                            CompletionMode mode, const CommandLabel& label);
 
 }  // namespace aspi

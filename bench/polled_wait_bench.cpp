@@ -116,8 +116,8 @@ Measured Measure(aspi::PollPump& pump, DelayedLayer& layer, aspi::SRB_ExecSCSICm
     constexpr std::array<std::uint8_t, 6> kInquiry = {0x12, 0, 0, 0, 0x24, 0};
     const aspi::CommandSlot slot{block, nullptr};
     auto run = [&] {
-        static_cast<void>(
-            aspi::ExecuteCommand(context, {0, 3}, kInquiry, slot, reply, mode, "bench"));
+        static_cast<void>(aspi::ExecuteCommand(context, {0, 3}, kInquiry, slot, reply, mode,
+                                               aspi::kInquiryLabel));
         return bench::WallSeconds();
     };
 

@@ -5,8 +5,8 @@
 #include <array>
 #include <utility>
 
+#include "aspi/command_labels.h"
 #include "readers/cdbs.h"
-#include "readers/command_labels.h"
 #include "readers/reply_bytes.h"
 #include "text/hex_byte.h"
 #include "wire/mmc_drive_layouts.h"
@@ -127,7 +127,7 @@ ReadResult<Capabilities> DecodeCapabilities(std::span<const std::uint8_t> reply)
 ReadResult<Capabilities> ReadCapabilities(aspi::CommandContext& context,
                                           aspi::DeviceLocation location) {
     return SendAndDecode(context, location, kModeSenseCdCapabilities, kModeSenseReplyBytes,
-                         kModeSenseCapabilitiesLabel.failureText, DecodeCapabilities);
+                         aspi::kModeSenseCapabilitiesLabel, DecodeCapabilities);
 }
 
 }  // namespace readers

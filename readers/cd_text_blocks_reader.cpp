@@ -8,10 +8,10 @@
 #include <set>
 #include <string_view>
 
+#include "aspi/command_labels.h"
 #include "readers/cd_text_languages.h"
 #include "readers/cd_text_strings.h"
 #include "readers/cdbs.h"
-#include "readers/command_labels.h"
 #include "readers/plain_toc_answer.h"
 #include "readers/reply_bytes.h"
 #include "wire/cd_text_crc.h"
@@ -362,7 +362,7 @@ ReadResult<CdText> DecodeCdTextBlocks(std::span<const std::uint8_t> reply) {
 
 ReadResult<CdText> ReadCdTextBlocks(aspi::CommandContext& context, aspi::DeviceLocation location) {
     return SendAndDecode(context, location, kReadCdTextEveryBlock, kCdTextReplyBytes,
-                         kReadCdTextLabel.failureText, UnlessPlainToc(DecodeCdTextBlocks));
+                         aspi::kReadCdTextLabel, UnlessPlainToc(DecodeCdTextBlocks));
 }
 
 }  // namespace readers

@@ -3,8 +3,8 @@
 
 #include <span>
 
+#include "aspi/command_labels.h"
 #include "readers/cdbs.h"
-#include "readers/command_labels.h"
 #include "wire/scsi_sense.h"
 
 namespace readers {
@@ -13,7 +13,7 @@ CdTextReading ReadCdText(aspi::CommandContext& context, aspi::DeviceLocation loc
                          const aspi::CommandSlot& slot, CdTextReply& reply) {
     const aspi::CommandOutcome outcome = aspi::ExecuteCommand(
         context, location, kReadTocMsfFormat5, slot, std::as_writable_bytes(std::span(&reply, 1)),
-        aspi::CompletionMode::Polled, kReadCdTextLabel.failureText);
+        aspi::CompletionMode::Polled, aspi::kReadCdTextLabel);
     const bool refused = outcome.targStat == aspi::STATUS_CHKCOND &&
                          (outcome.senseKey & scsi::kSenseKeyMask) == scsi::kSenseKeyIllegalRequest;
     return {DecodeCdText(reply, outcome, context.trace), outcome.Succeeded() || refused};

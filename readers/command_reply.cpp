@@ -34,7 +34,7 @@ ReadResult<std::vector<std::uint8_t>> SendForReply(aspi::CommandContext& context
                                                    aspi::DeviceLocation location,
                                                    std::span<const std::uint8_t> cdb,
                                                    std::size_t replyBytes,
-                                                   std::string_view failureText) {
+                                                   const aspi::CommandLabel& label) {
     auto allocated = platform::LowMemory::Allocate(sizeof(aspi::SRB_ExecSCSICmd) + replyBytes);
     if (auto* problem = std::get_if<std::string>(&allocated)) {
         return ReadFailure{std::move(*problem)};
@@ -46,7 +46,7 @@ ReadResult<std::vector<std::uint8_t>> SendForReply(aspi::CommandContext& context
 
     const aspi::CommandOutcome outcome =
         aspi::ExecuteCommand(context, location, cdb, aspi::CommandSlot{*block, memory}, reply,
-                             aspi::CompletionMode::EventNotified, failureText);
+                             aspi::CompletionMode::EventNotified, label);
     if (!outcome.Succeeded()) {
         const bool refused =
             outcome.targStat == aspi::STATUS_CHKCOND &&

@@ -46,15 +46,15 @@ using ReadResult = std::variant<Value, ReadFailure>;
                                                                  aspi::DeviceLocation location,
                                                                  std::span<const std::uint8_t> cdb,
                                                                  std::size_t replyBytes,
-                                                                 std::string_view failureText);
+                                                                 const aspi::CommandLabel& label);
 
 // Decodes a reply with `decode`, which takes the bytes and gives a ReadResult of its own.
 template <typename Decode>
 [[nodiscard]] auto SendAndDecode(aspi::CommandContext& context, aspi::DeviceLocation location,
                                  std::span<const std::uint8_t> cdb, std::size_t replyBytes,
-                                 std::string_view failureText, Decode decode)
+                                 const aspi::CommandLabel& label, Decode decode)
     -> decltype(decode(std::span<const std::uint8_t>{})) {
-    auto reply = SendForReply(context, location, cdb, replyBytes, failureText);
+    auto reply = SendForReply(context, location, cdb, replyBytes, label);
     if (auto* failure = std::get_if<ReadFailure>(&reply)) {
         return std::move(*failure);
     }

@@ -4,8 +4,8 @@
 #include <array>
 #include <utility>
 
+#include "aspi/command_labels.h"
 #include "readers/cdbs.h"
-#include "readers/command_labels.h"
 #include "readers/reply_bytes.h"
 #include "text/hex_byte.h"
 #include "wire/mmc_drive_layouts.h"
@@ -92,7 +92,7 @@ ReadResult<Profiles> DecodeProfiles(std::span<const std::uint8_t> reply) {
 
 ReadResult<Profiles> ReadProfiles(aspi::CommandContext& context, aspi::DeviceLocation location) {
     return SendAndDecode(context, location, kGetProfileList, kConfigurationReplyBytes,
-                         kGetConfigurationLabel.failureText, DecodeProfiles);
+                         aspi::kGetConfigurationLabel, DecodeProfiles);
 }
 
 }  // namespace readers

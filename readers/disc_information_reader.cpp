@@ -5,8 +5,8 @@
 #include <array>
 #include <string>
 
+#include "aspi/command_labels.h"
 #include "readers/cdbs.h"
-#include "readers/command_labels.h"
 #include "readers/reply_bytes.h"
 #include "wire/mmc_drive_layouts.h"
 
@@ -55,7 +55,7 @@ ReadResult<DiscInformation> DecodeDiscInformation(std::span<const std::uint8_t> 
 ReadResult<DiscInformation> ReadDiscInformation(aspi::CommandContext& context,
                                                 aspi::DeviceLocation location) {
     return SendAndDecode(context, location, kReadDiscInformation, kDiscInformationReplyBytes,
-                         kReadDiscInformationLabel.failureText, DecodeDiscInformation);
+                         aspi::kReadDiscInformationLabel, DecodeDiscInformation);
 }
 
 }  // namespace readers

@@ -218,8 +218,7 @@ ReadResult<std::optional<QPosition>> ReadSectorQ(aspi::CommandContext& context,
                                                  aspi::DeviceLocation location,
                                                  std::uint32_t frame) {
     const auto cdb = ReadCdQCdb(frame);
-    auto reply =
-        SendForReply(context, location, cdb, sizeof(mmc::FormattedQ), "ReadCd Q: error in IO");
+    auto reply = SendForReply(context, location, cdb, sizeof(mmc::FormattedQ), aspi::kReadCdQLabel);
     if (auto* failure = std::get_if<ReadFailure>(&reply)) {
         return std::move(*failure);
     }

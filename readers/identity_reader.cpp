@@ -3,8 +3,8 @@
 
 #include <span>
 
+#include "aspi/command_labels.h"
 #include "readers/cdbs.h"
-#include "readers/command_labels.h"
 
 namespace readers {
 
@@ -12,13 +12,12 @@ Identity ReadIdentity(aspi::CommandContext& context, aspi::DeviceLocation locati
                       const aspi::CommandSlot& slot, InquiryReply& reply) {
     const aspi::CommandOutcome outcome = aspi::ExecuteCommand(
         context, location, kInquiry, slot, std::as_writable_bytes(std::span(&reply, 1)),
-        aspi::CompletionMode::Polled, kInquiryLabel.failureText);
+        aspi::CompletionMode::Polled, aspi::kInquiryLabel);
     return DecodeIdentity(reply, outcome);
 }
 
 ReadResult<InquiryData> ReadInquiry(aspi::CommandContext& context, aspi::DeviceLocation location) {
-    return SendAndDecode(context, location, kInquiry, sizeof(InquiryReply),
-                         kInquiryLabel.failureText,
+    return SendAndDecode(context, location, kInquiry, sizeof(InquiryReply), aspi::kInquiryLabel,
                          [](std::span<const std::uint8_t> reply) -> ReadResult<InquiryData> {
                              InquiryData data = DecodeInquiry(reply);
                              if (data.cutShort) {

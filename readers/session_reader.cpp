@@ -4,8 +4,8 @@
 #include <iterator>
 #include <string>
 
+#include "aspi/command_labels.h"
 #include "readers/cdbs.h"
-#include "readers/command_labels.h"
 #include "readers/plain_toc_answer.h"
 #include "readers/reply_bytes.h"
 #include "wire/mmc_session_layouts.h"
@@ -126,13 +126,13 @@ ReadResult<SessionInfo> DecodeSessionInfo(std::span<const std::uint8_t> reply) {
 
 ReadResult<FullToc> ReadFullToc(aspi::CommandContext& context, aspi::DeviceLocation location) {
     return SendAndDecode(context, location, kReadFullToc, kFullTocReplyBytes,
-                         kReadFullTocLabel.failureText, UnlessPlainToc(DecodeFullToc));
+                         aspi::kReadFullTocLabel, UnlessPlainToc(DecodeFullToc));
 }
 
 ReadResult<SessionInfo> ReadSessionInfo(aspi::CommandContext& context,
                                         aspi::DeviceLocation location) {
     return SendAndDecode(context, location, kReadSessionInfo, kSessionInfoReplyBytes,
-                         kReadSessionInfoLabel.failureText, UnlessPlainToc(DecodeSessionInfo));
+                         aspi::kReadSessionInfoLabel, UnlessPlainToc(DecodeSessionInfo));
 }
 
 }  // namespace readers

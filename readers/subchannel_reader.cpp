@@ -3,8 +3,8 @@
 
 #include <algorithm>
 
+#include "aspi/command_labels.h"
 #include "readers/cdbs.h"
-#include "readers/command_labels.h"
 #include "readers/reply_bytes.h"
 #include "wire/mmc_subchannel_layouts.h"
 
@@ -91,7 +91,7 @@ ReadResult<std::optional<std::string>> DecodeIsrc(std::span<const std::uint8_t> 
 ReadResult<std::optional<std::string>> ReadMcn(aspi::CommandContext& context,
                                                aspi::DeviceLocation location) {
     return SendAndDecode(context, location, ReadSubChannelCdb(mmc::kSubChannelMcn, 0),
-                         kSubChannelReplyBytes, kReadMcnLabel.failureText, DecodeMcn);
+                         kSubChannelReplyBytes, aspi::kReadMcnLabel, DecodeMcn);
 }
 
 ReadResult<std::optional<std::string>> ReadIsrc(aspi::CommandContext& context,
@@ -99,7 +99,7 @@ ReadResult<std::optional<std::string>> ReadIsrc(aspi::CommandContext& context,
     return SendAndDecode(
         context, location,
         ReadSubChannelCdb(mmc::kSubChannelIsrc, static_cast<std::uint8_t>(track)),
-        kSubChannelReplyBytes, kReadIsrcLabel.failureText,
+        kSubChannelReplyBytes, aspi::kReadIsrcLabel,
         [track](std::span<const std::uint8_t> reply) { return DecodeIsrc(reply, track); });
 }
 

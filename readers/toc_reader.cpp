@@ -3,8 +3,8 @@
 
 #include <span>
 
+#include "aspi/command_labels.h"
 #include "readers/cdbs.h"
-#include "readers/command_labels.h"
 
 namespace readers {
 
@@ -12,7 +12,7 @@ TocDecoding ReadToc(aspi::CommandContext& context, aspi::DeviceLocation location
                     const aspi::CommandSlot& slot, TocReply& reply) {
     const aspi::CommandOutcome outcome = aspi::ExecuteCommand(
         context, location, kReadTocMsfFormat0, slot, std::as_writable_bytes(std::span(&reply, 1)),
-        aspi::CompletionMode::EventNotified, kReadTocLabel.failureText);
+        aspi::CompletionMode::EventNotified, aspi::kReadTocLabel);
     return DecodeToc(reply, outcome);
 }
 

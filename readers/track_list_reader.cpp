@@ -4,8 +4,8 @@
 #include <string>
 #include <utility>
 
+#include "aspi/command_labels.h"
 #include "readers/cdbs.h"
-#include "readers/command_labels.h"
 #include "readers/toc_decoder.h"
 #include "wire/mmc_layouts.h"
 #include "wire/mmc_session_layouts.h"
@@ -71,7 +71,7 @@ ReadResult<TrackList> DecodeTrackList(std::span<const std::uint8_t> reply) {
 
 ReadResult<TrackList> ReadTrackList(aspi::CommandContext& context, aspi::DeviceLocation location) {
     return SendAndDecode(context, location, kReadTocMsfFormat0, sizeof(TocReply),
-                         kReadTocLabel.failureText, DecodeTrackList);
+                         aspi::kReadTocLabel, DecodeTrackList);
 }
 
 }  // namespace readers

@@ -4,10 +4,10 @@
 #include <algorithm>
 #include <string_view>
 
+#include "aspi/command_labels.h"
 #include "readers/capabilities_reader.h"
 #include "readers/cd_text_blocks_reader.h"
 #include "readers/cdbs.h"
-#include "readers/command_labels.h"
 #include "readers/configuration_reader.h"
 #include "readers/identity_reader.h"
 #include "readers/subchannel_reader.h"
@@ -60,7 +60,7 @@ std::optional<int> SessionOf(int track, const DiscReadings& readings) {
 void ReadIdentity(aspi::CommandContext& context, aspi::DeviceLocation location,
                   DriveReport& drive) {
     const auto inquiry =
-        Take(readers::ReadInquiry(context, location), readers::kInquiryLabel.name, drive.errors);
+        Take(readers::ReadInquiry(context, location), aspi::kInquiryLabel.name, drive.errors);
     if (!inquiry) {
         return;
     }
@@ -74,7 +74,7 @@ void ReadIdentity(aspi::CommandContext& context, aspi::DeviceLocation location,
 void ReadProfilesAndCapabilities(aspi::CommandContext& context, aspi::DeviceLocation location,
                                  DriveReport& drive) {
     if (const auto profiles = Take(readers::ReadProfiles(context, location),
-                                   readers::kGetConfigurationLabel.name, drive.errors)) {
+                                   aspi::kGetConfigurationLabel.name, drive.errors)) {
         drive.profile = readers::ProfileName(profiles->current);
         drive.profiles.emplace();
         for (const std::uint16_t profile : profiles->all) {
@@ -82,7 +82,7 @@ void ReadProfilesAndCapabilities(aspi::CommandContext& context, aspi::DeviceLoca
         }
     }
     if (const auto caps = Take(readers::ReadCapabilities(context, location),
-                               readers::kModeSenseCapabilitiesLabel.name, drive.errors)) {
+                               aspi::kModeSenseCapabilitiesLabel.name, drive.errors)) {
         drive.reads = caps->reads;
         drive.writes = caps->writes;
         drive.maxReadSpeedKBps = caps->maxReadSpeedKBps;
@@ -103,7 +103,7 @@ void TakeTransportFailureAsRefusal(aspi::CommandContext& context, aspi::DeviceLo
                                    Failure& failure) {
     if (!ReportsNoReading(drive, ability)) {
         const auto ready = readers::SendForReply(context, location, readers::kTestUnitReady, 0,
-                                                 readers::kTestUnitReadyLabel.failureText);
+                                                 aspi::kTestUnitReadyLabel);
         if (std::holds_alternative<readers::ReadFailure>(ready)) {
             return;
         }
@@ -133,7 +133,7 @@ std::optional<std::optional<std::string>> TakeCode(
 void ReadCodes(aspi::CommandContext& context, aspi::DeviceLocation location,
                const DriveReport& drive, DiscReport& disc, std::vector<Failure>& errors) {
     if (const auto mcn = TakeCode(context, location, drive, readers::ReadMcn(context, location),
-                                  std::string(readers::kReadMcnLabel.name), "UPC", errors)) {
+                                  std::string(aspi::kReadMcnLabel.name), "UPC", errors)) {
         disc.mcn = *mcn;
         disc.mcnAnswered = true;
     } else if (errors.back().refused) {
@@ -145,11 +145,10 @@ void ReadCodes(aspi::CommandContext& context, aspi::DeviceLocation location,
         if (track.data) {
             continue;
         }
-        if (const auto isrc = TakeCode(context, location, drive,
-                                       readers::ReadIsrc(context, location, track.number),
-                                       std::string(readers::kReadIsrcLabel.name) + " track " +
-                                           std::to_string(track.number),
-                                       "ISRC", errors)) {
+        if (const auto isrc = TakeCode(
+                context, location, drive, readers::ReadIsrc(context, location, track.number),
+                std::string(aspi::kReadIsrcLabel.name) + " track " + std::to_string(track.number),
+                "ISRC", errors)) {
             track.isrc = *isrc;
             track.isrcAnswered = true;
         } else if (errors.back().refused) {
@@ -162,7 +161,7 @@ void ReadCodes(aspi::CommandContext& context, aspi::DeviceLocation location,
 // TOC does not have the format, which leaves the CD-TEXT unknown.
 void ReadCdText(aspi::CommandContext& context, aspi::DeviceLocation location, DiscReport& disc,
                 std::vector<Failure>& errors) {
-    constexpr std::string_view kCommand = readers::kReadCdTextLabel.name;
+    constexpr std::string_view kCommand = aspi::kReadCdTextLabel.name;
     auto result = readers::ReadCdTextBlocks(context, location);
     if (auto* failure = std::get_if<readers::ReadFailure>(&result)) {
         if (failure->refused && !failure->otherFormat) {
@@ -269,18 +268,18 @@ DriveReport ReadDriveReport(aspi::CommandContext& context, aspi::DeviceLocation 
     ReadProfilesAndCapabilities(context, location, drive);
 
     auto list =
-        Take(readers::ReadTrackList(context, location), readers::kReadTocLabel.name, drive.errors);
+        Take(readers::ReadTrackList(context, location), aspi::kReadTocLabel.name, drive.errors);
     if (!list) {
         return drive;
     }
     DiscReadings readings{std::move(*list), {}, {}, {}};
     readings.information = Take(readers::ReadDiscInformation(context, location),
-                                readers::kReadDiscInformationLabel.name, drive.errors);
-    readings.fullToc = Take(readers::ReadFullToc(context, location),
-                            readers::kReadFullTocLabel.name, drive.errors);
+                                aspi::kReadDiscInformationLabel.name, drive.errors);
+    readings.fullToc =
+        Take(readers::ReadFullToc(context, location), aspi::kReadFullTocLabel.name, drive.errors);
     if (!readings.fullToc) {
         readings.sessionInfo = Take(readers::ReadSessionInfo(context, location),
-                                    readers::kReadSessionInfoLabel.name, drive.errors);
+                                    aspi::kReadSessionInfoLabel.name, drive.errors);
     }
     DiscReport disc = AssembleDisc(readings);
     ReadCodes(context, location, drive, disc, drive.errors);

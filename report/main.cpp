@@ -3,6 +3,8 @@
 // execution and discovery as the window, without Qt. The report goes to standard output, why
 // nothing could be reported to standard error. It writes through the C library's streams: the
 // C++ ones would set up their locales in every run, a noticeable part of a short process.
+#include <unistd.h>
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -16,6 +18,7 @@
 #include "aspi/cdrom_addresses.h"
 #include "aspi/device_discovery.h"
 #include "aspi/layer_loader.h"
+#include "aspi/wait_notice_watch.h"
 #include "platform/exit_status.h"
 #include "platform/standard_output.h"
 #include "report/cue_sheet_writer.h"
@@ -97,7 +100,12 @@ int Run(int argc, char** argv) {
     }
 
     SleepingPump pump;
-    aspi::CommandContext context{layer, pump, silent, aspi::ProcessAbandonedCommands(), {}, true};
+    // A person at a terminal sees which command a slow drive is busy with; a script sees nothing.
+    aspi::WaitNoticeWatch watch(
+        layer, kProgram, isatty(STDERR_FILENO) == 1,
+        [](std::string_view text) { static_cast<void>(Write(stderr, text)); });
+    aspi::CommandContext context{layer, pump, silent, aspi::ProcessAbandonedCommands(),
+                                 {},    true, &watch};
     std::vector<report::DriveReport> drives;
     bool anyFailed = false;
     std::vector<std::optional<std::string>> kernelAddresses =

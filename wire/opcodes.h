@@ -32,6 +32,7 @@ inline constexpr std::uint8_t kOpReadCd = 0xBE;
 
 // READ TOC/PMA/ATIP: CDB byte 1 bit 1 asks for MSF addresses; byte 2 holds the format.
 inline constexpr std::uint8_t kReadTocMsfBit = 0x02;
+inline constexpr std::uint8_t kTocFormatMask = 0x0F;
 inline constexpr std::uint8_t kTocFormatToc = 0x00;
 inline constexpr std::uint8_t kTocFormatSessionInfo = 0x01;
 inline constexpr std::uint8_t kTocFormatFullToc = 0x02;

@@ -102,8 +102,10 @@ const std::string kAt03 = "Host Adapter: 0     Device ID: 3";
 const std::string kNoMedium =
     "TOC: error in IO, CmdStatus=4 HaStat=0 TargetStat=2 Sense Key=2 Sense Code=3A Qualifier=0 "
     "(Not Ready: Medium not present)";
+// With the runner's --event-wait-ms 200.
 const std::string kTimedOut =
-    "TOC: error in IO, CmdStatus=0 HaStat=0 TargetStat=0 Sense Key=0 Sense Code=0 Qualifier=0";
+    "TOC: error in IO, timed out after 0.2 s, CmdStatus=0 HaStat=0 TargetStat=0 Sense Key=0 "
+    "Sense Code=0 Qualifier=0";
 const std::string kNoCdText = "No CD-TEXT available on this disc...";
 
 Case NinetyNineTracks() {

@@ -100,6 +100,18 @@ class CountingPump final : public aspi::PollPump {
     }
 };
 
+// What the command watch was told, a line a call.
+class RecordingWatch final : public aspi::CommandWatch {
+  public:
+    void Started(std::string_view command, aspi::DeviceLocation location) override {
+        calls.push_back("started " + std::string(command) + " at " +
+                        std::to_string(location.adapter) + ":" + std::to_string(location.target) +
+                        ":" + std::to_string(location.lun));
+    }
+    void Finished() override { calls.emplace_back("finished"); }
+    std::vector<std::string> calls;
+};
+
 struct Harness {
     ThreadedLayer layer;
     CountingPump pump;
@@ -111,7 +123,7 @@ struct Harness {
     aspi::CommandOutcome Run(aspi::CompletionMode mode) {
         constexpr std::array<std::uint8_t, 6> kCdb = {0x12, 0, 0, 0, 0x40, 0};
         return aspi::ExecuteCommand(context, {0, 3}, kCdb, aspi::CommandSlot{memory->block, memory},
-                                    memory->reply, mode, "Inquiry: error in IO");
+                                    memory->reply, mode, aspi::kInquiryLabel);
     }
 };
 
@@ -198,15 +210,20 @@ TEST(ExecuteCommand, CommandStillPendingAfterItsWaitFailsAndStaysAliveForTheLaye
          {aspi::CompletionMode::EventNotified, aspi::CompletionMode::Polled}) {
         SCOPED_TRACE(mode == aspi::CompletionMode::Polled ? "polled" : "event-notified");
         Harness harness;
+        RecordingWatch watch;
+        harness.context.watch = &watch;
         harness.layer.delay = 500ms;  // well after the wait below has ended
-        harness.context.timings = {20ms, 20ms};
+        harness.context.timings = {20ms, 250ms};
         std::weak_ptr<TestMemory> watched = harness.memory;
         const aspi::CommandOutcome outcome = harness.Run(mode);
         EXPECT_FALSE(outcome.Succeeded());
         EXPECT_EQ(outcome.status, aspi::SS_PENDING);
+        const std::string limit = mode == aspi::CompletionMode::Polled ? "0.25" : "0.02";
         EXPECT_EQ(harness.trace.lines,
-                  std::vector<std::string>{"Inquiry: error in IO CmdStatus=0 HaStat=0 "
-                                           "TargetStat=0 Sense Key=0 Sense Code=0 Qualifier=0"});
+                  std::vector<std::string>{"Inquiry: error in IO timed out after " + limit +
+                                           " s, CmdStatus=0 HaStat=0 TargetStat=0 Sense Key=0 "
+                                           "Sense Code=0 Qualifier=0"});
+        EXPECT_EQ(watch.calls, (std::vector<std::string>{"started INQUIRY at 0:3:0", "finished"}));
         ASSERT_EQ(harness.abandoned.Count(), 1u);
         harness.memory.reset();
         EXPECT_FALSE(watched.expired()) << "the layer may still write into it";
@@ -250,7 +267,7 @@ TEST(ExecuteCommand, ACommandSentWhileAnotherIsAbandonedSharesItsEventAndWaitsFo
     const aspi::CommandOutcome outcome = aspi::ExecuteCommand(
         harness.context, {0, 3}, kCdb,
         aspi::CommandSlot{harness.memory->nestedBlock, harness.memory}, harness.memory->nestedReply,
-        aspi::CompletionMode::EventNotified, "Inquiry: error in IO");
+        aspi::CompletionMode::EventNotified, aspi::kInquiryLabel);
     EXPECT_TRUE(outcome.Succeeded());
     EXPECT_GE(std::chrono::steady_clock::now() - sent, 500ms) << "not ended by the other's signal";
     EXPECT_EQ(harness.memory->nestedBlock.SRB_PostProc.Get(), abandonedEvent);
@@ -279,10 +296,11 @@ TEST(ExecuteCommand, PolledCommandRunsTheWindowsEventsAndANestedCommand) {
     aspi::CommandOutcome nested;
     harness.pump.onFirstCall = [&harness, &nested] {
         constexpr std::array<std::uint8_t, 6> kCdb = {0x12, 0, 0, 0, 0x40, 0};
-        nested = aspi::ExecuteCommand(
-            harness.context, {0, 3}, kCdb,
-            aspi::CommandSlot{harness.memory->nestedBlock, harness.memory},
-            harness.memory->nestedReply, aspi::CompletionMode::Polled, "nested");
+        nested =
+            aspi::ExecuteCommand(harness.context, {0, 3}, kCdb,
+                                 aspi::CommandSlot{harness.memory->nestedBlock, harness.memory},
+                                 harness.memory->nestedReply, aspi::CompletionMode::Polled,
+                                 aspi::CommandLabel{"nested", "nested"});
     };
     EXPECT_TRUE(harness.Run(aspi::CompletionMode::Polled).Succeeded());
     EXPECT_TRUE(nested.Succeeded());

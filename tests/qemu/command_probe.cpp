@@ -97,7 +97,7 @@ int main(int argc, char** argv) {
             const aspi::CommandOutcome outcome = aspi::ExecuteCommand(
                 context, location, std::span(probe.cdb).first(probe.cdbBytes),
                 aspi::CommandSlot{*block, memory}, reply.first(probe.dataBytes),
-                aspi::CompletionMode::Polled, probe.name);
+                aspi::CompletionMode::Polled, aspi::CommandLabel{probe.name, probe.name});
             std::printf("%s %s %02X\n", probe.name, name.c_str(), outcome.status);
         }
         int sent = 0;
@@ -107,10 +107,10 @@ int main(int argc, char** argv) {
             if (testing_support::MayReachTheDevice(static_cast<std::uint8_t>(type), cdb[0])) {
                 continue;
             }
-            const aspi::CommandOutcome outcome =
-                aspi::ExecuteCommand(context, location, std::span(cdb).first(CdbBytes(cdb[0])),
-                                     aspi::CommandSlot{*block, memory}, reply.first(0),
-                                     aspi::CompletionMode::Polled, "opcode");
+            const aspi::CommandOutcome outcome = aspi::ExecuteCommand(
+                context, location, std::span(cdb).first(CdbBytes(cdb[0])),
+                aspi::CommandSlot{*block, memory}, reply.first(0), aspi::CompletionMode::Polled,
+                aspi::CommandLabel{"opcode", "opcode"});
             ++sent;
             if (outcome.status == aspi::SS_INVALID_SRB) {
                 ++refused;

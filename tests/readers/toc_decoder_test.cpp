@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <optional>
@@ -200,8 +201,9 @@ TEST(DecodeTocLine, FailedCommandGivesItsOutcomeInsteadOfTheReply) {
          "error in IO, CmdStatus=4 HaStat=0 TargetStat=2 Sense Key=0 Sense Code=0 Qualifier=0 "
          "(sense data unreadable)"},
         {"still pending after the wait",
-         {.status = aspi::SS_PENDING},
-         "error in IO, CmdStatus=0 HaStat=0 TargetStat=0 Sense Key=0 Sense Code=0 Qualifier=0"},
+         {.status = aspi::SS_PENDING, .timedOutAfter = std::chrono::seconds(10)},
+         "error in IO, timed out after 10 s, CmdStatus=0 HaStat=0 TargetStat=0 Sense Key=0 "
+         "Sense Code=0 Qualifier=0"},
     }};
     for (const FailureCase& c : cases) {
         SCOPED_TRACE(c.name);

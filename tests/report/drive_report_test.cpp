@@ -1,7 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include <gtest/gtest.h>
+#include <chrono>
+#include <string>
 
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "aspi/abandoned_commands.h"
 #include "report/drive_report.h"
+#include "report/json_writer.h"
+#include "report/text_writer.h"
+#include "tests/support/fake_layer.h"
+#include "wire/opcodes.h"
 
 namespace {
 
@@ -102,6 +111,35 @@ TEST(AssembleDisc, SessionsFromTheTocWithoutTheDiscInformationsCount) {
         EXPECT_EQ(disc.sessions, c.sessions);
         EXPECT_EQ(disc.status, c.information ? std::optional(c.information->status) : std::nullopt);
     }
+}
+
+// A drive that never answers READ TOC: the report says how long it waited, in the text and the
+// JSON, beside the block's values, and reads nothing of a disc.
+TEST(ReadDriveReport, ACommandThatRunsOutOfTimeSaysSoInTheTextAndTheJson) {
+    testing_support::FakeLayer layer;
+    layer.execute = [](aspi::SRB_ExecSCSICmd& block) {
+        if (block.CDBByte[0] != mmc::kOpReadToc) {
+            aspi::StoreStatus(block, aspi::SS_ERR);
+        }
+    };
+    struct NoPump final : aspi::PollPump {
+        void ProcessPendingEvents(std::chrono::microseconds) override {}
+    } pump;
+    aspi::NullTrace trace;
+    aspi::AbandonedCommands abandoned;
+    aspi::CommandContext context{
+        layer, pump, trace, abandoned, {std::chrono::milliseconds(250), {}}, true};
+    std::vector<report::DriveReport> drives{report::ReadDriveReport(context, {0, 3})};
+
+    const std::string words =
+        "timed out after 0.25 s, CmdStatus=0 HaStat=0 TargetStat=0 Sense Key=0 Sense Code=0 "
+        "Qualifier=0";
+    EXPECT_FALSE(drives[0].disc.has_value());
+    const std::string text = report::WriteText(drives);
+    EXPECT_NE(text.find("\n  READ TOC: " + words + "\n"), std::string::npos) << text;
+    const nlohmann::json json = nlohmann::json::parse(report::WriteJson(drives));
+    EXPECT_EQ(json.at("drives").at(0).at("errors").back(),
+              (nlohmann::json{{"command", "READ TOC"}, {"text", words}, {"refused", false}}));
 }
 
 }  // namespace

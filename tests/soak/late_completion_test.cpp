@@ -53,7 +53,9 @@ TEST(SoakLateCompletion, ThousandPressesOfCommandsCompletedAfterTheirWaitLeaveNo
             mostAbandoned = std::max(mostAbandoned, abandoned.Count());
         }
         completedBefore = layer.Completed();
-        EXPECT_EQ(boxes.GetText(app::Box::Text2).rfind("TOC: error in IO, CmdStatus=0 ", 0), 0u);
+        EXPECT_EQ(boxes.GetText(app::Box::Text2)
+                      .rfind("TOC: error in IO, timed out after 0.001 s, CmdStatus=0 ", 0),
+                  0u);
         EXPECT_EQ(boxes.GetText(app::Box::Text5), "");
         EXPECT_EQ(boxes.GetText(app::Box::Text8), "unknown");
         EXPECT_EQ(boxes.GetText(app::Box::Text9), "No CD-TEXT available on this disc...");

@@ -54,7 +54,9 @@ TEST(SoakNeverComplete, TwentyThousandPressesOfATocThatNeverCompletesKeepTheDesc
         app::RunReadSequence(services, boxes, location);
         if (press == kWarmPresses) {
             descriptorsAfterWarmPresses = testing_support::OpenDescriptorCount();
-            ASSERT_EQ(boxes.GetText(app::Box::Text2).rfind("TOC: error in IO, CmdStatus=0 ", 0), 0u)
+            ASSERT_EQ(boxes.GetText(app::Box::Text2)
+                          .rfind("TOC: error in IO, timed out after 0 s, CmdStatus=0 ", 0),
+                      0u)
                 << boxes.GetText(app::Box::Text2);
             ASSERT_EQ(boxes.GetText(app::Box::Text4), "yes") << "the INQUIRY still completes";
         }

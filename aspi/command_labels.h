@@ -1,13 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The one label of each command the readers send: the name the report's failures give it, and
-// the text that begins its line in the trace when it fails. A command is named as the MMC
-// standard names it, and its trace text is that name and ": error in IO"; only the window's three
-// commands keep the trace texts the window has always written ("ReadTOC: error in IO").
+// The one label of each command the readers send: the name the report's failures and the wait
+// notice give it, and the text that begins its line in the trace when it fails. A command is named
+// as the MMC standard names it, and its trace text is that name and ": error in IO"; only the
+// window's three commands keep the trace texts the window has always written ("ReadTOC: error in
+// IO").
 #pragma once
 
 #include <string_view>
 
-namespace readers {
+namespace aspi {
 
 struct CommandLabel {
     std::string_view name;         // "READ TOC format 2"
@@ -45,10 +46,12 @@ inline constexpr CommandLabel kReadIsrcLabel{"READ SUB-CHANNEL ISRC",
                                              "READ SUB-CHANNEL ISRC: error in IO"};
 inline constexpr CommandLabel kTestUnitReadyLabel{"TEST UNIT READY",
                                                   "TEST UNIT READY: error in IO"};
+inline constexpr CommandLabel kReadCdQLabel{"READ CD", "READ CD: error in IO"};
 
 static_assert(TracedByName(kReadSessionInfoLabel) && TracedByName(kReadFullTocLabel) &&
               TracedByName(kGetConfigurationLabel) && TracedByName(kModeSenseCapabilitiesLabel) &&
               TracedByName(kReadDiscInformationLabel) && TracedByName(kReadMcnLabel) &&
-              TracedByName(kReadIsrcLabel) && TracedByName(kTestUnitReadyLabel));
+              TracedByName(kReadIsrcLabel) && TracedByName(kTestUnitReadyLabel) &&
+              TracedByName(kReadCdQLabel));
 
-}  // namespace readers
+}  // namespace aspi
