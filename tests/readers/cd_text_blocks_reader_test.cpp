@@ -400,7 +400,7 @@ TEST(DecodeCdTextBlocks, EdgesOfTracksPacksAndCharacterCodes) {
          reply([](PackWriter& w) {
              w.Stream(0x80, 0, "\x96\xe9\0\0"s, 0, true);
              w.Stream(0x8E, 0, "\0JPXX01234567\0"s, 0, true);
-             w.SizeInfo(0x80, 1, 1, "\x69");
+             w.SizeInfo(0x80, 1, 1, std::string(1, 0x69));  // Japanese
          }),
          {1},
          "夜",
