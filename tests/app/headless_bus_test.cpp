@@ -257,6 +257,23 @@ std::vector<Case> Cases(const testing_support::TempDirectory& dir) {
          Boxes(kAt03, kTimedOut, kDefault, "yes", DemoListing()), kReadFailed},
         {"TOC never signals", kSamples + "fault-silent-toc.json", "--event-wait-ms 200",
          Boxes(kAt03, kDemoToc, kDefault, "yes", DemoListing())},
+        // The window waits its whole limit: a TOC completing at 0.6 of it is read, one at 1.2
+        // of it is not. The margins are wide, so that a slow machine changes neither.
+        {"TOC completes well within the wait",
+         written("toc-in-time.json", R"({"adapters": [{"devices": [{"target": 3, "type": 5,
+             "drive": {"commands": {"readToc": {"latencyMs": 1200}},
+                       "disc": {"tracks": [{"start": "00:02:00"}], "leadOut": "00:12:00"}}}]}]})"),
+         "--event-wait-ms 2000", Boxes(kAt03, "TOC:  150 900", kDefault, "yes", kNoCdText)},
+        {"TOC completes after the wait's whole limit",
+         written("toc-too-late.json", R"({"adapters": [{"devices": [{"target": 3, "type": 5,
+             "drive": {"commands": {"readToc": {"latencyMs": 2400}},
+                       "disc": {"tracks": [{"start": "00:02:00"}], "leadOut": "00:12:00"}}}]}]})"),
+         "--event-wait-ms 2000",
+         Boxes(kAt03,
+               "TOC: error in IO, timed out after 2 s, CmdStatus=0 HaStat=0 TargetStat=0 Sense "
+               "Key=0 Sense Code=0 Qualifier=0",
+               kDefault, "yes", kNoCdText),
+         kReadFailed},
         {"TOC never completes", kSamples + "fault-lost-toc.json", "--event-wait-ms 200",
          Boxes(kAt03, kTimedOut, kDefault, "yes", DemoListing()), kReadFailed},
         {"INQUIRY never completes", kSamples + "fault-lost-inquiry.json", "--poll-limit-ms 200",

@@ -7,6 +7,7 @@
 
 #include "aspi/cdrom_addresses.h"
 #include "aspi/failure_words.h"
+#include "aspi/permission_words.h"
 #include "tests/support/fake_layer.h"
 
 namespace {
@@ -123,6 +124,29 @@ TEST(HostStatusWords, NamesTheHostStatusesOfTheLayer) {
     EXPECT_EQ(aspi::HostStatusWords(aspi::HASTAT_KERNEL_FAILED),
               "request not issued by the kernel");
     EXPECT_EQ(aspi::HostStatusWords(0x42), "host status 42");
+}
+
+// The node's words answer a permission refusal only; any other failure's words are the host
+// status's own.
+TEST(PermissionWords, NameTheNodeOnlyForAPermissionRefusal) {
+    const aspi::DeviceNode node{"/dev/sg1", "cdrom"};
+    const struct {
+        const char* name;
+        std::uint8_t haStat;
+        std::string words;
+    } cases[] = {
+        {"no permission to open it", aspi::HASTAT_NO_PERMISSION,
+         "no permission to open /dev/sg1: add your user to group cdrom and log in again"},
+        {"the kernel refusing the command", aspi::HASTAT_KERNEL_REFUSED,
+         "permission refused by the kernel for /dev/sg1: only root may send this command"},
+        {"a selection timeout", aspi::HASTAT_SEL_TO, ""},
+        {"a command timeout", aspi::HASTAT_COMMAND_TIMEOUT, ""},
+        {"success", aspi::HASTAT_OK, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(aspi::PermissionWords(c.haStat, node), c.words);
+    }
 }
 
 aspi::SRB_CdRomAddress CdRom(std::uint8_t adapter, std::uint8_t target, bool kernelKnown = false,

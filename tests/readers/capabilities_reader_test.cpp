@@ -79,6 +79,14 @@ TEST(DecodeCapabilities, AShortPageGivesTheFieldsItHolds) {
             00 00 00 00 00 00)",
          Names{"CD-DA", "ISRC", "mode 2 form 1", "mode 2 form 2", "multi-session"}, Names{}, 2822,
          256},
+        // Real drives set the PS bit (saveable) in the page code; CD-RW is the second bit alone.
+        {"page length 8 with the PS bit: the speed too",
+         "00 10 00 00 00 00 00 00  AA 08 02 00 00 00 00 00 1B 90", Names{"CD-RW"}, Names{}, 7056,
+         std::nullopt},
+        // CD-R is the first bit alone.
+        {"page length 12: the buffer too",
+         "00 14 00 00 00 00 00 00  2A 0C 01 00 00 00 00 00 0B 06 01 00 00 80", Names{"CD-R"},
+         Names{}, 2822, 128},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

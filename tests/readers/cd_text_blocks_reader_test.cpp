@@ -345,6 +345,98 @@ TEST(DecodeCdTextBlocks, AnMsJisBlockIsDoubleByteWithoutTheFlag) {
     EXPECT_EQ(blocks[0].tracks[0].fields.title, "あ");
 }
 
+// Track 99, a disc of one track, a pack's extension bit, the codes of a double-byte block and
+// a message that decides, with the other texts, whether a block is UTF-8.
+TEST(DecodeCdTextBlocks, EdgesOfTracksPacksAndCharacterCodes) {
+    struct Case {
+        const char* name;
+        std::vector<std::uint8_t> reply;
+        std::vector<int> tracks;  // the numbers listed
+        Text albumTitle;
+        Text albumMessage;
+        Text lastTitle;  // of the last track listed
+        Text lastCode;
+    };
+    const Text none;
+    const auto reply = [](void (*write)(PackWriter&)) {
+        PackWriter writer;
+        write(writer);
+        return writer.Reply();
+    };
+    const Case cases[] = {
+        {"track 99",
+         reply([](PackWriter& w) {
+             w.Stream(0x80, 98, "Ninety-eight\0Ninety-nine\0"s);
+             w.SizeInfo(0x00, 98, 99, "\x09");
+         }),
+         {98, 99},
+         none,
+         none,
+         "Ninety-nine",
+         none},
+        {"size information of one track",
+         reply([](PackWriter& w) {
+             w.Stream(0x80, 0, "Album\0"s);
+             w.SizeInfo(0x00, 1, 1, "\x09");
+         }),
+         {1},
+         "Album",
+         none,
+         none,
+         none},
+        {"packs with the extension bit in their track byte",
+         reply([](PackWriter& w) {
+             w.Stream(0x80, 0x81, "One\0Two\0"s);
+             w.SizeInfo(0x00, 1, 2, "\x09");
+         }),
+         {1, 2},
+         none,
+         none,
+         "Two",
+         none},
+        // Single-byte ISRCs from an odd offset, where a double-byte reading would pair them
+        // wrongly.
+        {"ISRCs in an MS-JIS block",
+         reply([](PackWriter& w) {
+             w.Stream(0x80, 0, "\x96\xe9\0\0"s, 0, true);
+             w.Stream(0x8E, 0, "\0JPXX01234567\0"s, 0, true);
+             w.SizeInfo(0x80, 1, 1, std::string(1, 0x69));  // Japanese
+         }),
+         {1},
+         "夜",
+         none,
+         none,
+         "JPXX01234567"},
+        {"a message that is no UTF-8 beside a title that is",
+         reply([](PackWriter& w) {
+             w.Stream(0x80, 0, "Caf\xC3\xA9\0"s);
+             w.Stream(0x85, 0, "\xE9t\xE9\0"s);
+             w.SizeInfo(0x00, 1, 1, "\x09");
+         }),
+         {1},
+         "CafÃ©",
+         "été",
+         none,
+         none},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Blocks blocks = Decode(c.reply);
+        ASSERT_EQ(blocks.size(), 1U);
+        const CdTextBlock& block = blocks[0];
+        std::vector<int> numbers;
+        for (const readers::CdTextTrack& track : block.tracks) {
+            numbers.push_back(track.number);
+        }
+        ASSERT_EQ(numbers, c.tracks);
+        EXPECT_EQ(block.album.title, c.albumTitle);
+        EXPECT_EQ(block.album.message, c.albumMessage);
+        EXPECT_EQ(block.album.code, none) << "the album has no UPC";
+        EXPECT_EQ(block.tracks.back().fields.title, c.lastTitle);
+        EXPECT_EQ(block.tracks.back().fields.code, c.lastCode);
+    }
+}
+
 TEST(IsPlainToc, TellsThePlainTocFromTheFormatsAskedFor) {
     const struct {
         const char* name;

@@ -42,12 +42,46 @@ TEST(DecodeProfiles, RefusesARepliesWithoutAProfileList) {
     }
 }
 
+// Every profile by the number the drive gives, so that no two names trade places.
 TEST(ProfileName, NamesKnownProfilesAndShowsOthersInHexadecimal) {
-    EXPECT_EQ(ProfileName(0x0008), "CD-ROM");
-    EXPECT_EQ(ProfileName(0x002B), "DVD+R DL");
-    EXPECT_EQ(ProfileName(0x0043), "BD-RE");
-    EXPECT_EQ(ProfileName(0x0000), "none");
-    EXPECT_EQ(ProfileName(0x0123), "profile 0x0123");
+    const struct {
+        std::uint16_t profile;
+        const char* name;
+    } cases[] = {
+        {0x0000, "none"},
+        {0x0001, "non-removable disk"},
+        {0x0002, "removable disk"},
+        {0x0003, "MO erasable"},
+        {0x0004, "optical write once"},
+        {0x0005, "AS-MO"},
+        {0x0008, "CD-ROM"},
+        {0x0009, "CD-R"},
+        {0x000A, "CD-RW"},
+        {0x0010, "DVD-ROM"},
+        {0x0011, "DVD-R"},
+        {0x0012, "DVD-RAM"},
+        {0x0013, "DVD-RW restricted overwrite"},
+        {0x0014, "DVD-RW"},
+        {0x0015, "DVD-R DL"},
+        {0x0016, "DVD-R DL layer jump"},
+        {0x001A, "DVD+RW"},
+        {0x001B, "DVD+R"},
+        {0x002A, "DVD+RW DL"},
+        {0x002B, "DVD+R DL"},
+        {0x0040, "BD-ROM"},
+        {0x0041, "BD-R"},
+        {0x0042, "BD-R random"},
+        {0x0043, "BD-RE"},
+        {0x0050, "HD DVD-ROM"},
+        {0x0051, "HD DVD-R"},
+        {0x0052, "HD DVD-RAM"},
+        {0xFFFF, "non-conforming"},
+        {0x0123, "profile 0x0123"},
+        {0x000B, "profile 0x000B"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ProfileName(c.profile), c.name) << c.profile;
+    }
 }
 
 }  // namespace

@@ -64,7 +64,10 @@ TEST(DecodeDiscInformation, AShortReplyGivesTheFieldsItHolds) {
     shortLength[1] = 0x06;
     std::vector<std::uint8_t> toTheCount = Reply(0x0E, 2);
     toTheCount[1] = 0x08;
+    std::vector<std::uint8_t> toTheStatus = Reply(0x0E, 1);
+    toTheStatus[1] = 0x01;
     const Case cases[] = {
+        {"length up to the status", toTheStatus, std::nullopt},
         {"length up to the first track", shortLength, std::nullopt},
         {"length up to the count's high byte", toTheCount, 2},
     };

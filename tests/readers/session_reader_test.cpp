@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include <map>
 #include <string>
 #include <variant>
 #include <vector>
@@ -45,6 +46,33 @@ TEST(DecodeFullToc, NamesEachTracksSessionAndEachSessionsLeadOut) {
     EXPECT_EQ(toc.trackSessions, (std::map<int, int>{{1, 1}, {2, 1}, {3, 2}}));
     EXPECT_EQ(toc.sessionEnds,
               (std::map<int, std::uint32_t>{{1, 10 * 60 * 75U}, {2, 20 * 60 * 75U}}));
+}
+
+// Track entries are points 1 to 99; point 100 (64h) is none.
+TEST(DecodeFullToc, TrackPointsRunFromOneTo99) {
+    struct Case {
+        const char* name;
+        const char* hex;
+        std::map<int, int> trackSessions;  // empty: no track entries
+    };
+    const Case cases[] = {
+        {"track 1", "00 0D 01 01  01 10 00 01 00 00 00 00 00 02 00", {{1, 1}}},
+        {"track 99", "00 0D 01 01  01 10 00 63 00 00 00 00 4A 00 00", {{99, 1}}},
+        {"point 100", "00 0D 01 01  01 10 00 64 00 00 00 00 4A 00 00", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto decoded = DecodeFullToc(testing_support::HexBytes(c.hex));
+        if (c.trackSessions.empty()) {
+            ASSERT_TRUE(std::holds_alternative<readers::ReadFailure>(decoded));
+            EXPECT_EQ(std::get<readers::ReadFailure>(decoded).text,
+                      "invalid reply (no track entries)");
+            continue;
+        }
+        ASSERT_TRUE(std::holds_alternative<FullToc>(decoded))
+            << std::get<readers::ReadFailure>(decoded).text;
+        EXPECT_EQ(std::get<FullToc>(decoded).trackSessions, c.trackSessions);
+    }
 }
 
 TEST(DecodeFullToc, RefusesEntriesThatContradictTheHeaderOrEachOther) {

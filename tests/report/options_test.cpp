@@ -96,6 +96,7 @@ TEST(ParseOptions, UsageFaultsExitTwoAndNameTheFault) {
         {{"--drive", "1:2:3:4"}, "not '1:2:3:4'"},
         {{"--drive", ":2"}, "not ':2'"},
         {{"--drive", "1:2x"}, "not '1:2x'"},
+        {{"--drive", "1x:2"}, "not '1x:2'"},
         {{"--drive="}, "not ''"},
         {{"--drive", "0:1", "--all"}, "'--drive' and '--all' exclude each other"},
         {{"--xml"}, "unknown option '--xml'"},

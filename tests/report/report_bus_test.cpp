@@ -18,6 +18,7 @@ struct Case {
     json drive;  // the members of the first drive that must be so
     std::vector<json> errors;
     int exitStatus = 0;
+    const char* options = "--json";
 };
 
 const std::string kSamples = TOCINFO_SOURCE_DIR "/samples/";
@@ -29,7 +30,14 @@ TEST(ReportOnBusFiles, GivesTheDecodedValuesOfEachReply) {
          TOCINFO_SOURCE_DIR "/tests/fixtures/inquiry-modifier-bus.json",
          {{"vendor", "ACME"}, {"product", "CD-ROM"}, {"revision", "1.0"}, {"removable", false}},
          {}},
-        {"the demo's removable drive", kSamples + "demo-bus.json", {{"removable", true}}, {}},
+        // Every character of each name, the last one too.
+        {"the demo's removable drive",
+         kSamples + "demo-bus.json",
+         {{"vendor", "LUMENTEK"},
+          {"product", "CDR-5200 QUAD"},
+          {"revision", "2.10"},
+          {"removable", true}},
+         {}},
         // The layer says how much arrived: neither reply is read past it.
         {"replies cut short",
          kSamples + "fault-short-replies.json",
@@ -41,11 +49,18 @@ TEST(ReportOnBusFiles, GivesTheDecodedValuesOfEachReply) {
            {"text", "invalid reply (cut short: 12 of 92 bytes)"},
            {"refused", false}}},
          5},
+        // Any drive's failed read counts, not only the last one's.
+        {"every drive, the first with an empty tray",
+         TOCINFO_SOURCE_DIR "/tests/fixtures/first-drive-fails-bus.json",
+         {{"target", 0}, {"disc", nullptr}},
+         {},
+         5,
+         "--all --json"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const auto result = testing_support::RunCommand(
-            "ASPISHIM_BUS='" + c.busFile + "' '" TOCINFO_BIN_DIR "/tocinfo-report' --json");
+            "ASPISHIM_BUS='" + c.busFile + "' '" TOCINFO_BIN_DIR "/tocinfo-report' " + c.options);
         EXPECT_EQ(result.exitCode, c.exitStatus);
         const json report = json::parse(result.output, nullptr, false);
         ASSERT_FALSE(report.is_discarded()) << result.output;

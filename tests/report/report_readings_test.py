@@ -49,6 +49,7 @@ def eight_blocks(damaged=None):
 
 
 TRANSPORT_FAILURE = {"fail": {"haStat": "0x14", "targStat": 0}}
+ILLEGAL_REQUEST = {"fail": {"senseKey": 5, "asc": "0x20"}}
 TIMEOUT = {"fail": {"haStat": "0x0B", "targStat": 0}}
 
 def titles(drive):
@@ -85,6 +86,16 @@ CASES = [
      {"page.hex": NO_CODES_PAGE}, 0,
      lambda d: [(e["command"], e["refused"]) for e in d["errors"]] ==
      [("READ SUB-CHANNEL ISRC track 1", True)] and "reports no ISRC reading" in d["errors"][0]["text"]),
+    # A drive without the command would refuse each track's ISRC too: none is asked.
+    ("READ SUB-CHANNEL refused", {},
+     {"readSubChannelMcn": ILLEGAL_REQUEST, "readSubChannelIsrc": ILLEGAL_REQUEST}, {}, 0,
+     lambda d: [(e["command"], e["refused"]) for e in d["errors"]] ==
+     [("READ SUB-CHANNEL MCN", True)]),
+    ("no ISRC asked of a data track",
+     {"tracks": [{"start": "00:02:00"}, {"start": "03:00:00", "data": True}]},
+     {"readSubChannelIsrc": TIMEOUT}, {}, 5,
+     lambda d: [(e["command"], e["refused"]) for e in d["errors"]] ==
+     [("READ SUB-CHANNEL ISRC track 1", False)]),
     ("READ SUB-CHANNEL timed out", {}, {"readSubChannelMcn": TIMEOUT}, {}, 5,
      lambda d: [(e["command"], e["refused"]) for e in d["errors"]] ==
      [("READ SUB-CHANNEL MCN", False)]),

@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 # SPDX-License-Identifier: GPL-3.0-or-later
 """Runs tocinfo-report --json --all on every sample bus and validates each report against the
-shipped JSON Schema. A bus on which nothing can be reported (no layer, no drive) must give no
-JSON at all and its own exit status."""
+shipped JSON Schema. Each bus must give its own exit status; one on which nothing can be
+reported (no layer, no drive) must give no JSON at all."""
 import concurrent.futures
 import copy
 import json
@@ -13,8 +13,35 @@ import sys
 
 import jsonschema
 
+READ = 0
 NO_LAYER = 3
 NO_DRIVE = 4
+READ_FAILED = 5
+
+# What each sample bus must exit with; a new sample needs its line here.
+EXIT_STATUS = {
+    "99-tracks.json": READ,
+    "demo-bus.json": READ,
+    "empty-tray.json": READ_FAILED,
+    "enhanced-cd.json": READ,
+    "fault-absent-layer.json": NO_LAYER,
+    "fault-bad-cue.json": READ_FAILED,
+    "fault-failing-commands.json": READ_FAILED,
+    "fault-lost-inquiry.json": READ_FAILED,
+    "fault-lost-toc.json": READ_FAILED,
+    "fault-no-adapters.json": NO_DRIVE,
+    "fault-short-replies.json": READ_FAILED,
+    # The TOC completed; only its event stayed unsignalled, so the wait ends at its limit.
+    "fault-silent-toc.json": READ,
+    "fault-slow-toc.json": READ_FAILED,
+    "isrc-mcn.json": READ,
+    "japanese-sheet.json": READ,
+    "ms-jis.json": READ,
+    "no-cd-text.json": READ,
+    "pregaps.json": READ,
+    "raw-cd-text.json": READ,
+    "two-adapters.json": READ,
+}
 
 
 def main():
@@ -37,13 +64,15 @@ def main():
     # Some buses make a command wait its whole limit; they wait side by side.
     with concurrent.futures.ThreadPoolExecutor(max_workers=4) as pool:
         runs = list(pool.map(run_on, buses))
-    for (bus, _), run in zip(buses, runs):
+    for (bus, options), run in zip(buses, runs):
+        expected = EXIT_STATUS.get(bus.name)
+        if run.returncode != expected:
+            faults.append(f"{bus.name} {' '.join(options)}: exit {run.returncode}, "
+                          f"not {expected}: {run.stderr.strip()}")
+            continue
         if run.returncode in (NO_LAYER, NO_DRIVE):
             if run.stdout:
                 faults.append(f"{bus.name}: exit {run.returncode} but a report on stdout")
-            continue
-        if run.returncode not in (0, 5):
-            faults.append(f"{bus.name}: exit {run.returncode}: {run.stderr.strip()}")
             continue
         document = json.loads(run.stdout)
         errors = sorted(validator.iter_errors(document), key=lambda e: list(e.path))

@@ -24,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include "shim/linux/open_drive_node.h"
 #include "shim/linux/sg_bus.h"
 #include "shim/linux/sg_result_mapping.h"
 #include "tests/support/fake_sysfs.h"
@@ -411,6 +412,44 @@ TEST(DriveNode, OnlyTheSgCharacterDeviceOrAScsiCdRomOrDiskBlockDevice) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(shim::IsDriveNode(c.mode, c.rdev, c.kind), c.accepted);
     }
+}
+
+// Where the check's callback renames another file over the node it was shown, the open finds
+// that other file.
+std::filesystem::path g_checkedNode;
+std::filesystem::path g_swappedIn;
+
+bool AcceptAndSwap(mode_t mode, dev_t, shim::NodeKind) {
+    if (!g_swappedIn.empty()) {
+        std::filesystem::rename(g_swappedIn, g_checkedNode);
+    }
+    return S_ISREG(mode);
+}
+
+// The descriptor is of the node that was checked, or it is closed unused.
+TEST(DriveNode, ANodeSwappedAfterItsCheckIsNotUsed) {
+    const struct {
+        const char* name;
+        bool swapped;
+    } cases[] = {{"the node checked", false}, {"another node swapped in after the check", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing_support::FakeSysfs files;
+        g_checkedNode = files.Root() / "sg3";
+        testing_support::FakeSysfs::Write(g_checkedNode, "");
+        const std::filesystem::path other = files.Root() / "other";
+        testing_support::FakeSysfs::Write(other, "");
+        g_swappedIn = c.swapped ? other : std::filesystem::path();
+        const shim::OpenedNode opened =
+            shim::OpenDriveNode(g_checkedNode.string(), shim::NodeKind::kGeneric, AcceptAndSwap);
+        if (opened.fd >= 0) {
+            close(opened.fd);
+        }
+        EXPECT_EQ(opened.fd >= 0, !c.swapped);
+        EXPECT_EQ(opened.error, c.swapped ? ENODEV : 0);
+        EXPECT_EQ(opened.wrongKind, c.swapped ? "replaced while it was opened" : "");
+    }
+    g_swappedIn.clear();
 }
 
 // A file, a FIFO or a link in a node's place is never opened (a FIFO's open could block, a

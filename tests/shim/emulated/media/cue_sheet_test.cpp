@@ -407,6 +407,10 @@ TEST(CueSheet, EveryLibcueComplaintNamesTheLineItStoppedOn) {
         {"line ends CR LF", "REM x\r\nREM y\r\nTITLE\r\n" + track,
          "line 3: libcue cannot read it: syntax error"},
         {"a hundredth track", hundredTracks, "line 200: libcue cannot read it: too many tracks"},
+        // A track is data or audio by its mode alone.
+        {"FLAGS DATA on an audio track",
+         "FILE \"a.bin\" BINARY\n  TRACK 01 AUDIO\n    FLAGS DATA\n    INDEX 01 00:00:00\n",
+         "line 3: libcue cannot read it: bad character 'D'"},
         {"no track at all", "TITLE \"x\"\n",
          "libcue cannot read it: syntax error at the end of the sheet"},
     };
@@ -588,6 +592,12 @@ TEST(CueSheet, WhatLibcueDropsIsCheckedWithItsLine) {
          "line 1: REM SESSION \"02\" is not session 1, as sessions count on from 1"},
         {"a session skipped", "REM SESSION 01\n", "", "REM SESSION 03\n",
          "line 5: REM SESSION \"03\" is not session 1 or 2, as sessions count on from 1"},
+        {"a session going back", "REM SESSION 01\n", "",
+         "REM SESSION 02\n  TRACK 02 AUDIO\n    INDEX 01 05:00:00\nREM SESSION 01\n",
+         "line 8: REM SESSION \"01\" is not session 2 or 3, as sessions count on from 1"},
+        // Taken by libcue as an empty CD-TEXT code, it would leave the track without its ISRC.
+        {"an empty quoted ISRC after the track's", "", "    ISRC GBAYE6900001\n    ISRC \"\"\n", "",
+         "line 4: ISRC \"\" is not 12 capital letters and digits"},
         {"a session too close", "", "",
          "REM SESSION 02\n  TRACK 02 MODE1/2352\n    INDEX 01 01:00:00\n",
          "track 2 starts session 2 less than 11400 frames (a lead-out, a lead-in and a pregap) "
