@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "readers/gap_search.h"
+#include "wire/msf.h"
 
 #include <algorithm>
 #include <array>
@@ -15,10 +16,8 @@
 namespace readers {
 namespace {
 
-constexpr std::uint32_t kLeadInFrames = 150;
-// Between the sessions of a disc: the earlier session's lead-out, the next one's lead-in and
-// the pregap of its first track.
-constexpr std::uint32_t kSessionGapFrames = 11400;
+using mmc::kLeadInFrames;
+using mmc::kSessionGapFrames;
 // A sector whose Q is another mode (a catalogue number, an ISRC) or damaged is skipped for a
 // neighbour; a drive without Q positions shows it within a few.
 constexpr int kNeighbours = 4;

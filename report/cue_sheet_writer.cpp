@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "report/cue_sheet_writer.h"
+#include "wire/msf.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -9,8 +10,8 @@
 namespace report {
 namespace {
 
-constexpr std::uint32_t kLeadInFrames = 150;
-constexpr std::uint32_t kSessionGapFrames = 11400;
+using mmc::kLeadInFrames;
+using mmc::kSessionGapFrames;
 
 std::string TwoDigits(int number) {
     return std::string(1, static_cast<char>('0' + number / 10 % 10)) +

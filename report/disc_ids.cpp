@@ -14,9 +14,9 @@
 namespace report {
 namespace {
 
-constexpr std::uint32_t kSessionGapFrames = 11400;
+using mmc::kSessionGapFrames;
 // Track 1's pregap before its start at 00:02:00: what an LBA counts from.
-constexpr std::uint32_t kLbaZero = 150;
+constexpr std::uint32_t kLbaZero = mmc::kLeadInFrames;
 constexpr std::size_t kOffsetCount = 100;
 // Past what an M:S:F address can say, and so no TOC's.
 constexpr std::uint32_t kMsfFrames = 256 * mmc::kFramesPerMinute;
