@@ -23,6 +23,7 @@
 #include "app/stderr_trace.h"
 #include "aspi/abandoned_commands.h"
 #include "aspi/layer_loader.h"
+#include "platform/bus_choice.h"
 #include "platform/command_line.h"
 #include "platform/exit_status.h"
 #include "text/escape.h"
@@ -41,13 +42,16 @@ struct Options {
     bool onDisplay = false;
     long eventWaitMs = aspi::CommandTimings{}.eventWait.count();
     long pollLimitMs = aspi::CommandTimings{}.pollLimit.count();
+    std::string cue;
+    std::string bus;
 };
 
 constexpr platform::ProgramHelp kHelp{
     "tocinfo-headless",
     "Opens the tocinfo window offscreen, presses its button and prints the nine text boxes,\n"
-    "one a line, as Text1: to Text9:. ASPISHIM_BUS=<bus file> reads an emulated bus;\n"
-    "the demo bus is " TOCINFO_DEMO_BUS ".",
+    "one a line, as Text1: to Text9:. --cue SHEET reads a rip's CUE sheet as one emulated\n"
+    "drive, --bus FILE (or ASPISHIM_BUS=FILE) an emulated bus; the demo bus is\n" TOCINFO_DEMO_BUS
+    ".",
     "Exit status (the boxes are printed in every case):\n"
     "  0  every read succeeded\n"
     "  1  the screenshot could not be written\n"
@@ -74,13 +78,21 @@ std::variant<Options, int> Parse(int argc, char** argv) {
           "Show the window on the display instead of offscreen; the screenshot\n"
           "is then of the whole screen."},
          platform::SetFlag(&Options::onDisplay)},
+        {platform::kCueOption, platform::SetFileName(&Options::cue)},
+        {platform::kBusOption, platform::SetFileName(&Options::bus)},
     };
     auto parsed =
         platform::ParseCommandLine<Options>(kHelp, options, platform::Arguments(argc, argv));
     if (const auto* finished = std::get_if<platform::Finished>(&parsed)) {
         return platform::WriteFinished(kHelp.name, *finished);
     }
-    return *std::get_if<Options>(&parsed);
+    const Options& given = *std::get_if<Options>(&parsed);
+    const platform::BusChoice bus{given.cue, given.bus};
+    if (const auto fault = platform::BusChoiceFault(bus)) {
+        return platform::WriteFinished(kHelp.name, platform::UsageFault(kHelp.name, *fault));
+    }
+    platform::ChooseEmulatedBus(bus);
+    return given;
 }
 
 int ExitStatusOf(app::RunEnd end) {

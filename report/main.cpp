@@ -16,6 +16,7 @@
 #include "aspi/cdrom_addresses.h"
 #include "aspi/device_discovery.h"
 #include "aspi/layer_loader.h"
+#include "platform/bus_choice.h"
 #include "platform/exit_status.h"
 #include "report/drive_report.h"
 #include "report/json_writer.h"
@@ -59,6 +60,7 @@ int Run(int argc, char** argv) {
         return finished->status;
     }
     const report::Options& options = std::get<report::Options>(parsed);
+    platform::ChooseEmulatedBus(options.bus);
 
     aspi::Layer& layer = aspi::ProcessLayer();
     if (const aspi::LayerCheck check = aspi::CheckLayer(layer); !check.present) {

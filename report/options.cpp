@@ -14,8 +14,9 @@ constexpr int kMaxLun = 7;
 constexpr platform::ProgramHelp kHelp{
     "tocinfo-report",
     "Reports a CD-ROM drive and the disc in it: identity, profiles and capabilities, tracks,\n"
-    "sessions, MCN and ISRCs, disc IDs and CD-TEXT. ASPISHIM_BUS=<bus file> reads an emulated\n"
-    "bus; the demo bus is " TOCINFO_DEMO_BUS ".",
+    "sessions, MCN and ISRCs, disc IDs and CD-TEXT. --cue SHEET reads a rip's CUE sheet as one\n"
+    "emulated drive, --bus FILE (or ASPISHIM_BUS=FILE) an emulated bus; the demo bus is\n" TOCINFO_DEMO_BUS
+    ".",
     "Without --drive or --all the first CD-ROM drive is reported, as the window finds it.\n"
     "Exit status: 0 all read, 1 the report could not be written, 2 usage, 3 no layer,\n"
     "4 no CD-ROM drive, 5 a failed read."};
@@ -25,6 +26,8 @@ struct Given {
     std::optional<aspi::DeviceLocation> drive;
     bool all = false;
     bool json = false;
+    std::string cue;
+    std::string bus;
 };
 
 std::optional<std::string> StoreDrive(Given& given, std::string_view value) {
@@ -68,6 +71,8 @@ std::variant<Options, Finished> ParseOptions(std::span<const std::string_view> a
          StoreDrive},
         {{"all", "", "Report every CD-ROM drive on the bus."}, platform::SetFlag(&Given::all)},
         {{"json", "", "Write JSON for scripts instead of text."}, platform::SetFlag(&Given::json)},
+        {platform::kCueOption, platform::SetFileName(&Given::cue)},
+        {platform::kBusOption, platform::SetFileName(&Given::bus)},
     };
     auto parsed = platform::ParseCommandLine<Given>(kHelp, options, arguments);
     if (auto* finished = std::get_if<Finished>(&parsed)) {
@@ -77,8 +82,13 @@ std::variant<Options, Finished> ParseOptions(std::span<const std::string_view> a
     if (given.drive && given.all) {
         return platform::UsageFault(kHelp.name, "'--drive' and '--all' exclude each other");
     }
+    const platform::BusChoice bus{given.cue, given.bus};
+    if (const auto fault = platform::BusChoiceFault(bus)) {
+        return platform::UsageFault(kHelp.name, *fault);
+    }
     Options chosen;
     chosen.json = given.json;
+    chosen.bus = bus;
     chosen.selection = given.all     ? Selection::kAll
                        : given.drive ? Selection::kOne
                                      : Selection::kFirst;

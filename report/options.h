@@ -10,6 +10,7 @@
 #include <variant>
 
 #include "aspi/device_location.h"
+#include "platform/bus_choice.h"
 #include "platform/command_line.h"
 
 namespace report {
@@ -20,6 +21,7 @@ struct Options {
     Selection selection = Selection::kFirst;
     aspi::DeviceLocation drive;  // for kOne
     bool json = false;
+    platform::BusChoice bus;  // --cue or --bus, for the layer
 };
 
 using platform::Finished;
