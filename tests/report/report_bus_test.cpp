@@ -116,6 +116,28 @@ TEST(ReportOnBusFiles, ACueSheetIsTheDiscOfItsBusFile) {
     }
 }
 
+// The demo rip that the package installs and the pages show: FLAC files named WAVE, as rippers
+// name them, and the codes of its sheet.
+TEST(ReportOnBusFiles, TheDemoRipReadsFromItsSheet) {
+    const auto result = testing_support::RunCommand(kReport + " --json --cue '" +
+                                                    kSamples + "demo-rip.cue'");
+    EXPECT_EQ(result.exitCode, 0);
+    const json report = json::parse(result.output, nullptr, false);
+    ASSERT_FALSE(report.is_discarded()) << result.output;
+    const json& disc = report.at("drives").at(0).at("disc");
+    std::vector<int> starts;
+    std::vector<std::string> isrcs;
+    for (const json& track : disc.at("tracks")) {
+        starts.push_back(track.at("start"));
+        isrcs.push_back(track.at("isrc"));
+    }
+    EXPECT_EQ(starts, (std::vector<int>{150, 8587, 15500}));
+    EXPECT_EQ(isrcs, (std::vector<std::string>{"ZZA992400001", "ZZA992400002", "ZZA992400003"}));
+    EXPECT_EQ(disc.at("leadOut"), 26062);
+    EXPECT_EQ(disc.at("mcn"), "5012345678900");
+    EXPECT_EQ(disc.at("tracks").at(1).at("copyPermitted"), true);
+}
+
 // Given on the command line, a sheet that cannot be served is the user's fault to hear of: one
 // line naming it, and no layer, rather than an empty tray.
 TEST(ReportOnBusFiles, ACueSheetThatCannotBeServedEndsTheReport) {
