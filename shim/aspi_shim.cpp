@@ -16,8 +16,7 @@ namespace {
 
 // Both backends get the same retries, so that the emulated drives behave as real ones do.
 std::unique_ptr<shim::Backend> ChooseBackend() {
-    // The sheet comes first: a program names it for its --cue, where ASPISHIM_BUS may still be
-    // set for the demo.
+    // The sheet comes first: it is named for one run, where ASPISHIM_BUS may be exported.
     if (const char* sheet = std::getenv("ASPISHIM_CUE"); sheet != nullptr) {
         return shim::WithRetries(shim::LoadCueSheetBus(sheet, platform::StandardError()),
                                  shim::ProcessClock());
