@@ -91,7 +91,7 @@ std::variant<Options, int> Parse(int argc, char** argv) {
     if (const auto fault = platform::BusChoiceFault(bus)) {
         return platform::WriteFinished(kHelp.name, platform::UsageFault(kHelp.name, *fault));
     }
-    platform::ChooseEmulatedBus(bus);
+    platform::ChooseEmulatedBusBeforeThreads(bus);
     return given;
 }
 

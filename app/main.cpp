@@ -63,7 +63,8 @@ int main(int argc, char** argv) {
         "tocinfo",
         "Shows the first CD-ROM drive's location, identity, the disc's table of contents and\n"
         "CD-TEXT. --cue SHEET reads a rip's CUE sheet as one emulated drive, --bus FILE (or\n"
-        "ASPISHIM_BUS=FILE) an emulated bus, instead of this machine's drives; the demo bus is\n" TOCINFO_DEMO_BUS
+        "ASPISHIM_BUS=FILE) an emulated bus, instead of this machine's drives; the demo bus "
+        "is\n" TOCINFO_DEMO_BUS
         ".\n"
         "Qt's own options, such as -platform <name> or -style <name>, are taken as well.",
         ""};
@@ -86,7 +87,11 @@ int main(int argc, char** argv) {
                      "WAYLAND_DISPLAY is set); tocinfo-headless prints the boxes without one\n";
         return platform::kExitFault;
     }
-    platform::ChooseEmulatedBus(bus);
+    // The toolkit runs threads of its own by now: its guarded calls write the environment.
+    if (const auto environment = platform::EnvironmentFor(bus)) {
+        qputenv(environment->set.c_str(), QByteArray::fromStdString(environment->value));
+        qunsetenv(environment->unset.c_str());
+    }
     aspi::NullTrace trace;
     app::Form1 form(aspi::ProcessLayer(), trace, aspi::ProcessAbandonedCommands());
     form.CentreOnScreen();

@@ -25,13 +25,22 @@ std::optional<std::string> BusChoiceFault(const BusChoice& choice) {
     return std::nullopt;
 }
 
-void ChooseEmulatedBus(const BusChoice& choice) {
+std::optional<BusEnvironment> EnvironmentFor(const BusChoice& choice) {
     if (!choice.cue.empty()) {
-        setenv("ASPISHIM_CUE", Absolute(choice.cue).c_str(), 1);
-        unsetenv("ASPISHIM_BUS");
-    } else if (!choice.bus.empty()) {
-        setenv("ASPISHIM_BUS", Absolute(choice.bus).c_str(), 1);
-        unsetenv("ASPISHIM_CUE");
+        return BusEnvironment{"ASPISHIM_CUE", Absolute(choice.cue), "ASPISHIM_BUS"};
+    }
+    if (!choice.bus.empty()) {
+        return BusEnvironment{"ASPISHIM_BUS", Absolute(choice.bus), "ASPISHIM_CUE"};
+    }
+    return std::nullopt;
+}
+
+void ChooseEmulatedBusBeforeThreads(const BusChoice& choice) {
+    if (const auto environment = EnvironmentFor(choice)) {
+        // NOLINTNEXTLINE(concurrency-mt-unsafe): no other thread runs yet
+        setenv(environment->set.c_str(), environment->value.c_str(), 1);
+        // NOLINTNEXTLINE(concurrency-mt-unsafe): no other thread runs yet
+        unsetenv(environment->unset.c_str());
     }
 }
 

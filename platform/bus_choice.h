@@ -39,9 +39,19 @@ template <typename Settings>
 // The usage fault of a choice, when both are given.
 [[nodiscard]] std::optional<std::string> BusChoiceFault(const BusChoice& choice);
 
-// Puts the choice where the layer reads it, ASPISHIM_CUE or ASPISHIM_BUS as an absolute path
-// (relative names are the current directory's) with the other variable removed; nothing when
+// Where the layer reads the choice: `set` (ASPISHIM_CUE or ASPISHIM_BUS) to the absolute path
+// (relative names are the current directory's) and `unset`, the other, removed; nothing when
 // neither is given. The choice has no fault.
-void ChooseEmulatedBus(const BusChoice& choice);
+struct BusEnvironment {
+    std::string set;
+    std::string value;
+    std::string unset;
+};
+[[nodiscard]] std::optional<BusEnvironment> EnvironmentFor(const BusChoice& choice);
+
+// Puts the choice in the environment with the C library, which no other thread may read or
+// write meanwhile: for a program that has started none yet. The window, whose toolkit has its
+// threads by then, writes it through the toolkit's own guarded calls.
+void ChooseEmulatedBusBeforeThreads(const BusChoice& choice);
 
 }  // namespace platform

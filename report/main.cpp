@@ -60,7 +60,7 @@ int Run(int argc, char** argv) {
         return finished->status;
     }
     const report::Options& options = std::get<report::Options>(parsed);
-    platform::ChooseEmulatedBus(options.bus);
+    platform::ChooseEmulatedBusBeforeThreads(options.bus);
 
     aspi::Layer& layer = aspi::ProcessLayer();
     if (const aspi::LayerCheck check = aspi::CheckLayer(layer); !check.present) {

@@ -154,8 +154,8 @@ TEST(CommandLine, HelpNamesEveryRunnerOptionAndExitStatus) {
     ASSERT_EQ(result.exitCode, 0);
     for (const char* option :
          {"--presses N", "--screenshot FILE", "--trace", "--event-wait-ms N", "--poll-limit-ms N",
-          "--on-display", "--cue SHEET", "--bus FILE", "-h, --help", "--version", "  3  no ASPI layer", "  4  no CD-ROM drive",
-          "  5  one or more reads failed"}) {
+          "--on-display", "--cue SHEET", "--bus FILE", "-h, --help", "--version",
+          "  3  no ASPI layer", "  4  no CD-ROM drive", "  5  one or more reads failed"}) {
         EXPECT_NE(result.output.find(option), std::string::npos) << option;
     }
 }

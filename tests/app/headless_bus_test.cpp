@@ -302,9 +302,9 @@ TEST(EndToEnd, ACueSheetGivesTheBoxesOfItsBusFile) {
                   "\nText2: TOC:  150 22460 50197 80614 100828 133318 144712 176300 179300\n"),
               std::string::npos)
         << byBusFile.output;
-    const auto bySheet = testing_support::RunCommand(
-        "ASPISHIM_BUS=" + Quoted(kSamples + "demo-bus.json") + " " + runner + " --cue " +
-        Quoted(sheet));
+    const auto bySheet =
+        testing_support::RunCommand("ASPISHIM_BUS=" + Quoted(kSamples + "demo-bus.json") + " " +
+                                    runner + " --cue " + Quoted(sheet));
     EXPECT_EQ(bySheet.exitCode, 0);
     EXPECT_EQ(bySheet.output, byBusFile.output);
 }

@@ -82,14 +82,13 @@ const std::string kReport = "'" TOCINFO_BIN_DIR "/tocinfo-report'";
 TEST(ReportOnBusFiles, ACueSheetIsTheDiscOfItsBusFile) {
     const testing_support::TempDirectory dir;
     const std::string sheet = testing_support::WriteEnhancedCdRip(dir).string();
-    const std::string busFile =
-        dir.Write("bus.json",
-                  R"({"adapters": [{"devices": [{"target": 0, "type": 5,
+    const std::string busFile = dir.Write("bus.json",
+                                          R"({"adapters": [{"devices": [{"target": 0, "type": 5,
                       "drive": {"disc": {"cue": "rip.cue"}}}]}]})")
-            .string();
+                                    .string();
     const std::string inDir = "cd '" + dir.Path().string() + "' && ";
-    const auto byBusFile = testing_support::RunCommand("ASPISHIM_BUS='" + busFile + "' " + kReport +
-                                                       " --json");
+    const auto byBusFile =
+        testing_support::RunCommand("ASPISHIM_BUS='" + busFile + "' " + kReport + " --json");
     ASSERT_EQ(byBusFile.exitCode, 0) << byBusFile.output;
     const json report = json::parse(byBusFile.output, nullptr, false);
     ASSERT_FALSE(report.is_discarded()) << byBusFile.output;
@@ -103,9 +102,9 @@ TEST(ReportOnBusFiles, ACueSheetIsTheDiscOfItsBusFile) {
         {"--cue", kReport + " --json --cue '" + sheet + "'"},
         {"--cue with a name relative to the current directory",
          inDir + kReport + " --json --cue=rip.cue"},
-        {"--cue before a set ASPISHIM_BUS",
-         "ASPISHIM_BUS='" TOCINFO_SOURCE_DIR "/samples/demo-bus.json' " + kReport +
-             " --json --cue '" + sheet + "'"},
+        {"--cue before a set ASPISHIM_BUS", "ASPISHIM_BUS='" TOCINFO_SOURCE_DIR
+                                            "/samples/demo-bus.json' " +
+                                                kReport + " --json --cue '" + sheet + "'"},
         {"--bus", inDir + kReport + " --json --bus bus.json"},
     };
     for (const auto& [name, command] : commands) {
@@ -119,8 +118,8 @@ TEST(ReportOnBusFiles, ACueSheetIsTheDiscOfItsBusFile) {
 // The demo rip that the package installs and the pages show: FLAC files named WAVE, as rippers
 // name them, and the codes of its sheet.
 TEST(ReportOnBusFiles, TheDemoRipReadsFromItsSheet) {
-    const auto result = testing_support::RunCommand(kReport + " --json --cue '" +
-                                                    kSamples + "demo-rip.cue'");
+    const auto result =
+        testing_support::RunCommand(kReport + " --json --cue '" + kSamples + "demo-rip.cue'");
     EXPECT_EQ(result.exitCode, 0);
     const json report = json::parse(result.output, nullptr, false);
     ASSERT_FALSE(report.is_discarded()) << result.output;
@@ -146,9 +145,9 @@ TEST(ReportOnBusFiles, ACueSheetThatCannotBeServedEndsTheReport) {
     const auto result =
         testing_support::RunCommand(kReport + " --cue '" + sheet + "' 2>&1 >/dev/null");
     EXPECT_EQ(result.exitCode, 3);
-    EXPECT_EQ(result.output.rfind("ASPIshim: CUE sheet " + sheet + ": line 1: libcue cannot read it",
-                                  0),
-              0U)
+    EXPECT_EQ(
+        result.output.rfind("ASPIshim: CUE sheet " + sheet + ": line 1: libcue cannot read it", 0),
+        0U)
         << result.output;
     EXPECT_NE(result.output.find("\ntocinfo-report: no ASPI layer"), std::string::npos)
         << result.output;

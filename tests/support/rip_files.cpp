@@ -40,7 +40,7 @@ std::filesystem::path WriteCdAudioWave(const TempDirectory& dir, const std::stri
     PutLittleEndian(header, 16, 2);      // bits
     header.insert(header.end(), {'d', 'a', 't', 'a'});
     PutLittleEndian(header, data, 4);
-    const std::filesystem::path path = dir.Write(name, header);
+    std::filesystem::path path = dir.Write(name, header);
     std::filesystem::resize_file(path, header.size() + data);
     return path;
 }

@@ -29,7 +29,6 @@ struct CueDiscSettings {
 // The disc, or its fault as one line, escaped, naming the sheet or the CD-TEXT file. Texts the
 // character code cannot hold cost the disc its CD-TEXT, not its TOC, after a notice.
 [[nodiscard]] std::variant<DiscDescription, std::string> ReadCueSheetDisc(
-    const std::filesystem::path& cue, const CueDiscSettings& settings,
-    const DriveContext& context);
+    const std::filesystem::path& cue, const CueDiscSettings& settings, const DriveContext& context);
 
 }  // namespace shim

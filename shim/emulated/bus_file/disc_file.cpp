@@ -218,7 +218,8 @@ DiscDescription ReadInlineDisc(ObjectReader& reader, bool textsFromFile) {
 
 // `oneLineTail` is already one line (a sheet's fault is): escaped again, a backslash of the
 // sheet would show doubled.
-void Notice(const DriveContext& context, const std::string& what, std::string_view oneLineTail = {}) {
+void Notice(const DriveContext& context, const std::string& what,
+            std::string_view oneLineTail = {}) {
     context.notices << "ASPIshim: " << text::EscapedForOutput(context.where + ": " + what)
                     << oneLineTail << "; the tray is empty\n";
 }

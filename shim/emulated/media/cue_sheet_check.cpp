@@ -192,9 +192,8 @@ std::optional<std::string> LineReader::Read(std::string_view line) {
         }
     } else if (words[0] == "REM" && words.size() >= 3 && words[1] == "SESSION") {
         return Session(words[2]);
-    } else if (const auto length = IsLeadLength(words) && words.size() >= 3
-                                       ? ParseMsf(words[2])
-                                       : std::nullopt) {
+    } else if (const auto length =
+                   IsLeadLength(words) && words.size() >= 3 ? ParseMsf(words[2]) : std::nullopt) {
         auto& lengths = words[1] == "LEAD-OUT" ? m_lines.leadOuts : m_lines.leadIns;
         lengths.insert_or_assign(static_cast<std::uint8_t>(m_session), length->Frames());
     }

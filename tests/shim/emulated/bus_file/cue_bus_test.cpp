@@ -38,9 +38,8 @@ std::vector<FullTocEntry> FullToc(shim::Backend& bus) {
     const std::size_t length = 2 + (std::size_t{reply[0]} << 8 | reply[1]);
     std::vector<FullTocEntry> entries;
     for (std::size_t at = 4; at + kFullTocEntryBytes <= length; at += kFullTocEntryBytes) {
-        entries.push_back(
-            {reply[at], reply[at + 3],
-             mmc::Msf{reply[at + 8], reply[at + 9], reply[at + 10]}.Frames()});
+        entries.push_back({reply[at], reply[at + 3],
+                           mmc::Msf{reply[at + 8], reply[at + 9], reply[at + 10]}.Frames()});
     }
     return entries;
 }
