@@ -50,8 +50,8 @@ constexpr platform::ProgramHelp kHelp{
     "tocinfo-headless",
     "Opens the tocinfo window offscreen, presses its button and prints the nine text boxes,\n"
     "one a line, as Text1: to Text9:. --cue SHEET reads a rip's CUE sheet as one emulated\n"
-    "drive, --bus FILE (or ASPISHIM_BUS=FILE) an emulated bus; the demo bus is\n" TOCINFO_DEMO_BUS
-    ".",
+    "drive, --bus FILE (or ASPISHIM_BUS=FILE) an emulated bus;\n"
+    "the demo bus is " TOCINFO_DEMO_BUS ".",
     "Exit status (the boxes are printed in every case):\n"
     "  0  every read succeeded\n"
     "  1  the screenshot could not be written\n"

@@ -63,8 +63,8 @@ int main(int argc, char** argv) {
         "tocinfo",
         "Shows the first CD-ROM drive's location, identity, the disc's table of contents and\n"
         "CD-TEXT. --cue SHEET reads a rip's CUE sheet as one emulated drive, --bus FILE (or\n"
-        "ASPISHIM_BUS=FILE) an emulated bus, instead of this machine's drives; the demo bus "
-        "is\n" TOCINFO_DEMO_BUS
+        "ASPISHIM_BUS=FILE) an emulated bus, instead of this machine's drives;\n"
+        "the demo bus is " TOCINFO_DEMO_BUS
         ".\n"
         "Qt's own options, such as -platform <name> or -style <name>, are taken as well.",
         ""};

@@ -15,8 +15,8 @@ constexpr platform::ProgramHelp kHelp{
     "tocinfo-report",
     "Reports a CD-ROM drive and the disc in it: identity, profiles and capabilities, tracks,\n"
     "sessions, MCN and ISRCs, disc IDs and CD-TEXT. --cue SHEET reads a rip's CUE sheet as one\n"
-    "emulated drive, --bus FILE (or ASPISHIM_BUS=FILE) an emulated bus; the demo bus "
-    "is\n" TOCINFO_DEMO_BUS ".",
+    "emulated drive, --bus FILE (or ASPISHIM_BUS=FILE) an emulated bus;\n"
+    "the demo bus is " TOCINFO_DEMO_BUS ".",
     "Without --drive or --all the first CD-ROM drive is reported, as the window finds it.\n"
     "Exit status: 0 all read, 1 the report could not be written, 2 usage, 3 no layer,\n"
     "4 no CD-ROM drive, 5 a failed read."};
