@@ -27,6 +27,7 @@
 #include "aspi/abandoned_commands.h"
 #include "aspi/layer_loader.h"
 #include "aspi/wait_notice_watch.h"
+#include "platform/bus_choice.h"
 #include "platform/command_line.h"
 #include "platform/exit_status.h"
 #include "platform/standard_output.h"
@@ -46,12 +47,15 @@ struct Options {
     bool onDisplay = false;
     long eventWaitMs = aspi::CommandTimings{}.eventWait.count();
     long pollLimitMs = aspi::CommandTimings{}.pollLimit.count();
+    std::string cue;
+    std::string bus;
 };
 
 constexpr platform::ProgramHelp kHelp{
     "tocinfo-headless",
     "Opens the tocinfo window offscreen, presses its button and prints the nine text boxes,\n"
-    "one a line, as Text1: to Text9:. ASPISHIM_BUS=<bus file> reads an emulated bus;\n"
+    "one a line, as Text1: to Text9:. --cue SHEET reads a rip's CUE sheet as one emulated\n"
+    "drive, --bus FILE (or ASPISHIM_BUS=FILE) an emulated bus;\n"
     "the demo bus is " TOCINFO_DEMO_BUS ".",
     "Exit status (the boxes are printed in every case):\n"
     "  0  every read succeeded\n"
@@ -79,13 +83,21 @@ std::variant<Options, int> Parse(int argc, char** argv) {
           "Show the window on the display instead of offscreen; the screenshot\n"
           "is then of the whole screen."},
          platform::SetFlag(&Options::onDisplay)},
+        {platform::kCueOption, platform::SetFileName(&Options::cue)},
+        {platform::kBusOption, platform::SetFileName(&Options::bus)},
     };
     auto parsed =
         platform::ParseCommandLine<Options>(kHelp, options, platform::Arguments(argc, argv));
     if (const auto* finished = std::get_if<platform::Finished>(&parsed)) {
         return platform::WriteFinished(kHelp.name, *finished);
     }
-    return *std::get_if<Options>(&parsed);
+    const Options& given = *std::get_if<Options>(&parsed);
+    const platform::BusChoice bus{given.cue, given.bus};
+    if (const auto fault = platform::BusChoiceFault(bus)) {
+        return platform::WriteFinished(kHelp.name, platform::UsageFault(kHelp.name, *fault));
+    }
+    platform::ChooseEmulatedBusBeforeThreads(bus);
+    return given;
 }
 
 int ExitStatusOf(app::RunEnd end) {

@@ -11,7 +11,6 @@ namespace report {
 namespace {
 
 using mmc::kLeadInFrames;
-using mmc::kSessionGapFrames;
 
 std::string TwoDigits(int number) {
     return std::string(1, static_cast<char>('0' + number / 10 % 10)) +
@@ -130,6 +129,8 @@ std::string WriteCueSheet(const DiscReport& disc, std::string_view filePattern) 
         const TrackReport& track = tracks[i];
         const bool first = i == 0;
         if (!first && LaterSession(tracks[i - 1], track)) {
+            // Before the session's own FILE: the standard lead-out, lead-in and pregap between
+            // the sessions are in no file, as rippers write them.
             out += "REM SESSION " + TwoDigits(*track.session) + "\n";
         }
         out += "FILE " + Quoted(FileName(filePattern, track.number)) +
@@ -168,13 +169,6 @@ std::string WriteCueSheet(const DiscReport& disc, std::string_view filePattern) 
                 out +=
                     "    INDEX " + TwoDigits(index.number) + " " + Msf(index.start - origin) + "\n";
             }
-        }
-        if (i + 1 < tracks.size() && LaterSession(track, tracks[i + 1])) {
-            // The lead-out and lead-in between the sessions are in no file.
-            const TrackReport& next = tracks[i + 1];
-            const std::uint32_t ends = next.start - kSessionGapFrames;
-            out += "    POSTGAP " +
-                   Msf(FileStart(next, false) - std::min(ends, FileStart(next, false))) + "\n";
         }
     }
     return out;

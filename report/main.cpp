@@ -19,6 +19,7 @@
 #include "aspi/device_discovery.h"
 #include "aspi/layer_loader.h"
 #include "aspi/wait_notice_watch.h"
+#include "platform/bus_choice.h"
 #include "platform/exit_status.h"
 #include "platform/standard_output.h"
 #include "report/cue_sheet_writer.h"
@@ -62,6 +63,7 @@ int Run(int argc, char** argv) {
         return finished->status;
     }
     const report::Options& options = std::get<report::Options>(parsed);
+    platform::ChooseEmulatedBusBeforeThreads(options.bus);
 
     aspi::Layer& layer = aspi::ProcessLayer();
     if (const aspi::LayerCheck check = aspi::CheckLayer(layer); !check.present) {

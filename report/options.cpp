@@ -15,8 +15,9 @@ constexpr int kMaxLun = 7;
 constexpr platform::ProgramHelp kHelp{
     "tocinfo-report",
     "Reports a CD-ROM drive and the disc in it: identity, profiles and capabilities, tracks,\n"
-    "sessions, MCN and ISRCs, disc IDs and CD-TEXT. ASPISHIM_BUS=<bus file> reads an emulated\n"
-    "bus; the demo bus is " TOCINFO_DEMO_BUS ".",
+    "sessions, MCN and ISRCs, disc IDs and CD-TEXT. --cue SHEET reads a rip's CUE sheet as one\n"
+    "emulated drive, --bus FILE (or ASPISHIM_BUS=FILE) an emulated bus;\n"
+    "the demo bus is " TOCINFO_DEMO_BUS ".",
     "Without --drive or --all the first CD-ROM drive is reported, as the window finds it.\n"
     "Exit status: 0 all read, 1 the report could not be written, 2 usage, 3 no layer,\n"
     "4 no CD-ROM drive, 5 a failed read."};
@@ -29,6 +30,8 @@ struct Given {
     bool gaps = false;
     bool cueSheet = false;
     std::optional<std::string> cueFilePattern;
+    std::string cue;
+    std::string bus;
 };
 
 std::optional<std::string> StoreDrive(Given& given, std::string_view value) {
@@ -89,6 +92,8 @@ std::variant<Options, Finished> ParseOptions(std::span<const std::string_view> a
         {{"cuesheet-files", "PATTERN",
           "The sheet's file of each track, %n its number (default %n.wav)."},
          StoreCueFilePattern},
+        {platform::kCueOption, platform::SetFileName(&Given::cue)},
+        {platform::kBusOption, platform::SetFileName(&Given::bus)},
     };
     auto parsed = platform::ParseCommandLine<Given>(kHelp, options, arguments);
     if (auto* finished = std::get_if<Finished>(&parsed)) {
@@ -97,6 +102,10 @@ std::variant<Options, Finished> ParseOptions(std::span<const std::string_view> a
     const Given& given = *std::get_if<Given>(&parsed);
     if (given.drive && given.all) {
         return platform::UsageFault(kHelp.name, "'--drive' and '--all' exclude each other");
+    }
+    const platform::BusChoice bus{given.cue, given.bus};
+    if (const auto fault = platform::BusChoiceFault(bus)) {
+        return platform::UsageFault(kHelp.name, *fault);
     }
     if (given.cueSheet && (given.json || given.all)) {
         return platform::UsageFault(kHelp.name, std::string("'--cuesheet' and '") +
@@ -111,6 +120,7 @@ std::variant<Options, Finished> ParseOptions(std::span<const std::string_view> a
     chosen.gaps = given.gaps;
     chosen.cueSheet = given.cueSheet;
     chosen.cueFilePattern = given.cueFilePattern.value_or(std::string(kDefaultCueFilePattern));
+    chosen.bus = bus;
     chosen.selection = given.all     ? Selection::kAll
                        : given.drive ? Selection::kOne
                                      : Selection::kFirst;

@@ -10,6 +10,7 @@
 #include <variant>
 
 #include "aspi/device_location.h"
+#include "platform/bus_choice.h"
 #include "platform/command_line.h"
 
 namespace report {
@@ -23,6 +24,7 @@ struct Options {
     bool gaps = false;      // search the Q sub-channel for pregaps and index points
     bool cueSheet = false;  // write the disc as a CUE sheet instead of the report
     std::string cueFilePattern;
+    platform::BusChoice bus;  // --cue or --bus, for the layer
 };
 
 using platform::Finished;

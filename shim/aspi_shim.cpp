@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The library's three entry points, its only exported symbols. The backend is chosen once per
-// process: the emulated bus that ASPISHIM_BUS names, or else the real drives.
+// process: the one drive of the CUE sheet that ASPISHIM_CUE names, the emulated bus that
+// ASPISHIM_BUS names, or else the real drives.
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
@@ -15,6 +16,11 @@ namespace {
 
 // Both backends get the same retries, so that the emulated drives behave as real ones do.
 std::unique_ptr<shim::Backend> ChooseBackend() {
+    // The sheet comes first: it is named for one run, where ASPISHIM_BUS may be exported.
+    if (const char* sheet = std::getenv("ASPISHIM_CUE"); sheet != nullptr) {
+        return shim::WithRetries(shim::LoadCueSheetBus(sheet, platform::StandardError()),
+                                 shim::ProcessClock());
+    }
     if (const char* busFile = std::getenv("ASPISHIM_BUS"); busFile != nullptr) {
         return shim::WithRetries(shim::LoadEmulatedBus(busFile, platform::StandardError()),
                                  shim::ProcessClock());

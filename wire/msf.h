@@ -15,9 +15,13 @@ inline constexpr std::uint32_t kSecondsPerMinute = 60;
 inline constexpr std::uint32_t kFramesPerMinute = kSecondsPerMinute * kFramesPerSecond;
 // The frames before logical block 0: a track at block 0 starts at 00:02:00.
 inline constexpr std::uint32_t kLeadInFrames = 150;
-// Between the last track of a session and the first of the next: the session's lead-out
-// (6,750 frames), the next one's lead-in (4,500) and the first track's pregap (150).
-inline constexpr std::uint32_t kSessionGapFrames = 6750 + 4500 + 150;
+// Between the last track of a session and the first of the next: the session's lead-out, the
+// next one's lead-in and the first track's pregap.
+inline constexpr std::uint32_t kSessionLeadOutFrames = 6750;
+inline constexpr std::uint32_t kSessionLeadInFrames = 4500;
+inline constexpr std::uint32_t kSessionPregapFrames = 150;
+inline constexpr std::uint32_t kSessionGapFrames =
+    kSessionLeadOutFrames + kSessionLeadInFrames + kSessionPregapFrames;
 // 99:59:74 is the last address that a byte each for minute, second and frame can hold sensibly.
 inline constexpr std::uint32_t kMaxFrames = 100 * kFramesPerMinute - 1;
 

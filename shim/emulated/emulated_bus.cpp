@@ -10,6 +10,7 @@
 
 #include "shim/command_worker.h"
 #include "shim/emulated/bus_file/bus_file.h"
+#include "shim/emulated/bus_file/cue_bus.h"
 #include "shim/emulated/drive/emulated_drive.h"
 #include "wire/srb.h"
 
@@ -175,6 +176,19 @@ class EmulatedBus final : public Backend {
     CommandWorker m_worker;
 };
 
+// The bus, or nothing after its one fault line. Notices about disc files count only when the bus
+// loads; otherwise the fault is all there is to say.
+std::unique_ptr<Backend> Served(std::variant<BusDescription, std::string> bus,
+                                const std::ostringstream& notices, std::ostream& errors,
+                                Clock& clock) {
+    if (const auto* fault = std::get_if<std::string>(&bus)) {
+        errors << "ASPIshim: " << *fault << '\n';
+        return nullptr;
+    }
+    errors << notices.str();
+    return std::make_unique<EmulatedBus>(std::get<BusDescription>(std::move(bus)), clock, errors);
+}
+
 }  // namespace
 
 std::unique_ptr<Backend> LoadEmulatedBus(const std::string& path, std::ostream& errors) {
@@ -183,16 +197,20 @@ std::unique_ptr<Backend> LoadEmulatedBus(const std::string& path, std::ostream& 
 
 std::unique_ptr<Backend> LoadEmulatedBus(const std::string& path, std::ostream& errors,
                                          Clock& clock) {
-    // Notices about disc files count only when the bus loads; otherwise the one fault line is
-    // all there is to say.
     std::ostringstream notices;
     auto bus = ReadBusFile(path, notices);
-    if (const auto* fault = std::get_if<std::string>(&bus)) {
-        errors << "ASPIshim: " << *fault << '\n';
-        return nullptr;
-    }
-    errors << notices.str();
-    return std::make_unique<EmulatedBus>(std::get<BusDescription>(std::move(bus)), clock, errors);
+    return Served(std::move(bus), notices, errors, clock);
+}
+
+std::unique_ptr<Backend> LoadCueSheetBus(const std::string& sheet, std::ostream& errors) {
+    return LoadCueSheetBus(sheet, errors, ProcessClock());
+}
+
+std::unique_ptr<Backend> LoadCueSheetBus(const std::string& sheet, std::ostream& errors,
+                                         Clock& clock) {
+    std::ostringstream notices;
+    auto bus = ReadCueSheetBus(sheet, notices);
+    return Served(std::move(bus), notices, errors, clock);
 }
 
 }  // namespace shim

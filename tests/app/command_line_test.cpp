@@ -90,6 +90,11 @@ TEST(CommandLine, FollowsTheConventions) {
          Fault(headless, "'--presses' takes a number from 0 to 1000000, not '\\u202E1'")},
         {"positional argument", "tocinfo-headless", "bus.json", 2, "",
          Fault(headless, "unexpected argument 'bus.json'")},
+        {"a sheet and a bus file exclude each other", "tocinfo-headless",
+         "--cue rip.cue --bus bus.json", 2, "",
+         Fault(headless, "'--cue' and '--bus' exclude each other")},
+        {"a sheet without a name", "tocinfo-headless", "--cue=", 2, "",
+         Fault(headless, "'--cue' takes a file name, not ''")},
         // The window program needs no display for these: it reads its command line first.
         {"window help", "tocinfo", "--help", 0, "Usage: tocinfo [options]\n", ""},
         {"window version", "tocinfo", "--version", 0, window + version, ""},
@@ -98,6 +103,9 @@ TEST(CommandLine, FollowsTheConventions) {
         {"the window takes no argument", "tocinfo", "extra", 2, "",
          Fault(window, "unexpected argument 'extra'")},
         {"the window's abbreviated version", "tocinfo", "--vers", 0, window + version, ""},
+        {"the window's sheet and bus file exclude each other", "tocinfo",
+         "--bus bus.json --cue rip.cue", 2, "",
+         Fault(window, "'--cue' and '--bus' exclude each other")},
         // Qt's own options are the toolkit's, taken before the program reads the rest.
         {"the window takes Qt's options", "tocinfo",
          "-platform offscreen -style Fusion -reverse --version", 0, window + version, ""},
@@ -111,6 +119,8 @@ TEST(CommandLine, FollowsTheConventions) {
          Fault("tocinfo-report",
                "'--drive' takes ADAPTER:TARGET[:LUN] (adapter and target 0 to 255, LUN 0 to 7), "
                "not '1:2x'")},
+        {"a bus file without a name", "tocinfo-report", "--bus ''", 2, "",
+         Fault("tocinfo-report", "'--bus' takes a file name, not ''")},
         {"report help that cannot be written", "tocinfo-report", "--help >/dev/full", 1, "",
          "tocinfo-report: cannot write to standard output: No space left on device\n"},
         {"runner help that cannot be written", "tocinfo-headless", "--help >/dev/full", 1, "",
@@ -144,8 +154,8 @@ TEST(CommandLine, HelpNamesEveryRunnerOptionAndExitStatus) {
     ASSERT_EQ(result.exitCode, 0);
     for (const char* option :
          {"--presses N", "--screenshot FILE", "--trace", "--event-wait-ms N", "--poll-limit-ms N",
-          "--on-display", "-h, --help", "--version", "  3  no ASPI layer", "  4  no CD-ROM drive",
-          "  5  one or more reads failed"}) {
+          "--on-display", "--cue SHEET", "--bus FILE", "-h, --help", "--version",
+          "  3  no ASPI layer", "  4  no CD-ROM drive", "  5  one or more reads failed"}) {
         EXPECT_NE(result.output.find(option), std::string::npos) << option;
     }
 }

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/rip_files.h"
 #include "tests/support/run_command.h"
 #include "tests/support/shim_bus.h"
 
@@ -302,6 +303,29 @@ TEST(EndToEnd, BusFilesGiveTheirNineBoxes) {
         }
         EXPECT_EQ(result.output, expected);
     }
+}
+
+// A rip's sheet on the command line gives the boxes of the same sheet in a bus file.
+TEST(EndToEnd, ACueSheetGivesTheBoxesOfItsBusFile) {
+    const testing_support::TempDirectory dir;
+    const std::string sheet = testing_support::WriteEnhancedCdRip(dir).string();
+    const std::string busFile =
+        dir.Write("bus.json", R"({"adapters": [{"devices": [{"target": 0, "type": 5,
+                      "drive": {"disc": {"cue": "rip.cue"}}}]}]})")
+            .string();
+    const std::string runner = Quoted(TOCINFO_BIN_DIR "/tocinfo-headless");
+    const auto byBusFile =
+        testing_support::RunCommand("ASPISHIM_BUS=" + Quoted(busFile) + " " + runner);
+    EXPECT_EQ(byBusFile.exitCode, 0);
+    EXPECT_NE(byBusFile.output.find(
+                  "\nText2: TOC:  150 22460 50197 80614 100828 133318 144712 176300 179300\n"),
+              std::string::npos)
+        << byBusFile.output;
+    const auto bySheet =
+        testing_support::RunCommand("ASPISHIM_BUS=" + Quoted(kSamples + "demo-bus.json") + " " +
+                                    runner + " --cue " + Quoted(sheet));
+    EXPECT_EQ(bySheet.exitCode, 0);
+    EXPECT_EQ(bySheet.output, byBusFile.output);
 }
 
 // Disc texts reach the trace as they reach standard output: a title that would clear or

@@ -2,7 +2,8 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Runs ./run --headless from another directory, with a relative bus file and the runner's
 # --screenshot=FILE form, abbreviated (it wins over ./run's default): both paths are the
-# caller's, as a shell user means them; the README's report example after it. Then ./run with
+# caller's, as a shell user means them; a rip's sheet by --cue, and the README's report
+# example after it. Then ./run with
 # display variables that no server answers: one line says so and the run goes headless.
 # usage: run_script_test.sh SOURCE_DIR BIN_DIR
 set -eu
@@ -33,6 +34,16 @@ echo "$output" | grep -qx 'Text9: No CD-TEXT available on this disc...' ||
 grep -qx 'tocinfo-headless: screenshot written to shot.png' "$work/errors" ||
     fail "the screenshot went elsewhere: $(cat "$work/errors")"
 echo "ok: ./run takes the caller's relative paths"
+
+# A rip's sheet by a relative name: the caller's, and no word of the demo bus.
+mkdir "$work/rip"
+cp "$source_dir"/samples/demo-rip* "$work/rip/"
+output=$(env -u DISPLAY -u WAYLAND_DISPLAY -u ASPISHIM_BUS "$source_dir/run" --headless \
+    --cue rip/demo-rip.cue 2>"$work/errors") || fail "./run --cue failed: $(cat "$work/errors")"
+echo "$output" | grep -qx 'Text2: TOC:  150 8587 15500 26062' ||
+    fail "./run --cue did not read the caller's sheet: $output $(cat "$work/errors")"
+! grep -q '^run: ' "$work/errors" || fail "./run --cue spoke of the demo: $(cat "$work/errors")"
+echo "ok: ./run --cue reads the caller's sheet"
 
 # The README's first report example, as a reader types it in the checkout after ./run.
 example=$(grep -o 'ASPISHIM_BUS=[^`]*/tocinfo-report[^`]*' "$source_dir/README.md" | head -n 1)

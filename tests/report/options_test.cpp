@@ -80,6 +80,29 @@ TEST(ParseOptions, SelectsTheFirstOneOrEveryDrive) {
     EXPECT_EQ(std::get<Options>(parsed.result).cueFilePattern, "Disc 1/%n - 100%%.flac");
 }
 
+// The emulated bus named for the layer, which the program puts where the layer reads it.
+TEST(ParseOptions, NamesTheSheetOrTheBusFile) {
+    struct Case {
+        const char* name;
+        std::vector<std::string_view> arguments;
+        std::string cue;
+        std::string bus;
+    };
+    const Case cases[] = {
+        {"neither", {"--all"}, "", ""},
+        {"a sheet", {"--cue", "rips/a b.cue", "--json"}, "rips/a b.cue", ""},
+        {"a bus file after '='", {"--bus=bus.json"}, "", "bus.json"},
+        {"the last of a repeated sheet", {"--cue", "a.cue", "--cue", "b.cue"}, "b.cue", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Parsed parsed = Parse(c.arguments);
+        ASSERT_TRUE(std::holds_alternative<Options>(parsed.result)) << parsed.err;
+        EXPECT_EQ(std::get<Options>(parsed.result).bus.cue, c.cue);
+        EXPECT_EQ(std::get<Options>(parsed.result).bus.bus, c.bus);
+    }
+}
+
 TEST(ParseOptions, UsageFaultsExitTwoAndNameTheFault) {
     struct Case {
         std::vector<std::string_view> arguments;
@@ -99,6 +122,8 @@ TEST(ParseOptions, UsageFaultsExitTwoAndNameTheFault) {
         {{"--drive", "1x:2"}, "not '1x:2'"},
         {{"--drive="}, "not ''"},
         {{"--drive", "0:1", "--all"}, "'--drive' and '--all' exclude each other"},
+        {{"--cue", "rip.cue", "--bus", "bus.json"}, "'--cue' and '--bus' exclude each other"},
+        {{"--cue="}, "'--cue' takes a file name, not ''"},
         {{"--xml"}, "unknown option '--xml'"},
         {{"--json=yes"}, "'--json' takes no value"},
         {{"-j"}, "unknown option '-j'"},
@@ -129,7 +154,8 @@ TEST(ParseOptions, HelpAndVersionGoToStandardOutputAndExitZero) {
     ASSERT_TRUE(std::holds_alternative<int>(parsed.result));
     EXPECT_EQ(std::get<int>(parsed.result), 0);
     EXPECT_EQ(parsed.out.rfind("Usage: tocinfo-report [options]\n", 0), 0U);
-    for (const char* option : {"--drive A:T[:L]", "--all", "--json", "-h, --help", "--version"}) {
+    for (const char* option : {"--drive A:T[:L]", "--all", "--json", "--cue SHEET", "--bus FILE",
+                               "-h, --help", "--version"}) {
         EXPECT_NE(parsed.out.find(option), std::string::npos) << option;
     }
     EXPECT_TRUE(parsed.err.empty());

@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The whole report program on emulated buses: what its JSON says of a drive, and its exit status.
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "tests/support/rip_files.h"
 #include "tests/support/run_command.h"
 
 namespace {
@@ -86,6 +88,84 @@ TEST(ReportOnBusFiles, RemovableIsNullWhenInquiryFailed) {
                                                   "fault-failing-commands.json' '" TOCINFO_BIN_DIR
                                                   "/tocinfo-report'");
     EXPECT_NE(text.output.find("\n  Removable: unknown\n"), std::string::npos) << text.output;
+}
+
+const std::string kReport = "'" TOCINFO_BIN_DIR "/tocinfo-report'";
+
+// A rip's sheet on the command line is the disc a bus file's "cue" disc gives: every field of
+// the report the same, however the sheet or the bus file is named.
+TEST(ReportOnBusFiles, ACueSheetIsTheDiscOfItsBusFile) {
+    const testing_support::TempDirectory dir;
+    const std::string sheet = testing_support::WriteEnhancedCdRip(dir).string();
+    const std::string busFile = dir.Write("bus.json",
+                                          R"({"adapters": [{"devices": [{"target": 0, "type": 5,
+                      "drive": {"disc": {"cue": "rip.cue"}}}]}]})")
+                                    .string();
+    const std::string inDir = "cd '" + dir.Path().string() + "' && ";
+    const auto byBusFile =
+        testing_support::RunCommand("ASPISHIM_BUS='" + busFile + "' " + kReport + " --json");
+    ASSERT_EQ(byBusFile.exitCode, 0) << byBusFile.output;
+    const json report = json::parse(byBusFile.output, nullptr, false);
+    ASSERT_FALSE(report.is_discarded()) << byBusFile.output;
+    const json& disc = report.at("drives").at(0).at("disc");
+    EXPECT_EQ(disc.at("musicbrainzId"), "ybYRHGr1rfATUisnRFX8rjrtKec-");
+    EXPECT_EQ(disc.at("sessions"), 2);
+    EXPECT_EQ(disc.at("tracks").at(7).at("start"), 164900 + 11400);
+    EXPECT_EQ(disc.at("mcn"), "0724384260026");
+
+    const std::vector<std::pair<const char*, std::string>> commands = {
+        {"--cue", kReport + " --json --cue '" + sheet + "'"},
+        {"--cue with a name relative to the current directory",
+         inDir + kReport + " --json --cue=rip.cue"},
+        {"--cue before a set ASPISHIM_BUS", "ASPISHIM_BUS='" TOCINFO_SOURCE_DIR
+                                            "/samples/demo-bus.json' " +
+                                                kReport + " --json --cue '" + sheet + "'"},
+        {"--bus", inDir + kReport + " --json --bus bus.json"},
+    };
+    for (const auto& [name, command] : commands) {
+        SCOPED_TRACE(name);
+        const auto result = testing_support::RunCommand(command);
+        EXPECT_EQ(result.exitCode, 0);
+        EXPECT_EQ(result.output, byBusFile.output);
+    }
+}
+
+// The demo rip that the package installs and the pages show: FLAC files named WAVE, as rippers
+// name them, and the codes of its sheet.
+TEST(ReportOnBusFiles, TheDemoRipReadsFromItsSheet) {
+    const auto result =
+        testing_support::RunCommand(kReport + " --json --cue '" + kSamples + "demo-rip.cue'");
+    EXPECT_EQ(result.exitCode, 0);
+    const json report = json::parse(result.output, nullptr, false);
+    ASSERT_FALSE(report.is_discarded()) << result.output;
+    const json& disc = report.at("drives").at(0).at("disc");
+    std::vector<int> starts;
+    std::vector<std::string> isrcs;
+    for (const json& track : disc.at("tracks")) {
+        starts.push_back(track.at("start"));
+        isrcs.push_back(track.at("isrc"));
+    }
+    EXPECT_EQ(starts, (std::vector<int>{150, 8587, 15500}));
+    EXPECT_EQ(isrcs, (std::vector<std::string>{"ZZA992400001", "ZZA992400002", "ZZA992400003"}));
+    EXPECT_EQ(disc.at("leadOut"), 26062);
+    EXPECT_EQ(disc.at("mcn"), "5012345678900");
+    EXPECT_EQ(disc.at("tracks").at(1).at("copyPermitted"), true);
+}
+
+// Given on the command line, a sheet that cannot be served is the user's fault to hear of: one
+// line naming it, and no layer, rather than an empty tray.
+TEST(ReportOnBusFiles, ACueSheetThatCannotBeServedEndsTheReport) {
+    const testing_support::TempDirectory dir;
+    const std::string sheet = dir.Write("bad.cue", "TRACK 01 AUDIO\n").string();
+    const auto result =
+        testing_support::RunCommand(kReport + " --cue '" + sheet + "' 2>&1 >/dev/null");
+    EXPECT_EQ(result.exitCode, 3);
+    EXPECT_EQ(
+        result.output.rfind("ASPIshim: CUE sheet " + sheet + ": line 1: libcue cannot read it", 0),
+        0U)
+        << result.output;
+    EXPECT_NE(result.output.find("\ntocinfo-report: no ASPI layer"), std::string::npos)
+        << result.output;
 }
 
 }  // namespace

@@ -6,11 +6,11 @@
 #include <string_view>
 #include <variant>
 
+#include "shim/emulated/bus_file/cue_disc.h"
 #include "shim/emulated/bus_file/drive_file.h"
 #include "shim/emulated/media/bounded_file.h"
 #include "shim/emulated/media/cd_text_encoder.h"
 #include "shim/emulated/media/cd_text_file.h"
-#include "shim/emulated/media/cue_sheet.h"
 #include "shim/emulated/media/disc_sessions.h"
 #include "shim/emulated/media/index_points.h"
 #include "shim/emulated/media/q_codes.h"
@@ -275,10 +275,10 @@ DiscDescription ReadInlineDisc(ObjectReader& reader, bool textsFromFile) {
 
 // `oneLineTail` is already one line (a sheet's fault is): escaped again, a backslash of the
 // sheet would show doubled.
-void Notice(const DriveContext& context, const std::string& what, std::string_view oneLineTail = {},
-            std::string_view outcome = "the tray is empty") {
+void Notice(const DriveContext& context, const std::string& what,
+            std::string_view oneLineTail = {}) {
     context.notices << "ASPIshim: " << text::EscapedForOutput(context.where + ": " + what)
-                    << oneLineTail << "; " << outcome << "\n";
+                    << oneLineTail << "; the tray is empty\n";
 }
 
 // The reply of a raw CD-TEXT file, or nothing after a notice: the file is the disc's, not the
@@ -311,64 +311,20 @@ std::optional<DiscDescription> ReadCueDisc(ObjectReader& reader, const std::file
     if (cdTextFile && HasTextForm(reader)) {
         reader.Fail("cdTextFile", "cannot be given together with the form of the disc's texts");
     }
-    CdTextSheet form;
-    ReadTextForm(reader, form);
-    const std::optional<Msf> busLeadOut =
-        reader.Has("leadOut") ? ReadMsf(reader, "leadOut") : std::nullopt;
+    CueDiscSettings settings;
+    ReadTextForm(reader, settings.form);
+    settings.leadOut = reader.Has("leadOut") ? ReadMsf(reader, "leadOut") : std::nullopt;
+    settings.withoutLeadOut = ", and the bus file gives no leadOut";
+    settings.cdTextFile = cdTextFile;
     if (reader.Fault().Failed()) {
         return std::nullopt;
     }
-    const std::string sheetName = "CUE sheet " + cue.string() + ": ";
-    auto loaded = LoadCueSheet(cue);
-    if (const auto* reason = std::get_if<std::string>(&loaded)) {
-        Notice(context, sheetName, *reason);
+    auto disc = ReadCueSheetDisc(cue, settings, context);
+    if (const auto* fault = std::get_if<std::string>(&disc)) {
+        Notice(context, {}, *fault);
         return std::nullopt;
     }
-    CueDisc& sheet = std::get<CueDisc>(loaded);
-    for (const std::string& notice : sheet.notices) {
-        Notice(context, sheetName + notice, {}, "served as it holds");
-    }
-    DiscDescription disc;
-    disc.tracks = sheet.tracks;
-    disc.mcn = sheet.mcn;
-    if (sheet.leadOut) {
-        disc.leadOut = *sheet.leadOut;
-    } else if (busLeadOut) {
-        disc.leadOut = *busLeadOut;
-        if (busLeadOut->Frames() <= LastIndexFrames(disc.tracks.back())) {
-            Notice(context, sheetName +
-                                "the leadOut of the bus file comes before the start of "
-                                "the last track");
-            return std::nullopt;
-        }
-    } else {
-        Notice(context, sheetName + sheet.leadOutFault + ", and the bus file gives no leadOut");
-        return std::nullopt;
-    }
-    // The bus file's CD-TEXT file comes first, then the sheet's CDTEXTFILE, then its texts.
-    const std::optional<std::filesystem::path> textFile =
-        cdTextFile ? cdTextFile : sheet.cdTextFile;
-    if (textFile) {
-        auto reply = CdTextFileReply(*textFile, context);
-        if (!reply) {
-            return std::nullopt;
-        }
-        disc.cdTextReply = std::move(*reply);
-        return disc;
-    }
-    if (sheet.texts.HasText()) {
-        sheet.texts.characterCode = form.characterCode;
-        sheet.texts.tabRepeats = form.tabRepeats;
-        // Texts that the disc's character code cannot hold cost the disc its CD-TEXT, not its
-        // table of contents: a real disc of such a sheet would be burnt without them.
-        auto packs = EncodeCdText(sheet.texts);
-        if (const auto* reason = std::get_if<std::string>(&packs)) {
-            Notice(context, sheetName + *reason, {}, "the disc is served without CD-TEXT");
-        } else {
-            disc.cdTextReply = CdTextReplyOf(std::get<std::vector<mmc::CdTextPack>>(packs));
-        }
-    }
-    return disc;
+    return std::get<DiscDescription>(std::move(disc));
 }
 
 }  // namespace

@@ -351,6 +351,36 @@ std::variant<TrackIndexes, std::string> IndexesOf(const Track* track, int number
     return indexes;
 }
 
+// Before the first track of a new session that starts a FILE of its own: the files hold no
+// gap between the sessions, so the room for the lead-out, the lead-in and the pregap is
+// silence in no file, and the session before ends where its files end.
+void AddSessionGap(const ParsedSheet& sheet, int number, const Track* track, FileWalk& walk,
+                   CueDisc& disc) {
+    const std::vector<std::uint8_t>& sessions = sheet.lines.trackSessions;
+    const auto line = static_cast<std::size_t>(number - 1);
+    if (line == 0 || line >= sessions.size() || sessions[line] == sessions[line - 1]) {
+        return;
+    }
+    const std::uint64_t end = kLeadInFrames + walk.fileStart + walk.generated;
+    if (end > kMaxFrames) {
+        return;  // the track's start says so
+    }
+    auto given = [](const std::map<std::uint8_t, std::uint32_t>& lengths, std::uint8_t session) {
+        const auto found = lengths.find(session);
+        return found == lengths.end() ? std::nullopt : std::optional(found->second);
+    };
+    const bool indexZero = Cue().index(track, 0) >= 0;
+    const SessionGapGiven gap{given(sheet.lines.leadOuts, sessions[line - 1]),
+                              given(sheet.lines.leadIns, sessions[line]),
+                              !indexZero && Cue().zeroPre(track) > 0, indexZero};
+    const std::uint32_t silence = SessionGapInNoFile(gap);
+    if (silence > 0) {
+        disc.sessionLeadOuts.insert_or_assign(sessions[line - 1],
+                                              Msf::FromFrames(static_cast<std::uint32_t>(end)));
+        walk.generated += silence;
+    }
+}
+
 // Each track's start, control, texts and ISRC into `disc`; where the last track's file
 // stands, for the lead-out, or the fault.
 std::variant<FileWalk, std::string> ReadTracks(const ParsedSheet& sheet,
@@ -364,6 +394,8 @@ std::variant<FileWalk, std::string> ReadTracks(const ParsedSheet& sheet,
             return Named(number) + " has no FILE";
         }
         const std::uint32_t sectorBytes = SectorBytes(Cue().mode(track));
+        // A track whose INDEX 01 lies in a FILE of its own; a new session's gap goes before it.
+        const bool newFile = number > 1 && walk.file != filename;
         const auto line = static_cast<std::size_t>(number - 1);
         const std::map<int, std::size_t> noLines;
         const std::map<int, std::size_t>& indexFiles =
@@ -404,6 +436,9 @@ std::variant<FileWalk, std::string> ReadTracks(const ParsedSheet& sheet,
         walk.path = ResolveBeside(path, filename);
         walk.type = *type;
         walk.sectorBytes = sectorBytes;
+        if (newFile) {
+            AddSessionGap(sheet, number, track, walk, disc);
+        }
 
         const long index1 = Cue().index(track, 1);
         if (index1 < 0) {
@@ -512,7 +547,7 @@ std::variant<CueDisc, std::string> ReadCueDisc(const std::filesystem::path& path
     if (auto* fault = std::get_if<std::string>(&walk)) {
         return std::move(*fault);
     }
-    if (auto fault = CheckSessions(disc.tracks)) {
+    if (auto fault = CheckSessions(disc.tracks, disc.sessionLeadOuts)) {
         return std::move(*fault);
     }
     if (auto fault = CheckIndexes(disc.tracks)) {

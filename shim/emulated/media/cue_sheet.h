@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
 #include <variant>
@@ -23,7 +24,8 @@ struct CueDisc {
     // From the length of the last track's file; when that file cannot be had, why not.
     std::optional<Msf> leadOut;
     std::string leadOutFault;
-    std::string mcn;  // CATALOG
+    std::map<std::uint8_t, Msf> sessionLeadOuts;  // where a session's files end, by session
+    std::string mcn;                              // CATALOG
     CdTextSheet texts;
     std::optional<std::filesystem::path> cdTextFile;  // CDTEXTFILE, beside the sheet
     // What the disc is served as although it is not what its files promise: "track file

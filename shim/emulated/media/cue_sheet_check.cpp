@@ -59,12 +59,19 @@ Words SplitWords(std::string_view line) {
     return split;
 }
 
-// The place of the time in a line that gives one: INDEX nn MM:SS:FF, PREGAP and POSTGAP MM:SS:FF.
+// A REM line that gives the length of a session's lead-out or lead-in.
+bool IsLeadLength(const std::vector<std::string_view>& words) {
+    return words.size() >= 2 && words[0] == "REM" &&
+           (words[1] == "LEAD-OUT" || words[1] == "LEAD-IN");
+}
+
+// The place of the time in a line that gives one: INDEX nn MM:SS:FF, PREGAP and POSTGAP
+// MM:SS:FF, REM LEAD-OUT and REM LEAD-IN MM:SS:FF.
 std::optional<std::size_t> TimeWord(const std::vector<std::string_view>& words) {
     if (words.empty()) {
         return std::nullopt;
     }
-    if (words[0] == "INDEX") {
+    if (words[0] == "INDEX" || IsLeadLength(words)) {
         return 2;
     }
     if (words[0] == "PREGAP" || words[0] == "POSTGAP") {
@@ -191,6 +198,10 @@ std::optional<std::string> LineReader::Read(std::string_view line) {
         }
     } else if (words[0] == "REM" && words.size() >= 3 && words[1] == "SESSION") {
         return Session(words[2]);
+    } else if (const auto length =
+                   IsLeadLength(words) && words.size() >= 3 ? ParseMsf(words[2]) : std::nullopt) {
+        auto& lengths = words[1] == "LEAD-OUT" ? m_lines.leadOuts : m_lines.leadIns;
+        lengths.insert_or_assign(static_cast<std::uint8_t>(m_session), length->Frames());
     }
     return std::nullopt;
 }

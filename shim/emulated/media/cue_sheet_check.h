@@ -2,8 +2,9 @@
 // What libcue reads without a word but not as the sheet means it, checked line by line before
 // the sheet goes to libcue: it cuts texts and names longer than it keeps, runs an unclosed quote
 // (double or single) on into what follows, and takes any digits as an MM:SS:FF time. And what
-// libcue reads and then drops: the type of each FILE, the CATALOG number and the sessions of REM
-// SESSION lines, as rippers write them for discs of several sessions. libcue stays the parser; this
+// libcue reads and then drops: the type of each FILE, the CATALOG number, the sessions of REM
+// SESSION lines, as rippers write them for discs of several sessions, and CDRWIN's REM LEAD-OUT
+// and REM LEAD-IN lengths. libcue stays the parser; this
 // only looks at the lines' words.
 #pragma once
 
@@ -33,6 +34,9 @@ struct CueSheetLines {
     // ripper's sheet puts a track's INDEX 00 in the file before the one of its INDEX 01.
     std::vector<std::string> files;
     std::vector<std::map<int, std::size_t>> indexFiles;
+    // CDRWIN's REM LEAD-OUT and REM LEAD-IN in frames, by the session they are written in.
+    std::map<std::uint8_t, std::uint32_t> leadOuts;
+    std::map<std::uint8_t, std::uint32_t> leadIns;
 };
 
 // What libcue drops, or the first fault, "line 4: ...".

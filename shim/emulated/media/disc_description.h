@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -39,6 +40,9 @@ struct TocTrack {
 struct DiscDescription {
     std::vector<TocTrack> tracks;  // in order, numbers consecutive, sessions never decreasing
     Msf leadOut;
+    // The lead-outs of sessions before the last where a sheet's files place them, by session;
+    // a session not here ends kSessionGapFrames before the next one's first track.
+    std::map<std::uint8_t, Msf> sessionLeadOuts;
     std::string mcn;  // 13 digits of the Q sub-channel, or empty
     // As READ DISC INFORMATION gives them: a pressed or closed disc is complete, a recordable
     // one left open incomplete; a CD-RW is erasable.

@@ -3,7 +3,8 @@
 
 namespace shim {
 
-std::optional<std::string> CheckSessions(const std::vector<TocTrack>& tracks) {
+std::optional<std::string> CheckSessions(const std::vector<TocTrack>& tracks,
+                                         const std::map<std::uint8_t, Msf>& leadOuts) {
     for (std::size_t i = 0; i < tracks.size(); ++i) {
         const TocTrack& track = tracks[i];
         const std::uint8_t expected = i == 0 ? 1 : tracks[i - 1].session;
@@ -12,8 +13,17 @@ std::optional<std::string> CheckSessions(const std::vector<TocTrack>& tracks) {
                    std::to_string(track.session) +
                    ", where sessions count on from 1 in track order";
         }
-        if (i > 0 && track.session != expected &&
-            track.start.Frames() <= tracks[i - 1].start.Frames() + kSessionGapFrames) {
+        if (i == 0 || track.session == expected) {
+            continue;
+        }
+        const TocTrack& before = tracks[i - 1];
+        if (const auto leadOut = leadOuts.find(before.session); leadOut != leadOuts.end()) {
+            if (leadOut->second.Frames() <= before.start.Frames()) {
+                return "session " + std::to_string(before.session) +
+                       " ends where its files end, which is not after the start of track " +
+                       std::to_string(before.number);
+            }
+        } else if (track.start.Frames() <= before.start.Frames() + kSessionGapFrames) {
             return "track " + std::to_string(track.number) + " starts session " +
                    std::to_string(track.session) + " less than " +
                    std::to_string(kSessionGapFrames) +
@@ -39,7 +49,20 @@ SessionTracks TracksOf(const DiscDescription& disc, std::uint8_t session) {
     return tracks;
 }
 
+std::uint32_t SessionGapInNoFile(const SessionGapGiven& given) {
+    if (given.pregapSilence && !given.leadOut && !given.leadIn) {
+        return 0;
+    }
+    return given.leadOut.value_or(kSessionLeadOutFrames) +
+           given.leadIn.value_or(kSessionLeadInFrames) +
+           (given.pregapSilence || given.pregapInFile ? 0 : kSessionPregapFrames);
+}
+
 Msf SessionLeadOut(const DiscDescription& disc, std::uint8_t session) {
+    if (const auto placed = disc.sessionLeadOuts.find(session);
+        placed != disc.sessionLeadOuts.end()) {
+        return placed->second;
+    }
     for (const TocTrack& track : disc.tracks) {
         if (track.session > session) {
             return Msf::FromFrames(track.start.Frames() - kSessionGapFrames);

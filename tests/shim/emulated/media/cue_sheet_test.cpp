@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -575,6 +576,89 @@ FILE "data.bin" BINARY
     EXPECT_FALSE(disc.texts.HasText()) << "codes are no CD-TEXT";
 }
 
+// A session as rippers write it, REM SESSION before a FILE of its own, has its gap in no file:
+// the standard one, or what the sheet's PREGAP, REM LEAD-OUT and REM LEAD-IN say. A session in
+// the same FILE as the track before has its gap in that file.
+TEST(CueSheet, SessionGapsAsSheetsGiveThem) {
+    const std::string audio = "FILE \"a.wav\" WAVE\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n";
+    const std::string data = "FILE \"d.bin\" BINARY\n  TRACK 02 MODE1/2352\n";
+    struct Case {
+        const char* name;
+        std::string sheet;
+        std::vector<std::uint32_t> frames;  // tracks, then the lead-out
+        std::map<std::uint8_t, std::uint32_t> sessionLeadOuts;
+    };
+    const Case cases[] = {
+        {"no gap given: the standard 11400 frames",
+         audio + "REM SESSION 02\n" + data + "    INDEX 01 00:00:00\n",
+         {150, 20150 + 11400, 20150 + 11400 + 3000},
+         {{1, 20150}}},
+        {"a PREGAP alone is the whole room",
+         audio + "REM SESSION 02\n" + data + "    PREGAP 03:00:00\n    INDEX 01 00:00:00\n",
+         {150, 20150 + 13500, 20150 + 13500 + 3000},
+         {}},
+        {"CDRWIN's lead-out, lead-in and pregap",
+         audio + "REM LEAD-OUT 01:30:00\nREM SESSION 02\nREM LEAD-IN 01:00:00\n" + data +
+             "    PREGAP 00:02:00\n    INDEX 01 00:00:00\n",
+         {150, 20150 + 11400, 20150 + 11400 + 3000},
+         {{1, 20150}}},
+        {"a longer lead-in than the standard",
+         audio + "REM SESSION 02\nREM LEAD-IN 02:00:00\n" + data + "    INDEX 01 00:00:00\n",
+         {150, 20150 + 6750 + 9000 + 150, 20150 + 15900 + 3000},
+         {{1, 20150}}},
+        {"an INDEX 00 in the data file holds the pregap",
+         audio + "REM SESSION 02\n" + data + "    INDEX 00 00:00:00\n    INDEX 01 00:02:00\n",
+         {150, 20150 + 11250 + 150, 20150 + 11250 + 3000},
+         {{1, 20150}}},
+        // Later sessions' lead-outs are shorter, 2250 frames.
+        {"three sessions, the second with a short lead-out",
+         audio + "REM SESSION 02\n" + data + "    INDEX 01 00:00:00\nREM LEAD-OUT 00:30:00\n" +
+             "REM SESSION 03\nFILE \"e.bin\" BINARY\n  TRACK 03 MODE1/2352\n" +
+             "    INDEX 01 00:00:00\n",
+         {150, 31550, 34550 + 2250 + 4500 + 150, 41450 + 3000},
+         {{1, 20150}, {2, 34550}}},
+        {"one image holding the gap",
+         "FILE \"a.bin\" BINARY\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\nREM SESSION 02\n"
+         "  TRACK 02 MODE1/2352\n    INDEX 01 07:00:00\n",
+         {150, 150 + 31500, 150 + 40000},
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDirectory dir;
+        MakeDataFile(dir, {"a.wav", 20000 * kAudioFrame, true});
+        MakeDataFile(dir, {"a.bin", 40000 * kAudioFrame, false});
+        MakeDataFile(dir, {"d.bin", 3000 * kAudioFrame, false});
+        MakeDataFile(dir, {"e.bin", 3000 * kAudioFrame, false});
+        const auto loaded = shim::LoadCueSheet(dir.Write("s.cue", c.sheet));
+        ASSERT_TRUE(std::holds_alternative<shim::CueDisc>(loaded)) << std::get<std::string>(loaded);
+        const auto& disc = std::get<shim::CueDisc>(loaded);
+        EXPECT_EQ(Frames(disc), c.frames);
+        std::map<std::uint8_t, std::uint32_t> leadOuts;
+        for (const auto& [session, leadOut] : disc.sessionLeadOuts) {
+            leadOuts.emplace(session, leadOut.Frames());
+        }
+        EXPECT_EQ(leadOuts, c.sessionLeadOuts);
+        EXPECT_EQ(disc.tracks.back().session, c.frames.size() - 1);
+    }
+}
+
+// A session whose files end where its last track starts has no room for its lead-out.
+TEST(CueSheet, ASessionEndsAfterItsLastTrackStarts) {
+    TempDirectory dir;
+    MakeDataFile(dir, {"a.wav", 1000 * kAudioFrame, true});
+    MakeDataFile(dir, {"empty.wav", 0, true});
+    MakeDataFile(dir, {"d.bin", 3000 * kAudioFrame, false});
+    const auto loaded = shim::LoadCueSheet(dir.Write(
+        "s.cue",
+        "FILE \"a.wav\" WAVE\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n"
+        "FILE \"empty.wav\" WAVE\n  TRACK 02 AUDIO\n    INDEX 01 00:00:00\nREM SESSION 02\n"
+        "FILE \"d.bin\" BINARY\n  TRACK 03 MODE1/2352\n    INDEX 01 00:00:00\n"));
+    ASSERT_TRUE(std::holds_alternative<std::string>(loaded));
+    EXPECT_EQ(std::get<std::string>(loaded),
+              "session 1 ends where its files end, which is not after the start of track 2");
+}
+
 TEST(CueSheet, WhatLibcueDropsIsCheckedWithItsLine) {
     struct Case {
         const char* name;
@@ -602,6 +686,12 @@ TEST(CueSheet, WhatLibcueDropsIsCheckedWithItsLine) {
          "REM SESSION 02\n  TRACK 02 MODE1/2352\n    INDEX 01 01:00:00\n",
          "track 2 starts session 2 less than 11400 frames (a lead-out, a lead-in and a pregap) "
          "after the start of track 1"},
+        {"a lead-out length that is no time", "", "", "REM LEAD-OUT 1:30\n",
+         "line 4: REM LEAD-OUT time \"1:30\" is not MM:SS:FF with seconds below 60 and frames "
+         "below 75"},
+        {"a lead-in length beyond the frames of a second", "", "", "REM LEAD-IN 01:00:75\n",
+         "line 4: REM LEAD-IN time \"01:00:75\" is not MM:SS:FF with seconds below 60 and "
+         "frames below 75"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
