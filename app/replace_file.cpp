@@ -75,12 +75,27 @@ bool WriteAll(int fd, std::span<const char> bytes) {
 
 }  // namespace
 
+std::vector<std::filesystem::path> SiblingNames(const std::filesystem::path& target,
+                                                std::uint64_t nameSeed, int count) {
+    std::mt19937_64 random(nameSeed);
+    std::vector<std::filesystem::path> names;
+    for (int k = 0; k < count; ++k) {
+        names.push_back(SiblingName(target, random));
+    }
+    return names;
+}
+
 std::optional<std::string> ReplaceFile(const std::filesystem::path& target,
                                        std::span<const char> bytes) {
+    return ReplaceFile(target, bytes, std::random_device{}());
+}
+
+std::optional<std::string> ReplaceFile(const std::filesystem::path& target,
+                                       std::span<const char> bytes, std::uint64_t nameSeed) {
     if (target.filename().empty()) {
         return Reason(EISDIR);
     }
-    std::mt19937_64 random(std::random_device{}());
+    std::mt19937_64 random(nameSeed);
     std::filesystem::path partial;
     int fd = -1;
     for (int attempt = 0; attempt < kNameAttempts && fd < 0; ++attempt) {

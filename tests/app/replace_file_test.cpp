@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -73,6 +74,27 @@ TEST(ReplaceFile, ReplacesWhatIsAtThePathWithoutFollowingOrOpeningIt) {
         EXPECT_FALSE(fs::exists(dir / "nowhere"));
         EXPECT_EQ(Names(dir), (std::vector<std::string>{"shot.png", "victim"}));
     }
+}
+
+// What stands at the names the new file would take (a link to a file, a dangling link) is
+// passed over, never opened: a name is taken only when the file there is made anew.
+TEST(ReplaceFile, ANameThatIsTakenIsPassedOverWithoutFollowingWhatIsThere) {
+    constexpr std::uint64_t kSeed = 7;
+    const testing_support::TempDirectory scratch;
+    const fs::path& dir = scratch.Path();
+    std::ofstream(dir / "victim") << "keep me";
+    const std::vector<fs::path> names = app::SiblingNames(dir / "shot.png", kSeed, 2);
+    fs::create_symlink(dir / "victim", names[0]);
+    fs::create_symlink(dir / "nowhere", names[1]);
+
+    EXPECT_EQ(app::ReplaceFile(dir / "shot.png", Bytes("PNG bytes"), kSeed), std::nullopt);
+    EXPECT_EQ(Read(dir / "shot.png"), "PNG bytes");
+    EXPECT_EQ(Read(dir / "victim"), "keep me");
+    EXPECT_FALSE(fs::exists(dir / "nowhere"));
+    std::vector<std::string> expected{"shot.png", "victim", names[0].filename().string(),
+                                      names[1].filename().string()};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(Names(dir), expected);
 }
 
 TEST(ReplaceFile, TheNewFileHasTheModeTheUmaskLeaves) {

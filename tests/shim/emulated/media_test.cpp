@@ -48,6 +48,12 @@ TEST(Media, TrayStatesAnswerAsADriveWould) {
         {"disc null", R"({"disc": null})", noMedium, noMedium, noMedium},
         {"disc without CD-TEXT", R"({"disc": {)" + tracks + "}}", ok, ok, invalidField},
         {"disc with CD-TEXT", R"({"disc": {"title": "T", )" + tracks + "}}", ok, ok, ok},
+        // Session 1 ends one frame after its track starts, and session 2 begins exactly its
+        // lead-out, lead-in and pregap (11,400 frames) after that: the least a disc can hold.
+        {"a session exactly its gap after a one-frame track", R"({"disc": {"tracks": [
+            {"start": "00:02:00"}, {"start": "02:34:01", "session": 2}],
+            "leadOut": "03:00:00"}})",
+         ok, ok, invalidField},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
