@@ -16,14 +16,18 @@ constexpr platform::ProgramHelp kHelp{
     "Reports a CD-ROM drive and the disc in it: identity, profiles and capabilities, tracks,\n"
     "sessions, MCN and ISRCs, disc IDs and CD-TEXT. ASPISHIM_BUS=<bus file> reads an emulated\n"
     "bus; the demo bus is " TOCINFO_DEMO_BUS ".",
-    "Without --drive or --all the first CD-ROM drive is reported, as the window finds it.\n"
+    "Without --drive, --device or --all the first CD-ROM drive is reported, as the window finds\n"
+    "it. With --json a document is written even when nothing can be reported, the reason in its\n"
+    "top-level errors.\n"
     "Exit status: 0 all read, 1 the report could not be written, 2 usage, 3 no layer,\n"
     "4 no CD-ROM drive, 5 a failed read."};
 
 // The command line as given, before the options that exclude each other are weighed.
 struct Given {
     std::optional<aspi::DeviceLocation> drive;
+    std::optional<std::string> device;
     bool all = false;
+    bool list = false;
     bool json = false;
 };
 
@@ -32,6 +36,14 @@ std::optional<std::string> StoreDrive(Given& given, std::string_view value) {
     if (!given.drive) {
         return "ADAPTER:TARGET[:LUN] (adapter and target 0 to 255, LUN 0 to 7)";
     }
+    return std::nullopt;
+}
+
+std::optional<std::string> StoreDevice(Given& given, std::string_view value) {
+    if (value.empty()) {
+        return "a device node, a link to one, or a kernel address HOST:CHANNEL:TARGET:LUN";
+    }
+    given.device = std::string(value);
     return std::nullopt;
 }
 
@@ -66,7 +78,15 @@ std::variant<Options, Finished> ParseOptions(std::span<const std::string_view> a
     const platform::Option<Given> options[] = {
         {{"drive", "A:T[:L]", "Report the drive at adapter A, target T and LUN L (default 0)."},
          StoreDrive},
+        {{"device", "PATH",
+          "Report the drive of that device node (/dev/sr0, /dev/sg3), a link to one\n"
+          "(/dev/cdrom, /dev/disk/by-id/...), or kernel address HOST:CHANNEL:TARGET:LUN."},
+         StoreDevice},
         {{"all", "", "Report every CD-ROM drive on the bus."}, platform::SetFlag(&Given::all)},
+        {{"list", "",
+          "List every CD-ROM drive, one line a drive: its address, kernel address, nodes,\n"
+          "vendor, product, revision and whether a disc is in it; no disc is read."},
+         platform::SetFlag(&Given::list)},
         {{"json", "", "Write JSON for scripts instead of text."}, platform::SetFlag(&Given::json)},
     };
     auto parsed = platform::ParseCommandLine<Given>(kHelp, options, arguments);
@@ -74,15 +94,34 @@ std::variant<Options, Finished> ParseOptions(std::span<const std::string_view> a
         return std::move(*finished);
     }
     const Given& given = *std::get_if<Given>(&parsed);
-    if (given.drive && given.all) {
-        return platform::UsageFault(kHelp.name, "'--drive' and '--all' exclude each other");
+    // Each names the drives to read; the list names them all.
+    const std::pair<bool, std::string_view> selections[] = {
+        {given.drive.has_value(), "--drive"},
+        {given.device.has_value(), "--device"},
+        {given.all, "--all"},
+        {given.list, "--list"},
+    };
+    std::string_view chosenOne;
+    for (const auto& [isGiven, name] : selections) {
+        if (!isGiven) {
+            continue;
+        }
+        if (!chosenOne.empty()) {
+            return platform::UsageFault(kHelp.name, "'" + std::string(chosenOne) + "' and '" +
+                                                        std::string(name) +
+                                                        "' exclude each other");
+        }
+        chosenOne = name;
     }
     Options chosen;
     chosen.json = given.json;
-    chosen.selection = given.all     ? Selection::kAll
-                       : given.drive ? Selection::kOne
-                                     : Selection::kFirst;
+    chosen.list = given.list;
+    chosen.selection = given.all || given.list ? Selection::kAll
+                       : given.drive           ? Selection::kOne
+                       : given.device          ? Selection::kNamed
+                                               : Selection::kFirst;
     chosen.drive = given.drive.value_or(aspi::DeviceLocation{});
+    chosen.device = given.device.value_or("");
     return chosen;
 }
 
