@@ -5,15 +5,14 @@
 #include <sys/sysmacros.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cerrno>
-#include <climits>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <system_error>
 #include <vector>
 
-#include "platform/command_line.h"
 #include "text/escape.h"
 
 namespace aspi {
@@ -34,13 +33,23 @@ std::optional<DeviceIdentity> IdentityOf(const struct stat& info) {
     return DeviceIdentity{info.st_mode & S_IFMT, info.st_rdev};
 }
 
+// A whole decimal number of 32 bits, digits alone.
+std::optional<std::uint32_t> Number(std::string_view text) {
+    std::uint32_t value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size()) {
+        return std::nullopt;
+    }
+    return value;
+}
+
 // "2:0:9:0" from "2:0:09:0": four whole numbers, each as the kernel writes it.
 std::optional<std::string> KernelAddressIn(std::string_view name) {
     std::string address;
     std::size_t parts = 0;
     for (std::size_t start = 0; start <= name.size(); ++parts) {
         const std::size_t colon = std::min(name.find(':', start), name.size());
-        const auto number = platform::WholeNumber(name.substr(start, colon - start), UINT32_MAX);
+        const auto number = Number(name.substr(start, colon - start));
         if (!number || parts == 4) {
             return std::nullopt;
         }

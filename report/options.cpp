@@ -20,7 +20,7 @@ constexpr platform::ProgramHelp kHelp{
     "it. With --json a document is written even when nothing can be reported, the reason in its\n"
     "top-level errors.\n"
     "Exit status: 0 all read, 1 the report could not be written, 2 usage, 3 no layer,\n"
-    "4 no CD-ROM drive, 5 a failed read."};
+    "4 no CD-ROM drive (or none at --drive or --device), 5 a failed read."};
 
 // The command line as given, before the options that exclude each other are weighed.
 struct Given {
