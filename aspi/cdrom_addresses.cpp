@@ -47,7 +47,8 @@ std::string KernelAddress(const SRB_CdRomAddress& block) {
 }
 
 // The layer's answer for the CD-ROM device at `location`, none when it names no such device.
-std::optional<SRB_CdRomAddress> FindCdRom(Layer& layer, DeviceLocation location, std::uint8_t flags) {
+std::optional<SRB_CdRomAddress> FindCdRom(Layer& layer, DeviceLocation location,
+                                          std::uint8_t flags) {
     for (int index = 0; index < kMaxCdRoms; ++index) {
         const std::optional<SRB_CdRomAddress> answer = AskCdRom(layer, index, flags);
         if (!answer) {

@@ -5,8 +5,8 @@
 #include <sys/sysmacros.h>
 
 #include <algorithm>
-#include <charconv>
 #include <cerrno>
+#include <charconv>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
@@ -103,8 +103,8 @@ NamedDrive ByNode(std::span<const CdRomNames> listed, const std::string& path) {
     }
     const std::optional<DeviceIdentity> wanted = IdentityOf(info);
     if (!wanted) {
-        return {std::nullopt, notFound + shown + ": " + WhatItIs(info.st_mode) +
-                                  ", not a device node"};
+        return {std::nullopt,
+                notFound + shown + ": " + WhatItIs(info.st_mode) + ", not a device node"};
     }
     for (const CdRomNames& drive : listed) {
         for (const std::string* node : {&drive.blockNode, &drive.genericNode}) {
@@ -116,9 +116,9 @@ NamedDrive ByNode(std::span<const CdRomNames> listed, const std::string& path) {
         }
     }
     return {std::nullopt,
-            notFound + shown + ": " + (S_ISBLK(info.st_mode) ? "block" : "character") +
-                " device " + std::to_string(major(info.st_rdev)) + ":" +
-                std::to_string(minor(info.st_rdev)) + " is the node of no CD-ROM drive"};
+            notFound + shown + ": " + (S_ISBLK(info.st_mode) ? "block" : "character") + " device " +
+                std::to_string(major(info.st_rdev)) + ":" + std::to_string(minor(info.st_rdev)) +
+                " is the node of no CD-ROM drive"};
 }
 
 }  // namespace

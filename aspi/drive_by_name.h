@@ -23,7 +23,6 @@ struct NamedDrive {
 // The drive of `listed` (ListCdRoms) that `name` names: a kernel address is compared as numbers,
 // a path by the device its node is (character or block, and its device number) with each
 // drive's nodes, through every link on the way.
-[[nodiscard]] NamedDrive FindDriveByName(std::span<const CdRomNames> listed,
-                                         std::string_view name);
+[[nodiscard]] NamedDrive FindDriveByName(std::span<const CdRomNames> listed, std::string_view name);
 
 }  // namespace aspi

@@ -53,10 +53,9 @@ ReadResult<std::vector<std::uint8_t>> SendForReply(aspi::CommandContext& context
             (outcome.senseKey & scsi::kSenseKeyMask) == scsi::kSenseKeyIllegalRequest;
         ReadFailure failure{aspi::FormatOutcomeValues(outcome), refused,
                             IsTransportFailure(outcome)};
-        failure.noMedium =
-            outcome.targStat == aspi::STATUS_CHKCOND &&
-            (outcome.senseKey & scsi::kSenseKeyMask) == scsi::kSenseKeyNotReady &&
-            outcome.senseCode == scsi::kAscMediumNotPresent;
+        failure.noMedium = outcome.targStat == aspi::STATUS_CHKCOND &&
+                           (outcome.senseKey & scsi::kSenseKeyMask) == scsi::kSenseKeyNotReady &&
+                           outcome.senseCode == scsi::kAscMediumNotPresent;
         return failure;
     }
     const std::span<const std::byte> arrived =

@@ -269,9 +269,8 @@ ListedDrive ReadListedDrive(aspi::CommandContext& context, aspi::DeviceLocation 
     drive.product = std::move(identity.product);
     drive.revision = std::move(identity.revision);
     drive.errors = std::move(identity.errors);
-    drive.discIn =
-        Take(readers::ReadDiscPresent(context, location), readers::kTestUnitReadyLabel.name,
-             drive.errors);
+    drive.discIn = Take(readers::ReadDiscPresent(context, location),
+                        readers::kTestUnitReadyLabel.name, drive.errors);
     return drive;
 }
 

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The report for scripts: one JSON document with a `drives` array and an `errors` array, as docs/report.md and
-// docs/report.schema.json describe it. An absent value is null.
+// The report for scripts: one JSON document with a `drives` array and an `errors` array, as
+// docs/report.md and docs/report.schema.json describe it. An absent value is null.
 #pragma once
 
 #include <string>

@@ -50,7 +50,8 @@ int Refuse(std::string_view problem, int status) {
 
 // Nothing to report: why, on standard error and, for a script, in a document without drives.
 int Unreported(const report::Options& options, const std::string& problem, int status) {
-    if (options.json && !platform::WriteStandardOutput(kProgram, report::WriteJson({}, {problem}))) {
+    if (options.json &&
+        !platform::WriteStandardOutput(kProgram, report::WriteJson({}, {problem}))) {
         return platform::kExitFault;
     }
     return Refuse(problem, status);
@@ -140,12 +141,12 @@ int Run(int argc, char** argv) {
             }
             const aspi::NamedDrive named = aspi::FindDriveByName(listed, options.device);
             if (!named.drive) {
-                return Unreported(options,
-                                  named.problem +
-                                      (named.emulated ? "; name one with --drive ADAPTER:TARGET "
-                                                        "(--list shows them)"
-                                                      : ""),
-                                  platform::kExitNoCdRom);
+                return Unreported(
+                    options,
+                    named.problem + (named.emulated ? "; name one with --drive ADAPTER:TARGET "
+                                                      "(--list shows them)"
+                                                    : ""),
+                    platform::kExitNoCdRom);
             }
             locations.push_back(named.drive->location);
             break;

@@ -108,8 +108,7 @@ std::variant<Options, Finished> ParseOptions(std::span<const std::string_view> a
         }
         if (!chosenOne.empty()) {
             return platform::UsageFault(kHelp.name, "'" + std::string(chosenOne) + "' and '" +
-                                                        std::string(name) +
-                                                        "' exclude each other");
+                                                        std::string(name) + "' exclude each other");
         }
         chosenOne = name;
     }

@@ -5,7 +5,7 @@
 # the nine boxes it prints on the serial port, and what it says on standard error. A scenario
 # may run the runner several times in one boot, the kernel letting go of the drive each run
 # read, so that several drives cost one boot.
-# On this machine (TCG, one virtual CPU) a boot takes 11 to 20 seconds, all nine about 120.
+# On this machine (TCG, one virtual CPU) a boot takes 11 to 20 seconds, all ten about 130.
 # usage: run_scenarios.sh [--initramfs FILE] PROGRAM_DIR [SCENARIO...]
 #        run_scenarios.sh --build-initramfs FILE PROGRAM_DIR
 #        run_scenarios.sh --list

@@ -280,8 +280,7 @@ TEST(WriteListJson, WritesEachDrivesNamesIdentityAndDisc) {
     report::ListedDrive refused;
     refused.adapter = 1;
     refused.errors = {{"TEST UNIT READY", "no permission to open /dev/sg3", false}};
-    const auto document =
-        nlohmann::ordered_json::parse(report::WriteListJson({real, refused}));
+    const auto document = nlohmann::ordered_json::parse(report::WriteListJson({real, refused}));
     EXPECT_EQ(document, nlohmann::ordered_json::parse(R"({"drives": [
         {"adapter": 0, "target": 3, "lun": 0, "kernelAddress": "2:0:3:0", "nodes": ["/dev/sr0"],
          "vendor": "QEMU", "product": "QEMU CD-ROM", "revision": "2.5+", "discIn": false,

@@ -100,15 +100,15 @@ TEST(ReportOnBusFiles, ListsEachDriveAndRefusesANodeOnTheEmulatedBus) {
         {"a node", kSamples + "demo-bus.json", "--device /dev/sr0", noNodes, 4},
         {"a kernel address", kSamples + "demo-bus.json", "--device 0:0:3:0", noNodes, 4},
         {"a node as JSON", kSamples + "demo-bus.json", "--device /dev/sr0 --json",
-         "{\n  \"drives\": [],\n  \"errors\": [\n    {\n      \"text\": \"" +
-             problem + "\"\n    }\n  ]\n}\n" + noNodes,
+         "{\n  \"drives\": [],\n  \"errors\": [\n    {\n      \"text\": \"" + problem +
+             "\"\n    }\n  ]\n}\n" + noNodes,
          4},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const auto result = testing_support::RunCommand("ASPISHIM_BUS='" + c.busFile + "' '" +
-                                                        TOCINFO_BIN_DIR "/tocinfo-report' " +
-                                                        c.options + " 2>&1");
+        const auto result =
+            testing_support::RunCommand("ASPISHIM_BUS='" + c.busFile + "' '" +
+                                        TOCINFO_BIN_DIR "/tocinfo-report' " + c.options + " 2>&1");
         EXPECT_EQ(result.output, c.output);
         EXPECT_EQ(result.exitCode, c.exitStatus);
     }
