@@ -63,9 +63,9 @@ std::optional<std::vector<std::string>> NodesOf(const aspi::CdRomNames& names) {
         return std::nullopt;
     }
     std::vector<std::string> nodes;
-    for (const std::string& node : {names.blockNode, names.genericNode}) {
-        if (!node.empty()) {
-            nodes.push_back(node);
+    for (const std::string* node : {&names.blockNode, &names.genericNode}) {
+        if (!node->empty()) {
+            nodes.push_back(*node);
         }
     }
     return nodes;
