@@ -296,12 +296,15 @@ Text9: No CD-TEXT available on this disc..."
 CD-Text: $refused"
             ;;
         device_names)
-            # The report by every node of a virtio-scsi and an ATAPI drive, behind three disks
-            # whose generic nodes name no CD-ROM drive, and by /dev/cdrom; and the list of both.
-            devices=5
+            # The report by every node of a virtio-scsi and an ATAPI drive with a disc and of an
+            # empty virtio-scsi drive, behind three disks whose generic nodes name no CD-ROM
+            # drive, and by /dev/cdrom; and the list of all three.
+            devices=6
             runs=0
             names=1
             qemu_args="$virtio_disks $disc $virtio_cd
+                -drive if=none,id=empty,media=cdrom
+                -device scsi-cd,drive=empty,bus=scsi0.0,scsi-id=4,lun=0
                 -drive if=none,id=icd,file=$work/image2.iso,format=raw,media=cdrom,readonly=on
                 -device ide-cd,drive=icd,bus=ide.1,unit=0"
             ;;
@@ -353,9 +356,11 @@ qemu_boxes() {
 
 permission_line='ASPIshim: no permission to open /dev/sg3; add yourself to group cdrom, which owns it (sudo usermod -aG cdrom $USER), then log in again'
 
-# The list names every CD-ROM drive sysfs shows, with its kernel address and both nodes; the
-# report by a drive's node or a link to one names that drive; a disk's node names none. One line
-# a fault.
+# The list names every CD-ROM drive sysfs shows, with its kernel address and both nodes, and
+# whether a disc is in it; the report by a drive's node or a link to one names that drive (whose
+# read of the empty one fails); a disk's node names none. One line a fault.
+# The empty drive: the IDE hosts come first, so virtio-scsi is host 2.
+empty_drive=2:0:4:0
 check_names() {
     status=0
     drives=$(grep -c '^==== cdrom ' "$1")
@@ -365,8 +370,10 @@ check_names() {
     [ "$(grep -c '^Drive ' "$work/list")" -eq "$drives" ] ||
         { echo "the list has not one line for each of the $drives drives"; status=1; }
     while read -r _ _ address block generic; do
-        grep -q "  kernel $address  nodes $block $generic  " "$work/list" ||
-            { echo "the list names no drive $address with $block $generic"; status=1; }
+        disc="disc in"
+        [ "$address" != "$empty_drive" ] || disc="no disc"
+        grep -q "  kernel $address  nodes $block $generic  .*  $disc\$" "$work/list" ||
+            { echo "the list names no drive $address with $block $generic, $disc"; status=1; }
     done <<EOF_CDROMS
 $(grep '^==== cdrom ' "$1")
 EOF_CDROMS
@@ -377,7 +384,10 @@ EOF_CDROMS
         awk -v n="$node" '$1 == "====" && $2 == "device" { on = $3 == n; next }
             /^==== device end$/ { on = 0 } on' "$1" > "$work/device"
         if [ "$type" = 5 ]; then
-            [ "$exit_status" = 0 ] || { echo "$node: exit $exit_status, not 0"; status=1; }
+            expected=0
+            [ "$address" != "$empty_drive" ] || expected=5
+            [ "$exit_status" = "$expected" ] ||
+                { echo "$node: exit $exit_status, not $expected"; status=1; }
             grep -qx "  Kernel address: $address (host:channel:target:LUN)" "$work/device" ||
                 { echo "$node: not the drive at $address"; status=1; }
             grep -q "^  Device nodes: .*$real" "$work/device" ||
