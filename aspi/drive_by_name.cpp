@@ -69,7 +69,7 @@ std::string WhatItIs(mode_t mode) {
     if (S_ISFIFO(mode)) {
         return "a FIFO";
     }
-    return S_ISSOCK(mode) ? "a socket" : "no device node";
+    return S_ISSOCK(mode) ? "a socket" : "a file of another kind";
 }
 
 std::string Reason(int error) {
