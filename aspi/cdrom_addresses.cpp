@@ -17,15 +17,13 @@ namespace {
 // SRB_Index is one byte.
 constexpr int kMaxCdRoms = UINT8_MAX + 1;
 
-// Whether an answer needs the node's group, which the layer must look up.
-enum class Group { kWanted, kUnwanted };
-
 // The answer for CD-ROM device number `index`, none past the last or from a layer that does not
-// know the command.
-std::optional<SRB_CdRomAddress> AskCdRom(Layer& layer, int index, Group group) {
+// know the command. `flags` asks for the node's group (0), which the layer must look up, or not,
+// and for which of the drive's nodes.
+std::optional<SRB_CdRomAddress> AskCdRom(Layer& layer, int index, std::uint8_t flags) {
     SRB_CdRomAddress block{};
     block.SRB_Cmd = SC_GET_CDROM_ADDRESS;
-    block.SRB_Flags = group == Group::kWanted ? 0 : SRB_NO_NODE_GROUP;
+    block.SRB_Flags = flags;
     block.SRB_Index = static_cast<std::uint8_t>(index);
     layer.SendASPI32CommandEx(&block);
     if (LoadStatus(block) != SS_COMP) {
@@ -49,9 +47,10 @@ std::string KernelAddress(const SRB_CdRomAddress& block) {
 }
 
 // The layer's answer for the CD-ROM device at `location`, none when it names no such device.
-std::optional<SRB_CdRomAddress> FindCdRom(Layer& layer, DeviceLocation location, Group group) {
+std::optional<SRB_CdRomAddress> FindCdRom(Layer& layer, DeviceLocation location,
+                                          std::uint8_t flags) {
     for (int index = 0; index < kMaxCdRoms; ++index) {
-        const std::optional<SRB_CdRomAddress> answer = AskCdRom(layer, index, group);
+        const std::optional<SRB_CdRomAddress> answer = AskCdRom(layer, index, flags);
         if (!answer) {
             break;
         }
@@ -68,7 +67,7 @@ void TraceCdRomAddresses(Layer& layer, DeviceLocation chosen, DebugTrace& trace)
     std::string chosenAddress;
     std::string others;
     for (int index = 0; index < kMaxCdRoms; ++index) {
-        const std::optional<SRB_CdRomAddress> answer = AskCdRom(layer, index, Group::kUnwanted);
+        const std::optional<SRB_CdRomAddress> answer = AskCdRom(layer, index, SRB_NO_NODE_GROUP);
         if (!answer) {
             break;
         }
@@ -96,7 +95,7 @@ void TraceCdRomAddresses(Layer& layer, DeviceLocation chosen, DebugTrace& trace)
 }
 
 std::optional<DeviceNode> CdRomNode(Layer& layer, DeviceLocation location) {
-    const std::optional<SRB_CdRomAddress> answer = FindCdRom(layer, location, Group::kWanted);
+    const std::optional<SRB_CdRomAddress> answer = FindCdRom(layer, location, 0);
     if (!answer) {
         return std::nullopt;
     }
@@ -107,26 +106,41 @@ std::optional<DeviceNode> CdRomNode(Layer& layer, DeviceLocation location) {
     return node;
 }
 
-std::vector<std::optional<std::string>> KernelAddressesOf(
-    Layer& layer, std::span<const DeviceLocation> locations) {
-    std::map<std::pair<int, int>, std::string> known;
+std::vector<CdRomNames> ListCdRoms(Layer& layer) {
+    std::vector<CdRomNames> listed;
     for (int index = 0; index < kMaxCdRoms; ++index) {
-        const std::optional<SRB_CdRomAddress> answer = AskCdRom(layer, index, Group::kUnwanted);
-        if (!answer) {
+        const std::optional<SRB_CdRomAddress> generic =
+            AskCdRom(layer, index, SRB_NO_NODE_GROUP | SRB_GENERIC_NODE);
+        if (!generic) {
             break;
         }
-        if (answer->SRB_HasKernelAddress == 1) {
-            known.try_emplace({answer->SRB_HaId, answer->SRB_Target}, KernelAddress(*answer));
+        CdRomNames names{{generic->SRB_HaId, generic->SRB_Target, 0}};
+        if (generic->SRB_HasKernelAddress == 1) {
+            names.kernelAddress = KernelAddress(*generic);
         }
+        names.genericNode = NameOf(generic->SRB_DeviceNode);
+        if (const auto block = AskCdRom(layer, index, SRB_NO_NODE_GROUP | SRB_BLOCK_NODE)) {
+            names.blockNode = NameOf(block->SRB_DeviceNode);
+        }
+        listed.push_back(std::move(names));
     }
-    std::vector<std::optional<std::string>> addresses;
-    addresses.reserve(locations.size());
+    return listed;
+}
+
+std::vector<CdRomNames> NamesOf(std::span<const CdRomNames> listed,
+                                std::span<const DeviceLocation> locations) {
+    std::map<std::pair<int, int>, const CdRomNames*> byAddress;
+    for (const CdRomNames& names : listed) {
+        byAddress.try_emplace({names.location.adapter, names.location.target}, &names);
+    }
+    std::vector<CdRomNames> found;
+    found.reserve(locations.size());
     for (const DeviceLocation& location : locations) {
-        const auto found = known.find({location.adapter, location.target});
-        addresses.push_back(found == known.end() ? std::nullopt
-                                                 : std::optional<std::string>(found->second));
+        const auto entry = byAddress.find({location.adapter, location.target});
+        found.push_back(entry == byAddress.end() ? CdRomNames{location} : *entry->second);
+        found.back().location = location;
     }
-    return addresses;
+    return found;
 }
 
 }  // namespace aspi

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// What the layer knows about its CD-ROM devices beyond the scan, for the trace once the scan
-// has chosen one: the kernel's own address of the chosen drive, and the other drives.
+// What the layer knows about its CD-ROM devices beyond the scan: for the trace once the scan has
+// chosen one, the kernel's own address of the chosen drive and the other drives; for the report,
+// every drive's kernel address and device nodes.
 #pragma once
 
 #include <optional>
@@ -25,10 +26,22 @@ void TraceCdRomAddresses(Layer& layer, DeviceLocation chosen, DebugTrace& trace)
 // SC_GET_CDROM_ADDRESS answers them; none when the layer does not name the node.
 [[nodiscard]] std::optional<DeviceNode> CdRomNode(Layer& layer, DeviceLocation location);
 
-// "2:0:9:0", the kernel's host:channel:target:LUN of each CD-ROM device in `locations`, in their
-// order, none where the layer does not know it. One pass over the layer's list for them all, so
-// that reporting every drive stays linear in the drives.
-[[nodiscard]] std::vector<std::optional<std::string>> KernelAddressesOf(
-    Layer& layer, std::span<const DeviceLocation> locations);
+// What the layer names a CD-ROM device by beyond its ASPI address: the kernel's address and the
+// device nodes by which users and other programs know the drive.
+struct CdRomNames {
+    DeviceLocation location;
+    std::optional<std::string> kernelAddress{};  // "2:0:9:0" (host:channel:target:LUN)
+    std::string blockNode{};                     // "/dev/sr0"; empty where the layer names none
+    std::string genericNode{};                   // "/dev/sg3"
+};
+
+// Every CD-ROM device the layer lists, in its order (adapter, then target). One pass, two
+// questions a device, none of them a look-up of a group.
+[[nodiscard]] std::vector<CdRomNames> ListCdRoms(Layer& layer);
+
+// The names of each of `locations` in `listed`, in their order; a location the list lacks has
+// only itself.
+[[nodiscard]] std::vector<CdRomNames> NamesOf(std::span<const CdRomNames> listed,
+                                              std::span<const DeviceLocation> locations);
 
 }  // namespace aspi

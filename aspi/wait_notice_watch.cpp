@@ -64,8 +64,8 @@ const std::string& WaitNoticeWatch::DriveName(DeviceLocation location) {
         // Asked here, on the caller's thread between its commands, never from the notice's.
         std::string name = std::to_string(location.adapter) + ":" +
                            std::to_string(location.target) + ":" + std::to_string(location.lun);
-        if (const std::optional<std::string> kernel =
-                KernelAddressesOf(m_layer, std::span(&location, 1)).front()) {
+        const std::vector<CdRomNames> named = NamesOf(ListCdRoms(m_layer), std::span(&location, 1));
+        if (const std::optional<std::string>& kernel = named.front().kernelAddress) {
             name += " (" + *kernel + ")";
         }
         found = m_driveNames.emplace(key, std::move(name)).first;

@@ -51,8 +51,12 @@ ReadResult<std::vector<std::uint8_t>> SendForReply(aspi::CommandContext& context
         const bool refused =
             outcome.targStat == aspi::STATUS_CHKCOND &&
             (outcome.senseKey & scsi::kSenseKeyMask) == scsi::kSenseKeyIllegalRequest;
-        return ReadFailure{aspi::FormatOutcomeValues(outcome), refused,
-                           IsTransportFailure(outcome)};
+        ReadFailure failure{aspi::FormatOutcomeValues(outcome), refused,
+                            IsTransportFailure(outcome)};
+        failure.noMedium = outcome.targStat == aspi::STATUS_CHKCOND &&
+                           (outcome.senseKey & scsi::kSenseKeyMask) == scsi::kSenseKeyNotReady &&
+                           outcome.senseCode == scsi::kAscMediumNotPresent;
+        return failure;
     }
     const std::span<const std::byte> arrived =
         aspi::ArrivedBytes(std::span<const std::byte>(reply), outcome);

@@ -29,6 +29,8 @@ struct ReadFailure {
     bool transportFailed = false;
     // The drive answered with another format than asked for: it does not have this one.
     bool otherFormat = false;
+    // The drive answered NOT READY, medium not present: the tray is empty.
+    bool noMedium = false;
 };
 
 // What a reader gives: its value, or why there is none.

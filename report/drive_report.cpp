@@ -11,6 +11,7 @@
 #include "readers/configuration_reader.h"
 #include "readers/identity_reader.h"
 #include "readers/subchannel_reader.h"
+#include "readers/unit_ready_reader.h"
 #include "report/disc_ids.h"
 #include "wire/mmc_session_layouts.h"
 
@@ -289,6 +290,19 @@ DriveReport ReadDriveReport(aspi::CommandContext& context, aspi::DeviceLocation 
     disc.ids = ComputeDiscIds(disc);
     ReadCdText(context, location, disc, drive.errors);
     drive.disc = std::move(disc);
+    return drive;
+}
+
+ListedDrive ReadListedDrive(aspi::CommandContext& context, aspi::DeviceLocation location) {
+    DriveReport identity;
+    ReadIdentity(context, location, identity);
+    ListedDrive drive{location.adapter, location.target, location.lun};
+    drive.vendor = std::move(identity.vendor);
+    drive.product = std::move(identity.product);
+    drive.revision = std::move(identity.revision);
+    drive.errors = std::move(identity.errors);
+    drive.discIn = Take(readers::ReadDiscPresent(context, location), aspi::kTestUnitReadyLabel.name,
+                        drive.errors);
     return drive;
 }
 

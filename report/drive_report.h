@@ -30,4 +30,9 @@ struct DiscReadings {
 [[nodiscard]] DriveReport ReadDriveReport(aspi::CommandContext& context,
                                           aspi::DeviceLocation location, bool searchGaps = false);
 
+// The drive's identity (INQUIRY) and whether a disc is in it (TEST UNIT READY), nothing of the
+// disc itself: a list of drives is quick, and spins up no disc.
+[[nodiscard]] ListedDrive ReadListedDrive(aspi::CommandContext& context,
+                                          aspi::DeviceLocation location);
+
 }  // namespace report

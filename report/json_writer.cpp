@@ -190,14 +190,10 @@ void WriteDisc(JsonText& json, const DiscReport& disc) {
     json.EndObject();
 }
 
-void WriteDrive(JsonText& json, const DriveReport& drive) {
-    json.BeginObject();
-    Members(json, DriveFields(), drive);
-    json.Key("disc");
-    drive.disc ? WriteDisc(json, *drive.disc) : json.Null();
+void WriteFailures(JsonText& json, const std::vector<Failure>& errors) {
     json.Key("errors");
     json.BeginArray();
-    for (const Failure& failure : drive.errors) {
+    for (const Failure& failure : errors) {
         json.BeginObject();
         Member(json, "command", failure.command);
         Member(json, "text", failure.text);
@@ -205,22 +201,59 @@ void WriteDrive(JsonText& json, const DriveReport& drive) {
         json.EndObject();
     }
     json.EndArray();
+}
+
+void WriteDrive(JsonText& json, const DriveReport& drive) {
+    json.BeginObject();
+    Members(json, DriveFields(), drive);
+    json.Key("disc");
+    drive.disc ? WriteDisc(json, *drive.disc) : json.Null();
+    WriteFailures(json, drive.errors);
     json.EndObject();
 }
 
-}  // namespace
+void WriteListedDrive(JsonText& json, const ListedDrive& drive) {
+    json.BeginObject();
+    Members(json, ListedDriveFields(), drive);
+    WriteFailures(json, drive.errors);
+    json.EndObject();
+}
 
-std::string WriteJson(const std::vector<DriveReport>& drives) {
+// {"drives": [...], "errors": [{"text": ...}]}: a script gets a document even when nothing
+// could be reported, and the reason in it.
+template <typename Drive, typename WriteOne>
+std::string Document(const std::vector<Drive>& drives, const std::vector<std::string>& problems,
+                     WriteOne writeOne) {
     JsonText json;
     json.BeginObject();
     json.Key("drives");
     json.BeginArray();
-    for (const DriveReport& drive : drives) {
-        WriteDrive(json, drive);
+    for (const Drive& drive : drives) {
+        writeOne(json, drive);
+    }
+    json.EndArray();
+    json.Key("errors");
+    json.BeginArray();
+    for (const std::string& problem : problems) {
+        json.BeginObject();
+        Member(json, "text", problem);
+        json.EndObject();
     }
     json.EndArray();
     json.EndObject();
     return json.Finish();
+}
+
+}  // namespace
+
+std::string WriteJson(const std::vector<DriveReport>& drives,
+                      const std::vector<std::string>& problems) {
+    return Document(drives, problems, WriteDrive);
+}
+
+std::string WriteListJson(const std::vector<ListedDrive>& drives,
+                          const std::vector<std::string>& problems) {
+    return Document(drives, problems, WriteListedDrive);
 }
 
 }  // namespace report

@@ -17,6 +17,7 @@
 #include "aspi/abandoned_commands.h"
 #include "aspi/cdrom_addresses.h"
 #include "aspi/device_discovery.h"
+#include "aspi/drive_by_name.h"
 #include "aspi/layer_loader.h"
 #include "aspi/wait_notice_watch.h"
 #include "platform/bus_choice.h"
@@ -52,6 +53,46 @@ int Refuse(std::string_view problem, int status) {
     return status;
 }
 
+// Nothing to report: why, on standard error and, for a script, in a document without drives.
+int Unreported(const report::Options& options, const std::string& problem, int status) {
+    if (options.json &&
+        !platform::WriteStandardOutput(kProgram, report::WriteJson({}, {problem}))) {
+        return platform::kExitFault;
+    }
+    return Refuse(problem, status);
+}
+
+// A real drive's nodes, block node first; the emulated bus's drives have none to name.
+std::optional<std::vector<std::string>> NodesOf(const aspi::CdRomNames& names) {
+    if (!names.kernelAddress) {
+        return std::nullopt;
+    }
+    std::vector<std::string> nodes;
+    for (const std::string* node : {&names.blockNode, &names.genericNode}) {
+        if (!node->empty()) {
+            nodes.push_back(*node);
+        }
+    }
+    return nodes;
+}
+
+int List(aspi::CommandContext& context, const report::Options& options,
+         const std::vector<aspi::CdRomNames>& names) {
+    std::vector<report::ListedDrive> drives;
+    bool anyFailed = false;
+    for (const aspi::CdRomNames& drive : names) {
+        drives.push_back(report::ReadListedDrive(context, drive.location));
+        drives.back().kernelAddress = drive.kernelAddress;
+        drives.back().nodes = NodesOf(drive);
+        anyFailed = anyFailed || drives.back().AnyFailedRead();
+    }
+    if (!platform::WriteStandardOutput(kProgram, options.json ? report::WriteListJson(drives)
+                                                              : report::WriteListText(drives))) {
+        return platform::kExitFault;
+    }
+    return anyFailed ? platform::kExitReadFailed : platform::kExitRead;
+}
+
 int Run(int argc, char** argv) {
     const std::vector<std::string_view> arguments(argv + std::min(argc, 1), argv + argc);
     const auto parsed = report::ParseOptions(arguments);
@@ -67,15 +108,17 @@ int Run(int argc, char** argv) {
 
     aspi::Layer& layer = aspi::ProcessLayer();
     if (const aspi::LayerCheck check = aspi::CheckLayer(layer); !check.present) {
-        return Refuse(check.problem.empty() ? "no ASPI layer"
-                                            : "no ASPI layer: " + std::string(check.problem),
-                      platform::kExitNoLayer);
+        return Unreported(options,
+                          check.problem.empty() ? "no ASPI layer"
+                                                : "no ASPI layer: " + std::string(check.problem),
+                          platform::kExitNoLayer);
     }
     const std::int16_t adapterCount = aspi::AspiGetNumAdapters(layer);
     aspi::SRB_HAInquiry adapterInquiry{};
     aspi::SRB_GDEVBlock deviceQuery{};
     std::vector<aspi::DeviceLocation> locations;
     aspi::NullTrace silent;
+    const std::vector<aspi::CdRomNames> listed = aspi::ListCdRoms(layer);
     switch (options.selection) {
         case report::Selection::kFirst:
             if (aspi::DeviceLocation first; aspi::FindFirstCdRom(
@@ -89,16 +132,34 @@ int Run(int argc, char** argv) {
         case report::Selection::kOne: {
             const aspi::DeviceLocation& drive = options.drive;
             if (drive.adapter >= adapterCount || !aspi::IsCdRomAt(layer, drive, deviceQuery)) {
-                return Refuse("no CD-ROM device at " + std::to_string(drive.adapter) + ":" +
-                                  std::to_string(drive.target) + ":" + std::to_string(drive.lun),
-                              platform::kExitNoCdRom);
+                return Unreported(options,
+                                  "no CD-ROM device at " + std::to_string(drive.adapter) + ":" +
+                                      std::to_string(drive.target) + ":" +
+                                      std::to_string(drive.lun),
+                                  platform::kExitNoCdRom);
             }
             locations.push_back(drive);
             break;
         }
+        case report::Selection::kNamed: {
+            if (listed.empty()) {
+                break;
+            }
+            const aspi::NamedDrive named = aspi::FindDriveByName(listed, options.device);
+            if (!named.drive) {
+                return Unreported(
+                    options,
+                    named.problem + (named.emulated ? "; name one with --drive ADAPTER:TARGET "
+                                                      "(--list shows them)"
+                                                    : ""),
+                    platform::kExitNoCdRom);
+            }
+            locations.push_back(named.drive->location);
+            break;
+        }
     }
     if (locations.empty()) {
-        return Refuse("no CD-ROM device found", platform::kExitNoCdRom);
+        return Unreported(options, "no CD-ROM device found", platform::kExitNoCdRom);
     }
 
     SleepingPump pump;
@@ -108,13 +169,16 @@ int Run(int argc, char** argv) {
         [](std::string_view text) { static_cast<void>(Write(stderr, text)); });
     aspi::CommandContext context{layer, pump, silent, aspi::ProcessAbandonedCommands(),
                                  {},    true, &watch};
+    std::vector<aspi::CdRomNames> names = aspi::NamesOf(listed, locations);
+    if (options.list) {
+        return List(context, options, names);
+    }
     std::vector<report::DriveReport> drives;
     bool anyFailed = false;
-    std::vector<std::optional<std::string>> kernelAddresses =
-        aspi::KernelAddressesOf(layer, locations);
-    for (std::size_t k = 0; k < locations.size(); ++k) {
-        drives.push_back(report::ReadDriveReport(context, locations[k], options.gaps));
-        drives.back().kernelAddress = std::move(kernelAddresses[k]);
+    for (aspi::CdRomNames& drive : names) {
+        drives.push_back(report::ReadDriveReport(context, drive.location, options.gaps));
+        drives.back().nodes = NodesOf(drive);
+        drives.back().kernelAddress = std::move(drive.kernelAddress);
         anyFailed = anyFailed || drives.back().AnyFailedRead();
     }
     if (options.cueSheet) {

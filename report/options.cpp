@@ -18,14 +18,18 @@ constexpr platform::ProgramHelp kHelp{
     "sessions, MCN and ISRCs, disc IDs and CD-TEXT. --cue SHEET reads a rip's CUE sheet as one\n"
     "emulated drive, --bus FILE (or ASPISHIM_BUS=FILE) an emulated bus;\n"
     "the demo bus is " TOCINFO_DEMO_BUS ".",
-    "Without --drive or --all the first CD-ROM drive is reported, as the window finds it.\n"
+    "Without --drive, --device or --all the first CD-ROM drive is reported, as the window finds\n"
+    "it. With --json a document is written even when nothing can be reported, the reason in its\n"
+    "top-level errors.\n"
     "Exit status: 0 all read, 1 the report could not be written, 2 usage, 3 no layer,\n"
-    "4 no CD-ROM drive, 5 a failed read."};
+    "4 no CD-ROM drive (or none at --drive or --device), 5 a failed read."};
 
 // The command line as given, before the options that exclude each other are weighed.
 struct Given {
     std::optional<aspi::DeviceLocation> drive;
+    std::optional<std::string> device;
     bool all = false;
+    bool list = false;
     bool json = false;
     bool gaps = false;
     bool cueSheet = false;
@@ -47,6 +51,14 @@ std::optional<std::string> StoreCueFilePattern(Given& given, std::string_view va
         return "a file name pattern with %n for the track number (" + *problem + ")";
     }
     given.cueFilePattern = std::string(value);
+    return std::nullopt;
+}
+
+std::optional<std::string> StoreDevice(Given& given, std::string_view value) {
+    if (value.empty()) {
+        return "a device node, a link to one, or a kernel address HOST:CHANNEL:TARGET:LUN";
+    }
+    given.device = std::string(value);
     return std::nullopt;
 }
 
@@ -81,7 +93,15 @@ std::variant<Options, Finished> ParseOptions(std::span<const std::string_view> a
     const platform::Option<Given> options[] = {
         {{"drive", "A:T[:L]", "Report the drive at adapter A, target T and LUN L (default 0)."},
          StoreDrive},
+        {{"device", "PATH",
+          "Report the drive of that device node (/dev/sr0, /dev/sg3), a link to one\n"
+          "(/dev/cdrom, /dev/disk/by-id/...), or kernel address HOST:CHANNEL:TARGET:LUN."},
+         StoreDevice},
         {{"all", "", "Report every CD-ROM drive on the bus."}, platform::SetFlag(&Given::all)},
+        {{"list", "",
+          "List every CD-ROM drive, one line a drive: its address, kernel address, nodes,\n"
+          "vendor, product, revision and whether a disc is in it; no disc is read."},
+         platform::SetFlag(&Given::list)},
         {{"json", "", "Write JSON for scripts instead of text."}, platform::SetFlag(&Given::json)},
         {{"gaps", "",
           "Search the Q sub-channel for pregaps, index points and a hidden\n"
@@ -100,16 +120,33 @@ std::variant<Options, Finished> ParseOptions(std::span<const std::string_view> a
         return std::move(*finished);
     }
     const Given& given = *std::get_if<Given>(&parsed);
-    if (given.drive && given.all) {
-        return platform::UsageFault(kHelp.name, "'--drive' and '--all' exclude each other");
+    // Each names the drives to read; the list names them all.
+    const std::pair<bool, std::string_view> selections[] = {
+        {given.drive.has_value(), "--drive"},
+        {given.device.has_value(), "--device"},
+        {given.all, "--all"},
+        {given.list, "--list"},
+    };
+    std::string_view chosenOne;
+    for (const auto& [isGiven, name] : selections) {
+        if (!isGiven) {
+            continue;
+        }
+        if (!chosenOne.empty()) {
+            return platform::UsageFault(kHelp.name, "'" + std::string(chosenOne) + "' and '" +
+                                                        std::string(name) + "' exclude each other");
+        }
+        chosenOne = name;
     }
     const platform::BusChoice bus{given.cue, given.bus};
     if (const auto fault = platform::BusChoiceFault(bus)) {
         return platform::UsageFault(kHelp.name, *fault);
     }
-    if (given.cueSheet && (given.json || given.all)) {
+    if (given.cueSheet && (given.json || given.all || given.list)) {
         return platform::UsageFault(kHelp.name, std::string("'--cuesheet' and '") +
-                                                    (given.json ? "--json" : "--all") +
+                                                    (given.json  ? "--json"
+                                                     : given.all ? "--all"
+                                                                 : "--list") +
                                                     "' exclude each other");
     }
     if (given.cueFilePattern && !given.cueSheet) {
@@ -121,10 +158,13 @@ std::variant<Options, Finished> ParseOptions(std::span<const std::string_view> a
     chosen.cueSheet = given.cueSheet;
     chosen.cueFilePattern = given.cueFilePattern.value_or(std::string(kDefaultCueFilePattern));
     chosen.bus = bus;
-    chosen.selection = given.all     ? Selection::kAll
-                       : given.drive ? Selection::kOne
-                                     : Selection::kFirst;
+    chosen.list = given.list;
+    chosen.selection = given.all || given.list ? Selection::kAll
+                       : given.drive           ? Selection::kOne
+                       : given.device          ? Selection::kNamed
+                                               : Selection::kFirst;
     chosen.drive = given.drive.value_or(aspi::DeviceLocation{});
+    chosen.device = given.device.value_or("");
     return chosen;
 }
 

@@ -15,11 +15,14 @@
 
 namespace report {
 
-enum class Selection { kFirst, kOne, kAll };
+// kNamed: the drive by the name users know it by (a device node or the kernel's address).
+enum class Selection { kFirst, kOne, kNamed, kAll };
 
 struct Options {
     Selection selection = Selection::kFirst;
     aspi::DeviceLocation drive;  // for kOne
+    std::string device;          // for kNamed
+    bool list = false;           // one line a drive, every drive, and no disc read
     bool json = false;
     bool gaps = false;      // search the Q sub-channel for pregaps and index points
     bool cueSheet = false;  // write the disc as a CUE sheet instead of the report

@@ -42,6 +42,16 @@ FieldValue Flags(const TrackReport& track) {
     return flags.empty() ? std::string("-") : flags;
 }
 
+// The emulated bus's drives have no nodes and no line for them; a real drive without any shows
+// "none".
+std::string Listing(const std::vector<std::string>& nodes) {
+    std::string joined;
+    for (const std::string& node : nodes) {
+        joined += (joined.empty() ? "" : ", ") + node;
+    }
+    return joined.empty() ? "none" : joined;
+}
+
 using Drive = DriveReport;
 using Disc = DiscReport;
 using Track = TrackReport;
@@ -58,6 +68,8 @@ constexpr LineField<Drive> kDriveFields[] = {
          return d.kernelAddress ? std::optional(*d.kernelAddress + " (host:channel:target:LUN)")
                                 : std::nullopt;
      }},
+    {"nodes", [](const Drive& d) { return Of(d.nodes); }, "Device nodes", kDrive, "",
+     [](const Drive& d) { return d.nodes ? std::optional(Listing(*d.nodes)) : std::nullopt; }},
     {"vendor", [](const Drive& d) { return Of(d.vendor); }, "Vendor"},
     {"product", [](const Drive& d) { return Of(d.product); }, "Product"},
     {"revision", [](const Drive& d) { return Of(d.revision); }, "Revision"},
@@ -132,7 +144,25 @@ constexpr TrackField kTrackFields[] = {
     {"pregap", [](const Track& t) { return Of(t.pregap); }},  // the text's Gaps section shows it
 };
 
+using Listed = ListedDrive;
+
+constexpr LineField<Listed> kListedDriveFields[] = {
+    {"adapter", [](const Listed& d) { return Of(d.adapter); }},
+    {"target", [](const Listed& d) { return Of(d.target); }},
+    {"lun", [](const Listed& d) { return Of(d.lun); }},
+    {"kernelAddress", [](const Listed& d) { return Of(d.kernelAddress); }},
+    {"nodes", [](const Listed& d) { return Of(d.nodes); }},
+    {"vendor", [](const Listed& d) { return Of(d.vendor); }},
+    {"product", [](const Listed& d) { return Of(d.product); }},
+    {"revision", [](const Listed& d) { return Of(d.revision); }},
+    {"discIn", [](const Listed& d) { return Of(d.discIn); }},
+};
+
 }  // namespace
+
+std::span<const LineField<ListedDrive>> ListedDriveFields() {
+    return kListedDriveFields;
+}
 
 std::span<const LineField<DriveReport>> DriveFields() {
     return kDriveFields;

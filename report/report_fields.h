@@ -59,5 +59,7 @@ struct TrackField {
 [[nodiscard]] std::span<const LineField<DriveReport>> DriveFields();
 [[nodiscard]] std::span<const LineField<DiscReport>> DiscFields();
 [[nodiscard]] std::span<const TrackField> TrackFields();
+// A listed drive's members, for JSON only: the list's text is one line a drive.
+[[nodiscard]] std::span<const LineField<ListedDrive>> ListedDriveFields();
 
 }  // namespace report

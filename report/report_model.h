@@ -19,6 +19,17 @@ struct Failure {
     bool refused = false;  // the drive has no such command or answer: no failed read
 };
 
+// Whether any of `errors` is a failed read, not counting what the drive refused as not
+// supported.
+[[nodiscard]] inline bool AnyFailedRead(const std::vector<Failure>& errors) {
+    for (const Failure& failure : errors) {
+        if (!failure.refused) {
+            return true;
+        }
+    }
+    return false;
+}
+
 struct TrackReport {
     int number = 0;
     std::optional<int> session;
@@ -69,6 +80,8 @@ struct DriveReport {
     int target = 0;
     int lun = 0;
     std::optional<std::string> kernelAddress;  // host:channel:target:LUN, for real drives
+    // The block node, then the generic node ("/dev/sr0", "/dev/sg3"), for real drives.
+    std::optional<std::vector<std::string>> nodes;
     std::optional<std::string> vendor;
     std::optional<std::string> product;
     std::optional<std::string> revision;
@@ -83,14 +96,24 @@ struct DriveReport {
     std::vector<Failure> errors;
 
     // Whether any read failed, not counting what the drive refused as not supported.
-    [[nodiscard]] bool AnyFailedRead() const {
-        for (const Failure& failure : errors) {
-            if (!failure.refused) {
-                return true;
-            }
-        }
-        return false;
-    }
+    [[nodiscard]] bool AnyFailedRead() const { return report::AnyFailedRead(errors); }
+};
+
+// A drive as the list of drives shows it: its names, its identity and whether a disc is in it,
+// asked without reading the disc.
+struct ListedDrive {
+    int adapter = 0;
+    int target = 0;
+    int lun = 0;
+    std::optional<std::string> kernelAddress{};
+    std::optional<std::vector<std::string>> nodes{};
+    std::optional<std::string> vendor{};
+    std::optional<std::string> product{};
+    std::optional<std::string> revision{};
+    std::optional<bool> discIn{};  // none: TEST UNIT READY failed, and errors says how
+    std::vector<Failure> errors{};
+
+    [[nodiscard]] bool AnyFailedRead() const { return report::AnyFailedRead(errors); }
 };
 
 }  // namespace report

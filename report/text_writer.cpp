@@ -214,7 +214,44 @@ void DriveText(std::string& out, const DriveReport& drive) {
     }
 }
 
+std::string ListLine(const ListedDrive& drive) {
+    std::string line = "Drive " + std::to_string(drive.adapter) + ":" +
+                       std::to_string(drive.target) + ":" + std::to_string(drive.lun);
+    if (!drive.kernelAddress && !drive.nodes) {
+        line += "  emulated";
+    }
+    if (drive.kernelAddress) {
+        line += "  kernel " + *drive.kernelAddress;
+    }
+    if (drive.nodes) {
+        line += "  nodes";
+        for (const std::string& node : *drive.nodes) {
+            line += " " + node;
+        }
+        if (drive.nodes->empty()) {
+            line += " none";
+        }
+    }
+    const auto name = [](const std::optional<std::string>& text) {
+        return text ? *text : std::string(kUnknown);
+    };
+    line += "  " + name(drive.vendor) + " / " + name(drive.product) + " / " + name(drive.revision);
+    line += !drive.discIn ? "  disc unknown" : *drive.discIn ? "  disc in" : "  no disc";
+    for (const Failure& failure : drive.errors) {
+        line += "  (" + failure.command + ": " + failure.text + ")";
+    }
+    return text::EscapedForOutput(line) + '\n';
+}
+
 }  // namespace
+
+std::string WriteListText(const std::vector<ListedDrive>& drives) {
+    std::string out;
+    for (const ListedDrive& drive : drives) {
+        out += ListLine(drive);
+    }
+    return out;
+}
 
 std::string Msf(std::uint32_t frames) {
     const mmc::Msf msf = mmc::Msf::FromFrames(frames);

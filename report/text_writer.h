@@ -16,4 +16,9 @@ namespace report {
 
 [[nodiscard]] std::string WriteText(const std::vector<DriveReport>& drives);
 
+// One line a drive: "Drive 0:3:0  kernel 2:0:3:0  nodes /dev/sr0 /dev/sg3  QEMU / QEMU CD-ROM /
+// 2.5+  disc in", "emulated" in place of the kernel address and nodes on the emulated bus, and
+// the failures after it.
+[[nodiscard]] std::string WriteListText(const std::vector<ListedDrive>& drives);
+
 }  // namespace report

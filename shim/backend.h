@@ -68,6 +68,9 @@ struct CdRomEntry {
     // when there is none (the emulated bus) or it is not known.
     std::string node{};
     std::string nodeGroup{};
+    // Both of its nodes, by which a user names the drive; empty where it has none.
+    std::string genericNode{};  // "/dev/sg3"
+    std::string blockNode{};    // "/dev/sr0"
 };
 
 using Completion = std::function<void(const ScsiResult&)>;

@@ -50,7 +50,15 @@ void CopyName(const std::string& name, std::array<char, Capacity>& field) {
 }
 
 std::uint8_t GetCdRomAddress(Backend& backend, aspi::SRB_CdRomAddress& block) {
-    const bool withNodeGroup = (block.SRB_Flags & aspi::SRB_NO_NODE_GROUP) == 0;
+    const bool generic = (block.SRB_Flags & aspi::SRB_GENERIC_NODE) != 0;
+    const bool blockNode = (block.SRB_Flags & aspi::SRB_BLOCK_NODE) != 0;
+    if (generic && blockNode) {
+        aspi::StoreStatus(block, aspi::SS_INVALID_SRB);
+        return aspi::SS_INVALID_SRB;
+    }
+    // The group is that of the node the layer opens, the one a refused user must be let into.
+    const bool withNodeGroup =
+        (block.SRB_Flags & aspi::SRB_NO_NODE_GROUP) == 0 && !generic && !blockNode;
     const std::optional<CdRomEntry> entry = backend.CdRom(block.SRB_Index, withNodeGroup);
     if (!entry) {
         aspi::StoreStatus(block, aspi::SS_NO_DEVICE);
@@ -64,7 +72,10 @@ std::uint8_t GetCdRomAddress(Backend& backend, aspi::SRB_CdRomAddress& block) {
     block.SRB_KernelChannel.Set(kernel.channel);
     block.SRB_KernelTarget.Set(kernel.target);
     block.SRB_KernelLun.Set(kernel.lun);
-    CopyName(entry->node, block.SRB_DeviceNode);
+    CopyName(generic     ? entry->genericNode
+             : blockNode ? entry->blockNode
+                         : entry->node,
+             block.SRB_DeviceNode);
     CopyName(withNodeGroup ? entry->nodeGroup : std::string(), block.SRB_NodeGroup);
     aspi::StoreStatus(block, aspi::SS_COMP);
     return aspi::SS_COMP;

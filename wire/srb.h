@@ -155,6 +155,12 @@ struct SRB_ExecSCSICmd {
 // SRB_NO_NODE_GROUP in SRB_Flags: the group's name is looked up in the system's group database,
 // the slow part of the answer, and SRB_NodeGroup stays empty.
 inline constexpr std::uint8_t SRB_NO_NODE_GROUP = 0x01;
+// A caller that names drives by their nodes asks for each node in turn: SRB_GENERIC_NODE puts
+// the drive's generic node ("/dev/sg3") in SRB_DeviceNode, SRB_BLOCK_NODE its block node
+// ("/dev/sr0"), in place of the node the layer opens, empty when the drive has no such node.
+// SRB_NodeGroup then stays empty. Both at once are refused with SS_INVALID_SRB.
+inline constexpr std::uint8_t SRB_GENERIC_NODE = 0x02;
+inline constexpr std::uint8_t SRB_BLOCK_NODE = 0x04;
 
 struct SRB_CdRomAddress {
     std::uint8_t SRB_Cmd;                                //   0

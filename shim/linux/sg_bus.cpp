@@ -172,6 +172,10 @@ class SgBus final : public Backend {
                     if (!nodes.empty() && withNodeGroup) {
                         entry.nodeGroup = OwningGroup(nodes.front().path).value_or("");
                     }
+                    for (const DriveNode& node : nodes) {
+                        (node.kind == NodeKind::kGeneric ? entry.genericNode : entry.blockNode) =
+                            node.path;
+                    }
                     return entry;
                 }
             }

@@ -23,7 +23,7 @@ mkdir -p "$stage/bin" "$stage/etc" "$stage/proc" "$stage/sys" "$stage/dev" "$sta
     "$stage/lib/modules" "$stage/opt/tocinfo/bin"
 
 cp /bin/busybox "$stage/bin/busybox"
-for tool in sh mount insmod poweroff su chown chmod cat ls sleep timeout sed grep \
+for tool in sh mount insmod poweroff su chown chmod cat ls ln sleep timeout sed grep \
     mkdir echo test readlink basename sort head; do
     ln -s busybox "$stage/bin/$tool"
 done

@@ -9,7 +9,8 @@
 # first run, ask the host to put a disc in and wait on the second serial port until it has),
 # tocinfo.nosg=1 (the sg driver is not loaded: the drives have only their sr nodes).
 # tocinfo.compare=1 (instead of the runner: the report of every drive, cd-info of each, and both
-# timed on the first drive).
+# timed on the first drive). tocinfo.names=1 (instead of the runner: the report's list of drives
+# and the report of each drive by each of its nodes and by /dev/cdrom).
 export PATH=/bin
 mount -t proc proc /proc
 mount -t sysfs sysfs /sys
@@ -132,6 +133,43 @@ if [ "$(option compare)" = 1 ]; then
     poweroff -f
 fi
 # ---- end of the comparison
+
+# ---- drives by their names (tocinfo.names=1): the list, then the report of every node and of
+# /dev/cdrom as udev links it, each beside the kernel address sysfs gives for the node.
+if [ "$(option names)" = 1 ]; then
+    report=/opt/tocinfo/bin/tocinfo-report
+    # The console may still hold the firmware's escape sequences: the markers start a line.
+    echo
+    for entry in /sys/class/scsi_device/*; do
+        [ "$(cat "$entry/device/type")" = 5 ] || continue
+        echo "==== cdrom $(basename "$entry") /dev/$(ls "$entry/device/block") /dev/$(ls "$entry/device/scsi_generic")"
+    done
+    timeout 60 su -p -s /bin/sh "$user" -c "exec $report --list" > /tmp/list 2>&1
+    echo "==== list exit $?"
+    cat /tmp/list
+    echo "==== list end"
+    first=$(ls /dev/sr* | head -n 1)
+    ln -s "${first#/dev/}" /dev/cdrom
+    for node in /dev/sr* /dev/sg* /dev/cdrom; do
+        real=$(readlink -f "$node")
+        case $real in
+            /dev/sr*) address=$(basename "$(readlink -f "/sys/class/block/${real#/dev/}/device")") ;;
+            *) address=$(basename "$(readlink -f "/sys/class/scsi_generic/${real#/dev/}/device")") ;;
+        esac
+        type=$(cat "/sys/class/scsi_device/$address/device/type")
+        timeout 60 su -p -s /bin/sh "$user" -c "exec $report --device $node" > /tmp/device 2>&1
+        echo "==== device $node $real $address $type exit $?"
+        cat /tmp/device
+        echo "==== device end"
+    done
+    # Outside group cdrom: the words a user can act on, naming the node the layer opens.
+    timeout 60 su -p -s /bin/sh guest -c "exec $report --device /dev/cdrom --json" > /tmp/device 2>&1
+    echo "==== guest exit $?"
+    cat /tmp/device
+    echo "==== guest end"
+    poweroff -f
+fi
+# ---- end of the names
 
 run=1
 while [ "$run" -le "$runs" ]; do

@@ -5,7 +5,7 @@
 # the nine boxes it prints on the serial port, and what it says on standard error. A scenario
 # may run the runner several times in one boot, the kernel letting go of the drive each run
 # read, so that several drives cost one boot.
-# On this machine (TCG, one virtual CPU) a boot takes 11 to 20 seconds, all nine about 120.
+# On this machine (TCG, one virtual CPU) a boot takes 11 to 20 seconds, all ten about 130.
 # usage: run_scenarios.sh [--initramfs FILE] PROGRAM_DIR [SCENARIO...]
 #        run_scenarios.sh --build-initramfs FILE PROGRAM_DIR
 #        run_scenarios.sh --list
@@ -17,7 +17,7 @@
 # (libcdio-utils), python3, the report or its timer.
 set -u
 
-all_scenarios="virtio_disc atapi_disc empty_tray no_cdrom no_permission destructive_commands more_drives no_sg_driver report_vs_cd_info"
+all_scenarios="virtio_disc atapi_disc empty_tray no_cdrom no_permission destructive_commands more_drives no_sg_driver device_names report_vs_cd_info"
 initramfs=
 build_only=0
 case ${1:-} in
@@ -67,6 +67,12 @@ case " $scenarios " in
         for program in tocinfo-report run_timed; do
             [ -x "$program_dir/$program" ] || { echo "FAIL: no $program in $program_dir"; exit 1; }
         done
+        ;;
+esac
+case " $scenarios " in
+    *" device_names "*)
+        [ -x "$program_dir/tocinfo-report" ] ||
+            { echo "FAIL: no tocinfo-report in $program_dir"; exit 1; }
         ;;
 esac
 # Text3 of every press in the guest: the major and minor version of the kernel it boots.
@@ -131,6 +137,7 @@ describe() {
     probe=
     nosg=0
     compare=0
+    names=0
     case $1 in
         virtio_disc)
             devices=4
@@ -288,6 +295,19 @@ Text9: No CD-TEXT available on this disc..."
             trace_2="Kernel address 2:0:3:0 (host:channel:target:LUN)
 CD-Text: $refused"
             ;;
+        device_names)
+            # The report by every node of a virtio-scsi and an ATAPI drive with a disc and of an
+            # empty virtio-scsi drive, behind three disks whose generic nodes name no CD-ROM
+            # drive, and by /dev/cdrom; and the list of all three.
+            devices=6
+            runs=0
+            names=1
+            qemu_args="$virtio_disks $disc $virtio_cd
+                -drive if=none,id=empty,media=cdrom
+                -device scsi-cd,drive=empty,bus=scsi0.0,scsi-id=4,lun=0
+                -drive if=none,id=icd,file=$work/image2.iso,format=raw,media=cdrom,readonly=on
+                -device ide-cd,drive=icd,bus=ide.1,unit=0"
+            ;;
         report_vs_cd_info)
             # The report and cd-info on a virtio-scsi, an ATAPI and a USB drive in one boot,
             # compared field by field, the report exiting 0 on their healthy discs; then both
@@ -336,6 +356,54 @@ qemu_boxes() {
 
 permission_line='ASPIshim: no permission to open /dev/sg3; add yourself to group cdrom, which owns it (sudo usermod -aG cdrom $USER), then log in again'
 
+# The list names every CD-ROM drive sysfs shows, with its kernel address and both nodes, and
+# whether a disc is in it; the report by a drive's node or a link to one names that drive (whose
+# read of the empty one fails); a disk's node names none. One line a fault.
+# The empty drive: the IDE hosts come first, so virtio-scsi is host 2.
+empty_drive=2:0:4:0
+check_names() {
+    status=0
+    drives=$(grep -c '^==== cdrom ' "$1")
+    [ "$drives" -gt 0 ] || { echo "no CD-ROM drive in sysfs"; status=1; }
+    grep -qx '==== list exit 0' "$1" || { echo "the list did not exit 0"; status=1; }
+    sed -n '/^==== list exit/,/^==== list end$/p' "$1" | sed '1d;$d' > "$work/list"
+    [ "$(grep -c '^Drive ' "$work/list")" -eq "$drives" ] ||
+        { echo "the list has not one line for each of the $drives drives"; status=1; }
+    while read -r _ _ address block generic; do
+        disc="disc in"
+        [ "$address" != "$empty_drive" ] || disc="no disc"
+        grep -q "  kernel $address  nodes $block $generic  .*  $disc\$" "$work/list" ||
+            { echo "the list names no drive $address with $block $generic, $disc"; status=1; }
+    done <<EOF_CDROMS
+$(grep '^==== cdrom ' "$1")
+EOF_CDROMS
+    grep '^==== device .* exit ' "$1" > "$work/devices"
+    [ "$(grep -c ' /dev/cdrom .* 5 exit ' "$work/devices")" -eq 1 ] ||
+        { echo "/dev/cdrom was not reported as a CD-ROM drive's link"; status=1; }
+    while read -r _ _ node real address type _ exit_status; do
+        awk -v n="$node" '$1 == "====" && $2 == "device" { on = $3 == n; next }
+            /^==== device end$/ { on = 0 } on' "$1" > "$work/device"
+        if [ "$type" = 5 ]; then
+            expected=0
+            [ "$address" != "$empty_drive" ] || expected=5
+            [ "$exit_status" = "$expected" ] ||
+                { echo "$node: exit $exit_status, not $expected"; status=1; }
+            grep -qx "  Kernel address: $address (host:channel:target:LUN)" "$work/device" ||
+                { echo "$node: not the drive at $address"; status=1; }
+            grep -q "^  Device nodes: .*$real" "$work/device" ||
+                { echo "$node: the nodes named are not $real's"; status=1; }
+        else
+            [ "$exit_status" = 4 ] || { echo "$node: exit $exit_status, not 4"; status=1; }
+            grep -q "^tocinfo-report: no CD-ROM device found at $node: character device .* is the node of no CD-ROM drive$" \
+                "$work/device" || { echo "$node: not refused as no CD-ROM drive's node"; status=1; }
+        fi
+    done < "$work/devices"
+    grep -qx '==== guest exit 5' "$1" || { echo "outside group cdrom: not exit 5"; status=1; }
+    grep -q 'no permission to open /dev/sg[0-9]*: add your user to group cdrom and log in again' "$1" ||
+        { echo "outside group cdrom: no words naming the node and the group"; status=1; }
+    return $status
+}
+
 failures=0
 for scenario in $scenarios; do
     describe "$scenario" || exit 1
@@ -373,7 +441,7 @@ for scenario in $scenarios; do
     timeout 240 qemu-system-x86_64 -machine pc,accel=tcg -m 1536 -smp 1 -nodefaults -nographic \
         -no-reboot -serial "file:$log" $control -kernel "$kernel" \
         -initrd "$initramfs" \
-        -append "console=ttyS0 quiet loglevel=1 panic=-1 tocinfo.devices=$devices tocinfo.user=$user tocinfo.runs=$runs tocinfo.insert=$insert tocinfo.nosg=$nosg tocinfo.compare=$compare${probe:+ tocinfo.probe=$probe}" \
+        -append "console=ttyS0 quiet loglevel=1 panic=-1 tocinfo.devices=$devices tocinfo.user=$user tocinfo.runs=$runs tocinfo.insert=$insert tocinfo.nosg=$nosg tocinfo.compare=$compare tocinfo.names=$names${probe:+ tocinfo.probe=$probe}" \
         $qemu_args < /dev/null
     qemu_status=$?
     # The helpers of this boot, by their process ids; they have usually ended with QEMU.
@@ -432,6 +500,10 @@ for scenario in $scenarios; do
             problems="$problems the gap search was not refused as not supported;"
         cat "$work/compare"
         cat "$work/compare" >> "$work/diff"
+    fi
+    if [ "$names" -eq 1 ]; then
+        check_names "$log.txt" > "$work/names" 2>&1 || problems="$problems a drive's names were wrong;"
+        cat "$work/names" >> "$work/diff"
     fi
     if [ "$nosg" -eq 1 ]; then
         grep -qx '==== generic nodes 0' "$log.txt" || problems="$problems the sg driver made nodes;"

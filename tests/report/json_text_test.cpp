@@ -170,10 +170,12 @@ report::DriveReport FullDrive() {
 TEST(WriteJson, WritesEveryValueAsDocumented) {
     report::DriveReport empty;
     empty.kernelAddress = "2:0:0:0";
+    empty.nodes = std::vector<std::string>{"/dev/sr0", "/dev/sg0"};
     const std::string text = report::WriteJson({FullDrive(), empty});
     ASSERT_EQ(text.back(), '\n');
     const nlohmann::json document = nlohmann::json::parse(text);
-    ASSERT_EQ(document.size(), 1U);
+    ASSERT_EQ(document.size(), 2U);
+    EXPECT_EQ(document.at("errors"), nlohmann::json::array());
     const nlohmann::json& drives = document.at("drives");
     ASSERT_EQ(drives.size(), 2U);
 
@@ -182,6 +184,7 @@ TEST(WriteJson, WritesEveryValueAsDocumented) {
     EXPECT_EQ(full.at("target"), 5);
     EXPECT_EQ(full.at("lun"), 2);
     EXPECT_TRUE(full.at("kernelAddress").is_null());
+    EXPECT_TRUE(full.at("nodes").is_null());
     EXPECT_EQ(full.at("vendor"), "LUMEN" FFFD "TK");
     EXPECT_EQ(full.at("product"), "CDR\t5200");
     EXPECT_TRUE(full.at("revision").is_null());
@@ -234,6 +237,7 @@ TEST(WriteJson, WritesEveryValueAsDocumented) {
 
     const nlohmann::json& bare = drives[1];
     EXPECT_EQ(bare.at("kernelAddress"), "2:0:0:0");
+    EXPECT_EQ(bare.at("nodes"), nlohmann::json({"/dev/sr0", "/dev/sg0"}));
     EXPECT_TRUE(bare.at("vendor").is_null());
     EXPECT_TRUE(bare.at("profiles").is_null());
     EXPECT_TRUE(bare.at("disc").is_null());
@@ -257,10 +261,10 @@ TEST(WriteJson, WritesADrivesMembersInTheDocumentedOrder) {
     for (const auto& [key, value] : document.at("drives")[0].items()) {
         keys.push_back(key);
     }
-    EXPECT_EQ(keys, (std::vector<std::string>{"adapter", "target", "lun", "kernelAddress", "vendor",
-                                              "product", "revision", "removable", "profile",
-                                              "profiles", "reads", "writes", "maxReadSpeedKBps",
-                                              "bufferKiB", "disc", "errors"}));
+    EXPECT_EQ(keys, (std::vector<std::string>{"adapter", "target", "lun", "kernelAddress", "nodes",
+                                              "vendor", "product", "revision", "removable",
+                                              "profile", "profiles", "reads", "writes",
+                                              "maxReadSpeedKBps", "bufferKiB", "disc", "errors"}));
 }
 
 // A disc title that would reorder a terminal's line or start a control sequence there.
@@ -273,8 +277,38 @@ TEST(WriteJson, EscapesATitlesControlsAsTheTextFormDoes) {
               drive.disc->cdText->front().album.title);
 }
 
-TEST(WriteJson, NoDrivesIsAnEmptyList) {
-    EXPECT_EQ(report::WriteJson({}), "{\n  \"drives\": []\n}\n");
+// A script gets a document even when there is nothing to report, with the reason in it.
+TEST(WriteJson, NoDrivesIsAnEmptyListWithTheReason) {
+    EXPECT_EQ(report::WriteJson({}), "{\n  \"drives\": [],\n  \"errors\": []\n}\n");
+    const nlohmann::json document =
+        nlohmann::json::parse(report::WriteListJson({}, {"no CD-ROM device found"}));
+    EXPECT_EQ(document, nlohmann::json::parse(
+                            R"({"drives": [], "errors": [{"text": "no CD-ROM device found"}]})"));
+}
+
+TEST(WriteListJson, WritesEachDrivesNamesIdentityAndDisc) {
+    report::ListedDrive real;
+    real.adapter = 0;
+    real.target = 3;
+    real.kernelAddress = "2:0:3:0";
+    real.nodes = std::vector<std::string>{"/dev/sr0"};
+    real.vendor = "QEMU";
+    real.product = "QEMU CD-ROM";
+    real.revision = "2.5+";
+    real.discIn = false;
+    report::ListedDrive refused;
+    refused.adapter = 1;
+    refused.errors = {{"TEST UNIT READY", "no permission to open /dev/sg3", false}};
+    const auto document = nlohmann::ordered_json::parse(report::WriteListJson({real, refused}));
+    EXPECT_EQ(document, nlohmann::ordered_json::parse(R"({"drives": [
+        {"adapter": 0, "target": 3, "lun": 0, "kernelAddress": "2:0:3:0", "nodes": ["/dev/sr0"],
+         "vendor": "QEMU", "product": "QEMU CD-ROM", "revision": "2.5+", "discIn": false,
+         "errors": []},
+        {"adapter": 1, "target": 0, "lun": 0, "kernelAddress": null, "nodes": null,
+         "vendor": null, "product": null, "revision": null, "discIn": null,
+         "errors": [{"command": "TEST UNIT READY", "text": "no permission to open /dev/sg3",
+                     "refused": false}]}],
+        "errors": []})"));
 }
 
 }  // namespace

@@ -37,6 +37,8 @@ TEST(ParseOptions, SelectsTheFirstOneOrEveryDrive) {
         Selection selection;
         bool json;
         aspi::DeviceLocation drive;  // for Selection::kOne
+        std::string device = {};     // for Selection::kNamed
+        bool list = false;
     };
     const Case cases[] = {
         {"nothing: the first drive as text", {}, Selection::kFirst, false, {}},
@@ -47,7 +49,15 @@ TEST(ParseOptions, SelectsTheFirstOneOrEveryDrive) {
          {1, 5, 2}},
         {"the value after '='", {"--drive=0:3"}, Selection::kOne, false, {0, 3, 0}},
         {"every drive", {"--all"}, Selection::kAll, false, {}},
-        {"a unique beginning of a name", {"--js", "--d", "2:1"}, Selection::kOne, true, {2, 1, 0}},
+        {"a unique beginning of a name", {"--js", "--dr", "2:1"}, Selection::kOne, true, {2, 1, 0}},
+        {"a drive by its node", {"--device", "/dev/sr0"}, Selection::kNamed, false, {}, "/dev/sr0"},
+        {"a drive by its kernel address",
+         {"--dev=2:0:3:0"},
+         Selection::kNamed,
+         false,
+         {},
+         "2:0:3:0"},
+        {"the list of every drive", {"--list", "--json"}, Selection::kAll, true, {}, "", true},
         {"'--' ends the options", {"--all", "--"}, Selection::kAll, false, {}},
         {"the last of a repeated drive",
          {"--drive", "0:1", "--drive=0:2"},
@@ -62,6 +72,8 @@ TEST(ParseOptions, SelectsTheFirstOneOrEveryDrive) {
         const Options& options = std::get<Options>(parsed.result);
         EXPECT_EQ(options.selection, c.selection);
         EXPECT_EQ(options.json, c.json);
+        EXPECT_EQ(options.device, c.device);
+        EXPECT_EQ(options.list, c.list);
         if (c.selection == Selection::kOne) {
             EXPECT_EQ(options.drive.adapter, c.drive.adapter);
             EXPECT_EQ(options.drive.target, c.drive.target);
@@ -124,6 +136,11 @@ TEST(ParseOptions, UsageFaultsExitTwoAndNameTheFault) {
         {{"--drive", "0:1", "--all"}, "'--drive' and '--all' exclude each other"},
         {{"--cue", "rip.cue", "--bus", "bus.json"}, "'--cue' and '--bus' exclude each other"},
         {{"--cue="}, "'--cue' takes a file name, not ''"},
+        {{"--device", "/dev/sr0", "--drive", "0:1"}, "'--drive' and '--device' exclude each other"},
+        {{"--all", "--list"}, "'--all' and '--list' exclude each other"},
+        {{"--list", "--device", "/dev/sr0"}, "'--device' and '--list' exclude each other"},
+        {{"--device="}, "'--device' takes a device node, a link to one, or a kernel address"},
+        {{"--d", "0:1"}, "ambiguous option '--d': it could be '--device' or '--drive'"},
         {{"--xml"}, "unknown option '--xml'"},
         {{"--json=yes"}, "'--json' takes no value"},
         {{"-j"}, "unknown option '-j'"},
@@ -154,8 +171,9 @@ TEST(ParseOptions, HelpAndVersionGoToStandardOutputAndExitZero) {
     ASSERT_TRUE(std::holds_alternative<int>(parsed.result));
     EXPECT_EQ(std::get<int>(parsed.result), 0);
     EXPECT_EQ(parsed.out.rfind("Usage: tocinfo-report [options]\n", 0), 0U);
-    for (const char* option : {"--drive A:T[:L]", "--all", "--json", "--cue SHEET", "--bus FILE",
-                               "-h, --help", "--version"}) {
+    for (const char* option :
+         {"--drive A:T[:L]", "--device PATH", "--all", "--list", "--json", "--gaps", "--cuesheet",
+          "--cuesheet-files PATTERN", "--cue SHEET", "--bus FILE", "-h, --help", "--version"}) {
         EXPECT_NE(parsed.out.find(option), std::string::npos) << option;
     }
     EXPECT_TRUE(parsed.err.empty());

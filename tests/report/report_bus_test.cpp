@@ -168,4 +168,45 @@ TEST(ReportOnBusFiles, ACueSheetThatCannotBeServedEndsTheReport) {
         << result.output;
 }
 
+// A line a drive, from INQUIRY and TEST UNIT READY alone; the emulated bus's drives have no
+// nodes, and a --device name finds none of them.
+TEST(ReportOnBusFiles, ListsEachDriveAndRefusesANodeOnTheEmulatedBus) {
+    struct Case {
+        const char* name;
+        std::string busFile;
+        std::string options;
+        std::string output;
+        int exitStatus;
+    };
+    const std::string problem =
+        "the drives of the emulated bus have no device nodes and no kernel addresses; name one "
+        "with --drive ADAPTER:TARGET (--list shows them)";
+    const std::string noNodes = "tocinfo-report: " + problem + "\n";
+    const Case cases[] = {
+        {"a disc in", kSamples + "demo-bus.json", "--list",
+         "Drive 0:3:0  emulated  LUMENTEK / CDR-5200 QUAD / 2.10  disc in\n", 0},
+        {"an empty tray is no failure", kSamples + "empty-tray.json", "--list",
+         "Drive 0:3:0  emulated  LUMENTEK / CDR-5200 QUAD / 2.10  no disc\n", 0},
+        {"a failed INQUIRY", kSamples + "fault-failing-commands.json", "--list",
+         "Drive 0:3:0  emulated  unknown / unknown / unknown  disc in  (INQUIRY: CmdStatus=4 "
+         "HaStat=0 TargetStat=2 Sense Key=3 Sense Code=11 Qualifier=5 (Medium Error: L-EC "
+         "uncorrectable error))\n",
+         5},
+        {"a node", kSamples + "demo-bus.json", "--device /dev/sr0", noNodes, 4},
+        {"a kernel address", kSamples + "demo-bus.json", "--device 0:0:3:0", noNodes, 4},
+        {"a node as JSON", kSamples + "demo-bus.json", "--device /dev/sr0 --json",
+         "{\n  \"drives\": [],\n  \"errors\": [\n    {\n      \"text\": \"" + problem +
+             "\"\n    }\n  ]\n}\n" + noNodes,
+         4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto result =
+            testing_support::RunCommand("ASPISHIM_BUS='" + c.busFile + "' '" +
+                                        TOCINFO_BIN_DIR "/tocinfo-report' " + c.options + " 2>&1");
+        EXPECT_EQ(result.output, c.output);
+        EXPECT_EQ(result.exitCode, c.exitStatus);
+    }
+}
+
 }  // namespace

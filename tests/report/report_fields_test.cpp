@@ -42,6 +42,7 @@ TEST(ReportFields, NameWhatTheSchemaRequiresAndNothingElse) {
         {"drive", JsonNames(report::DriveFields()), {"disc", "errors"}},
         {"disc", JsonNames(report::DiscFields()), {"tracks", "cdText", "hiddenTrack", "gapSearch"}},
         {"track", JsonNames(report::TrackFields()), {"indexes"}},
+        {"listedDrive", JsonNames(report::ListedDriveFields()), {"errors"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.definition);

@@ -17,6 +17,7 @@ TEST(WriteText, LaysOutEachSectionAndEscapesTheDrivesTexts) {
     drive.target = 5;
     drive.lun = 2;
     drive.kernelAddress = "2:0:5:0";
+    drive.nodes = std::vector<std::string>{"/dev/sr1", "/dev/sg5"};
     drive.vendor = "LUMEN\x1b[2J";
     drive.product = "CDR\t5200";
     drive.removable = false;
@@ -44,6 +45,7 @@ TEST(WriteText, LaysOutEachSectionAndEscapesTheDrivesTexts) {
 
     EXPECT_EQ(report::WriteText({drive, empty}), R"(Drive 1:5:2
   Kernel address: 2:0:5:0 (host:channel:target:LUN)
+  Device nodes: /dev/sr1, /dev/sg5
   Vendor: LUMEN\x1b[2J
   Product: CDR\t5200
   Revision: unknown
@@ -133,6 +135,32 @@ TEST(WriteText, TellsWhatTheDiscLacksFromWhatIsNotKnown) {
             EXPECT_NE(text.find(line), std::string::npos) << line << " in\n" << text;
         }
     }
+}
+
+// A line a drive, whatever it lacks: a real drive's names, an emulated one's none, an identity
+// or a disc the drive did not tell, and the failure that says why.
+TEST(WriteListText, WritesOneLineADrive) {
+    report::ListedDrive real;
+    real.target = 3;
+    real.kernelAddress = "2:0:3:0";
+    real.nodes = std::vector<std::string>{"/dev/sr0", "/dev/sg3"};
+    real.vendor = "QEMU";
+    real.product = "QEMU CD-ROM";
+    real.revision = "2.5+";
+    real.discIn = true;
+    report::ListedDrive bare = real;
+    bare.nodes = std::vector<std::string>{};
+    bare.discIn = false;
+    report::ListedDrive emulated;
+    emulated.adapter = 1;
+    emulated.vendor = "LUMEN\x1b[2J";
+    emulated.errors = {{"TEST UNIT READY", "timed out", false}};
+    EXPECT_EQ(report::WriteListText({real, bare, emulated}),
+              "Drive 0:3:0  kernel 2:0:3:0  nodes /dev/sr0 /dev/sg3  QEMU / QEMU CD-ROM / 2.5+  "
+              "disc in\n"
+              "Drive 0:3:0  kernel 2:0:3:0  nodes none  QEMU / QEMU CD-ROM / 2.5+  no disc\n"
+              "Drive 1:0:0  emulated  LUMEN\\x1b[2J / unknown / unknown  disc unknown  "
+              "(TEST UNIT READY: timed out)\n");
 }
 
 }  // namespace

@@ -94,6 +94,42 @@ TEST(Dispatch, GetCdRomAddressWithoutTheNodeGroupDoesNotAskForIt) {
     }
 }
 
+// A user names a drive by either of its nodes: each is asked for in turn, without a group.
+TEST(Dispatch, GetCdRomAddressNamesTheNodeAskedFor) {
+    NamedDrives backend({{0, 3, std::nullopt, "/dev/sg1", "cdrom", "/dev/sg1", "/dev/sr0"},
+                         {0, 4, std::nullopt, "/dev/sr1", "cdrom", "", "/dev/sr1"}});
+    struct Case {
+        const char* name;
+        std::uint8_t index;
+        std::uint8_t flags;
+        std::uint8_t status;
+        std::string node;
+    };
+    const Case cases[] = {
+        {"the node it opens", 0, 0, aspi::SS_COMP, "/dev/sg1"},
+        {"the generic node", 0, aspi::SRB_GENERIC_NODE, aspi::SS_COMP, "/dev/sg1"},
+        {"the block node", 0, aspi::SRB_BLOCK_NODE, aspi::SS_COMP, "/dev/sr0"},
+        {"no generic node without the sg driver", 1, aspi::SRB_GENERIC_NODE, aspi::SS_COMP, ""},
+        {"both at once", 0, aspi::SRB_GENERIC_NODE | aspi::SRB_BLOCK_NODE, aspi::SS_INVALID_SRB,
+         ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        backend.groupAsked.reset();
+        aspi::SRB_CdRomAddress block{};
+        block.SRB_Cmd = aspi::SC_GET_CDROM_ADDRESS;
+        block.SRB_Index = c.index;
+        block.SRB_Flags = c.flags;
+        EXPECT_EQ(shim::Dispatch(backend, &block), c.status);
+        EXPECT_EQ(block.SRB_Status, c.status);
+        EXPECT_EQ(FieldText(block.SRB_DeviceNode), c.node);
+        if (c.status == aspi::SS_COMP) {
+            EXPECT_EQ(backend.groupAsked, c.flags == 0);
+            EXPECT_EQ(FieldText(block.SRB_NodeGroup), c.flags == 0 ? "cdrom" : "");
+        }
+    }
+}
+
 // A backend whose every command completes at once with the count it is given.
 class CountingDrive final : public shim::Backend {
   public:

@@ -61,9 +61,19 @@ std::uint32_t FakeLayer::SendASPI32CommandEx(void* requestBlock) {
                 break;
             }
             const std::uint8_t index = block.SRB_Index;
+            const std::uint8_t flags = block.SRB_Flags;
             block = cdRoms[index];
             block.SRB_Cmd = aspi::SC_GET_CDROM_ADDRESS;
             block.SRB_Index = index;
+            if ((flags & (aspi::SRB_GENERIC_NODE | aspi::SRB_BLOCK_NODE)) != 0 &&
+                index < cdRomNodes.size()) {
+                const std::string& node = (flags & aspi::SRB_GENERIC_NODE) != 0
+                                              ? cdRomNodes[index].first
+                                              : cdRomNodes[index].second;
+                block.SRB_DeviceNode.fill('\0');
+                std::copy_n(node.begin(), std::min(node.size(), block.SRB_DeviceNode.size() - 1),
+                            block.SRB_DeviceNode.begin());
+            }
             aspi::StoreStatus(block, aspi::SS_COMP);
             break;
         }

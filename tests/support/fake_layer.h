@@ -34,6 +34,9 @@ class FakeLayer : public aspi::Layer {
     // What SC_GET_CDROM_ADDRESS answers for each index: SRB_HaId, SRB_Target and the kernel's
     // fields; SS_NO_DEVICE past the last.
     std::vector<aspi::SRB_CdRomAddress> cdRoms;
+    // The generic and the block node of each, named for SRB_GENERIC_NODE and SRB_BLOCK_NODE in
+    // place of the block's own SRB_DeviceNode.
+    std::vector<std::pair<std::string, std::string>> cdRomNodes;
 
     // Every call, in order: "check", "support", "send:<cmd>".
     std::vector<std::string> calls;

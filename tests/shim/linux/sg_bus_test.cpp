@@ -178,6 +178,9 @@ TEST_F(SgBusTest, AnswersInquiriesFromTheScan) {
     // Asked for the addresses only, it looks up no group.
     EXPECT_EQ(bus->CdRom(0, false)->node, (m_devRoot / "sg3").string());
     EXPECT_EQ(bus->CdRom(0, false)->nodeGroup, "");
+    // Both nodes, by which a user names the drive.
+    EXPECT_EQ(firstCdRom->genericNode, (m_devRoot / "sg3").string());
+    EXPECT_EQ(firstCdRom->blockNode, (m_devRoot / "sr0").string());
     const auto second = bus->CdRom(1, true);
     ASSERT_TRUE(second && second->kernel);
     EXPECT_EQ(std::tuple(second->adapter, second->target, second->kernel->host,
