@@ -53,7 +53,10 @@ std::optional<std::string> KernelAddressIn(std::string_view name) {
         if (!number || parts == 4) {
             return std::nullopt;
         }
-        address += (parts == 0 ? "" : ":") + std::to_string(*number);
+        if (parts != 0) {
+            address += ':';
+        }
+        address += std::to_string(*number);
         start = colon + 1;
     }
     return parts == 4 ? std::optional(address) : std::nullopt;

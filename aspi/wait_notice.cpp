@@ -40,7 +40,11 @@ std::optional<WaitNotice::Clock::time_point> WaitNotice::Update() {
 
 void WaitNotice::End() {
     if (m_shownSeconds != 0) {
-        m_write("\r" + std::string(m_shownLength, ' ') + "\r");
+        // Appended piece by piece: GCC 12 at -O3 takes a prefixed text for an overlapping copy.
+        std::string wipe(1, '\r');
+        wipe.append(m_shownLength, ' ');
+        wipe += '\r';
+        m_write(wipe);
     }
     m_began.reset();
     m_shownSeconds = 0;

@@ -54,6 +54,16 @@ std::optional<std::string> StoreCueFilePattern(Given& given, std::string_view va
     return std::nullopt;
 }
 
+// Appended piece by piece: GCC 12 at -O3 takes a prefixed text for an overlapping copy.
+std::string ExcludeEachOther(std::string_view one, std::string_view other) {
+    std::string fault(1, '\'');
+    fault += one;
+    fault += "' and '";
+    fault += other;
+    fault += "' exclude each other";
+    return fault;
+}
+
 std::optional<std::string> StoreDevice(Given& given, std::string_view value) {
     if (value.empty()) {
         return "a device node, a link to one, or a kernel address HOST:CHANNEL:TARGET:LUN";
@@ -133,8 +143,7 @@ std::variant<Options, Finished> ParseOptions(std::span<const std::string_view> a
             continue;
         }
         if (!chosenOne.empty()) {
-            return platform::UsageFault(kHelp.name, "'" + std::string(chosenOne) + "' and '" +
-                                                        std::string(name) + "' exclude each other");
+            return platform::UsageFault(kHelp.name, ExcludeEachOther(chosenOne, name));
         }
         chosenOne = name;
     }
@@ -143,11 +152,10 @@ std::variant<Options, Finished> ParseOptions(std::span<const std::string_view> a
         return platform::UsageFault(kHelp.name, *fault);
     }
     if (given.cueSheet && (given.json || given.all || given.list)) {
-        return platform::UsageFault(kHelp.name, std::string("'--cuesheet' and '") +
-                                                    (given.json  ? "--json"
-                                                     : given.all ? "--all"
-                                                                 : "--list") +
-                                                    "' exclude each other");
+        return platform::UsageFault(kHelp.name,
+                                    ExcludeEachOther("--cuesheet", given.json  ? "--json"
+                                                                   : given.all ? "--all"
+                                                                               : "--list"));
     }
     if (given.cueFilePattern && !given.cueSheet) {
         return platform::UsageFault(kHelp.name, "'--cuesheet-files' needs '--cuesheet'");
