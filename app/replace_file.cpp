@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <optional>
 #include <random>
@@ -79,6 +80,7 @@ std::vector<std::filesystem::path> SiblingNames(const std::filesystem::path& tar
                                                 std::uint64_t nameSeed, int count) {
     std::mt19937_64 random(nameSeed);
     std::vector<std::filesystem::path> names;
+    names.reserve(static_cast<std::size_t>(std::max(count, 0)));
     for (int k = 0; k < count; ++k) {
         names.push_back(SiblingName(target, random));
     }
