@@ -23,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::Require(list.tracks.size() == trackCount);
     std::uint32_t previous = 0;
     int number = list.firstTrack;
-    for (const readers::TocTrack& track : list.tracks) {
+    for (const readers::TrackListEntry& track : list.tracks) {
         fuzz::Require(track.number == number++ && track.start >= previous && track.control <= 0x0F);
         previous = track.start;
     }

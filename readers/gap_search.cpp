@@ -150,7 +150,7 @@ ReadResult<GapSearch> SearchGaps(const TrackList& list, const std::vector<int>& 
     auto startsSession = [&sessionStarts](int number) {
         return std::find(sessionStarts.begin(), sessionStarts.end(), number) != sessionStarts.end();
     };
-    for (const TocTrack& track : tracks) {
+    for (const TrackListEntry& track : tracks) {
         result.tracks.push_back(TrackGaps{track.number, 0, {}});
     }
     auto finish = [&result, &search]() -> ReadResult<GapSearch> {
@@ -161,7 +161,7 @@ ReadResult<GapSearch> SearchGaps(const TrackList& list, const std::vector<int>& 
     if (tracks.empty()) {
         return finish();
     }
-    const TocTrack& first = tracks.front();
+    const TrackListEntry& first = tracks.front();
     if (first.start > kLeadInFrames && IsAudio(first.control)) {
         auto probe = search.Probe(kLeadInFrames, kLeadInFrames - 1, first.start);
         if (auto* failure = std::get_if<ReadFailure>(&probe)) {
@@ -177,10 +177,10 @@ ReadResult<GapSearch> SearchGaps(const TrackList& list, const std::vector<int>& 
     }
     result.tracks.front().indexes.push_back(IndexPoint{1, first.start});
     for (std::size_t i = 1; i <= tracks.size(); ++i) {
-        const TocTrack& before = tracks[i - 1];
+        const TrackListEntry& before = tracks[i - 1];
         std::uint32_t beforeEnds = list.leadOut;
         if (i < tracks.size()) {
-            const TocTrack& track = tracks[i];
+            const TrackListEntry& track = tracks[i];
             const bool newSession =
                 startsSession(track.number) && track.start > before.start + kSessionGapFrames;
             std::uint32_t lo = before.start;

@@ -61,9 +61,9 @@ ReadResult<TrackList> DecodeTrackList(std::span<const std::uint8_t> reply) {
         if (k + 1 == toc.descriptors.size()) {
             list.leadOut = *start;
         } else {
-            list.tracks.push_back(
-                TocTrack{descriptor.trackNumber, *start,
-                         static_cast<std::uint8_t>(descriptor.adrControl & mmc::kControlMask)});
+            list.tracks.push_back(TrackListEntry{
+                descriptor.trackNumber, *start,
+                static_cast<std::uint8_t>(descriptor.adrControl & mmc::kControlMask)});
         }
     }
     return list;

@@ -13,7 +13,7 @@
 
 namespace readers {
 
-struct TocTrack {
+struct TrackListEntry {
     int number = 0;
     std::uint32_t start = 0;   // absolute frames, as the TOC line gives them
     std::uint8_t control = 0;  // the low four bits of ADR/control
@@ -22,7 +22,7 @@ struct TocTrack {
 struct TrackList {
     int firstTrack = 0;
     int lastTrack = 0;
-    std::vector<TocTrack> tracks;
+    std::vector<TrackListEntry> tracks;
     std::uint32_t leadOut = 0;
 };
 

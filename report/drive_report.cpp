@@ -200,7 +200,7 @@ DiscReport AssembleDisc(const DiscReadings& readings) {
         disc.sessions = readings.sessionInfo->lastSession;
     }
     for (std::size_t k = 0; k < list.tracks.size(); ++k) {
-        const readers::TocTrack& toc = list.tracks[k];
+        const readers::TrackListEntry& toc = list.tracks[k];
         TrackReport track;
         track.number = toc.number;
         track.session = SessionOf(toc.number, readings);

@@ -142,9 +142,7 @@ int Run(int argc, char** argv) {
             break;
         }
         case report::Selection::kNamed: {
-            if (listed.empty()) {
-                break;
-            }
+            // Looked at even without drives: the words say what the name is.
             const aspi::NamedDrive named = aspi::FindDriveByName(listed, options.device);
             if (!named.drive) {
                 return Unreported(

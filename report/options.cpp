@@ -157,6 +157,9 @@ std::variant<Options, Finished> ParseOptions(std::span<const std::string_view> a
                                                                    : given.all ? "--all"
                                                                                : "--list"));
     }
+    if (given.list && given.gaps) {
+        return platform::UsageFault(kHelp.name, ExcludeEachOther("--list", "--gaps"));
+    }
     if (given.cueFilePattern && !given.cueSheet) {
         return platform::UsageFault(kHelp.name, "'--cuesheet-files' needs '--cuesheet'");
     }

@@ -69,6 +69,9 @@ TEST(UnwritableOutput, EveryProgramAndFormFails) {
         {"report version", "tocinfo-report", "--version"},
         {"report as text", "tocinfo-report", ""},
         {"report as JSON", "tocinfo-report", "--json"},
+        {"list as text", "tocinfo-report", "--list"},
+        {"list as JSON", "tocinfo-report", "--list --json"},
+        {"CUE sheet", "tocinfo-report", "--cuesheet"},
     };
     const ReaderlessPipe pipe;
     ASSERT_GE(pipe.WritingEnd(), 0);

@@ -138,6 +138,7 @@ TEST(ParseOptions, UsageFaultsExitTwoAndNameTheFault) {
         {{"--cue="}, "'--cue' takes a file name, not ''"},
         {{"--device", "/dev/sr0", "--drive", "0:1"}, "'--drive' and '--device' exclude each other"},
         {{"--all", "--list"}, "'--all' and '--list' exclude each other"},
+        {{"--list", "--gaps"}, "'--list' and '--gaps' exclude each other"},
         {{"--list", "--device", "/dev/sr0"}, "'--device' and '--list' exclude each other"},
         {{"--device="}, "'--device' takes a device node, a link to one, or a kernel address"},
         {{"--d", "0:1"}, "ambiguous option '--d': it could be '--device' or '--drive'"},

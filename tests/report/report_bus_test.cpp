@@ -194,6 +194,12 @@ TEST(ReportOnBusFiles, ListsEachDriveAndRefusesANodeOnTheEmulatedBus) {
          5},
         {"a node", kSamples + "demo-bus.json", "--device /dev/sr0", noNodes, 4},
         {"a kernel address", kSamples + "demo-bus.json", "--device 0:0:3:0", noNodes, 4},
+        // Without a drive to match, the name is still looked at and said to be none.
+        {"a missing node and no drives", kSamples + "fault-no-adapters.json",
+         "--device /nonexistent/sr0",
+         "tocinfo-report: no CD-ROM device found at /nonexistent/sr0: No such file or "
+         "directory\n",
+         4},
         {"a node as JSON", kSamples + "demo-bus.json", "--device /dev/sr0 --json",
          "{\n  \"drives\": [],\n  \"errors\": [\n    {\n      \"text\": \"" + problem +
              "\"\n    }\n  ]\n}\n" + noNodes,

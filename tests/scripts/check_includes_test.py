@@ -33,8 +33,8 @@ CLEAN_TREE = {
     "shim/backend.h": ['"wire/srb.h"', '"platform/event.h"'],
     "shim/srb_dispatch.cpp": ['"shim/backend.h"'],
     "shim/aspi_shim.cpp": ['"shim/emulated/emulated_bus.h"', '"shim/linux/sg_bus.h"'],
-    "shim/emulated/media/msf.h": ['"shim/backend.h"'],
-    "shim/emulated/drive/emulated_drive.h": ['"shim/emulated/media/msf.h"'],
+    "shim/emulated/media/msf_text.h": ['"shim/backend.h"'],
+    "shim/emulated/drive/emulated_drive.h": ['"shim/emulated/media/msf_text.h"'],
     "shim/emulated/bus_file/bus_file.h": ['"shim/emulated/drive/emulated_drive.h"',
                                           "<nlohmann/json.hpp>"],
     "shim/emulated/emulated_bus.h": ['"shim/emulated/bus_file/bus_file.h"'],
@@ -74,9 +74,9 @@ PLANTED = [
     ("a factory header outside the entry points", "shim/srb_dispatch.cpp",
      '#include "shim/linux/sg_bus.h"',
      'shim/srb_dispatch.cpp:2: includes "shim/linux/sg_bus.h", which shim/ may not'),
-    ("the media on the drive above them", "shim/emulated/media/msf.h",
+    ("the media on the drive above them", "shim/emulated/media/msf_text.h",
      '#include "shim/emulated/drive/emulated_drive.h"',
-     'shim/emulated/media/msf.h:2: includes "shim/emulated/drive/emulated_drive.h", which '
+     'shim/emulated/media/msf_text.h:2: includes "shim/emulated/drive/emulated_drive.h", which '
      "shim/emulated/media/ may not"),
     ("the icon drawer on the program", "packaging/render_icon.cpp", '#include "text/utf8.h"',
      'packaging/render_icon.cpp:2: includes "text/utf8.h", which packaging/ may not'),

@@ -8,7 +8,7 @@
 
 #include "shim/emulated/drive/command_table.h"
 #include "shim/emulated/drive/sense.h"
-#include "shim/emulated/media/msf.h"
+#include "shim/emulated/media/msf_text.h"
 #include "wire/mmc_session_layouts.h"
 
 namespace shim::handlers {

@@ -467,7 +467,8 @@ std::variant<FileWalk, std::string> ReadTracks(const ParsedSheet& sheet,
         if (!disc.tracks.empty() && start <= disc.tracks.back().start.Frames()) {
             return Named(number) + " does not start after " + Named(number - 1);
         }
-        const bool data = Cue().mode(track) != MODE_AUDIO || Cue().isSetFlag(track, FLAG_DATA);
+        // By its mode alone: libcue refuses FLAGS DATA, so no sheet can set that flag.
+        const bool data = Cue().mode(track) != MODE_AUDIO;
         // libcue's flag values are the control bits they stand for.
         const auto flags = static_cast<std::uint8_t>(
             (Cue().isSetFlag(track, FLAG_PRE_EMPHASIS) != 0 ? mmc::kControlPreEmphasis : 0) |

@@ -29,7 +29,7 @@ struct CueDisc {
     CdTextSheet texts;
     std::optional<std::filesystem::path> cdTextFile;  // CDTEXTFILE, beside the sheet
     // What the disc is served as although it is not what its files promise: "track file
-    // /discs/cut.wav is cut short: its header gives 58800 frames of sound, the file holds 28672".
+    // /discs/cut.wav is cut short: its header gives 58800 stereo samples, the file holds 28672".
     std::vector<std::string> notices;
 };
 

@@ -5,7 +5,7 @@
 #include <optional>
 #include <vector>
 
-#include "shim/emulated/media/msf.h"
+#include "shim/emulated/media/msf_text.h"
 #include "shim/emulated/media/q_codes.h"
 #include "text/fault_quote.h"
 

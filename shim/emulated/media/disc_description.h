@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "shim/emulated/media/msf.h"
+#include "shim/emulated/media/msf_text.h"
 #include "wire/mmc_session_layouts.h"
 
 namespace shim {

@@ -14,7 +14,7 @@
 
 #include "bytes/byte_order.h"
 #include "shim/emulated/media/bounded_file.h"
-#include "shim/emulated/media/msf.h"
+#include "shim/emulated/media/msf_text.h"
 #include "shim/emulated/media/sound_library.h"
 
 namespace shim {
@@ -164,7 +164,7 @@ SoundHandle OpenSound(const SoundLibrary& library, SF_VIRTUAL_IO& io, SoundSourc
                        SoundFileCloser{&library});
 }
 
-// The frames of sound a file really holds when its header says `promised`: a read of the last
+// The stereo samples a file really holds when its header says `promised`: a read of the last
 // promised frame answers for a whole file; only a file cut short is decoded to its end, from a
 // fresh start, since a decoder that failed to seek may stay failed.
 std::uint64_t HeldFrames(const SoundLibrary& library, SoundHandle sound, SF_VIRTUAL_IO& io,
@@ -220,7 +220,7 @@ std::variant<SoundMeasure, std::string> SoundLength(const SoundLibrary& library,
     length.sectors = (held + kSoundFramesPerSector - 1) / kSoundFramesPerSector;
     if (held < promised) {
         length.cutShort = "its header gives " + std::to_string(promised) +
-                          " frames of sound, the file holds " + std::to_string(held);
+                          " stereo samples, the file holds " + std::to_string(held);
     }
     return length;
 }

@@ -22,7 +22,7 @@ enum class TrackFileType : std::uint8_t {
 struct TrackFileLength {
     std::uint32_t sectors = 0;
     // For a file of sound cut short (its header promises more than it holds): "its header gives
-    // 58800 frames of sound, the file holds 28672". The file counts as what it holds.
+    // 58800 stereo samples, the file holds 28672". The file counts as what it holds.
     std::string cutShort;
 };
 

@@ -750,7 +750,7 @@ TEST(CueSheet, ATrackFileCutShortIsServedAsItHoldsWithANotice) {
     ASSERT_NE(bus, nullptr) << notices.str();
     EXPECT_EQ(notices.str(), "ASPIshim: adapter 0 target 3 LUN 0: CUE sheet " + sheet.string() +
                                  ": track file " + (dir.Path() / "cut.wav").string() +
-                                 " is cut short: its header gives 588000 frames of sound, the "
+                                 " is cut short: its header gives 588000 stereo samples, the "
                                  "file holds 235200; served as it holds\n");
     testing_support::ExecCommand toc(testing_support::kReadTocFormat0, 804);
     toc.Send(*bus);

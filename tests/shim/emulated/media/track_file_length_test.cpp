@@ -126,11 +126,11 @@ TEST(TrackFileLength, AFileCutShortCountsWhatItHoldsAndSaysSo) {
     // libsndfile's WAVE header is 44 bytes; 4 bytes a frame.
     const Case cases[] = {
         {"WAVE cut in its sound", kWave, 10 * kSector, 44 + 4 * (3 * kSector + 10), 4,
-         "its header gives 5880 frames of sound, the file holds 1774"},
+         "its header gives 5880 stereo samples, the file holds 1774"},
         {"WAVE cut to its header", kWave, 10 * kSector, 44, 0,
-         "its header gives 5880 frames of sound, the file holds 0"},
+         "its header gives 5880 stereo samples, the file holds 0"},
         {"WAVE cut by half a frame", kWave, 2 * kSector, 44 + 4 * 2 * kSector - 2, 2,
-         "its header gives 1176 frames of sound, the file holds 1175"},
+         "its header gives 1176 stereo samples, the file holds 1175"},
         {"whole WAVE", kWave, 2 * kSector, 0, 2, ""},
         {"whole FLAC", kFlac, 100 * kSector, 0, 100, ""},
     };
@@ -163,7 +163,7 @@ TEST(TrackFileLength, AFlacFileCutShortIsDecodedToItsEnd) {
     const shim::TrackFileLength& length = std::get<shim::TrackFileLength>(frames);
     EXPECT_LT(length.sectors, 100U);
     EXPECT_GT(length.sectors, 0U);
-    EXPECT_EQ(length.cutShort.rfind("its header gives 58800 frames of sound, the file holds ", 0),
+    EXPECT_EQ(length.cutShort.rfind("its header gives 58800 stereo samples, the file holds ", 0),
               0U)
         << length.cutShort;
 }

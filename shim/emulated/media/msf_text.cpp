@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "shim/emulated/media/msf.h"
+#include "shim/emulated/media/msf_text.h"
 
 #include <charconv>
 
