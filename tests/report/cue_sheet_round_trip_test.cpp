@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "tests/support/rip_files.h"
 #include "tests/support/run_command.h"
 #include "tests/support/sparse_track_file.h"
 #include "tests/support/temp_directory.h"
@@ -74,16 +75,21 @@ void ExpectRoundTrip(const std::string& bus) {
     const testing_support::TempDirectory dir;
     dir.Write("disc.cue", Report(bus, "--cuesheet"));
     WriteTrackFiles(dir.Path(), before);
-    const auto again =
-        dir.Write("bus.json", std::string(R"({"adapters": [{"devices": [{"target": 3, "type": 5,
-            "drive": {"latencyMs": 0, "disc": {"cue": "disc.cue"}}}]}]})"));
+    // The sheet is UTF-8; its texts go back onto the disc in the character code they came in.
+    const bool doubleByte = before["cdText"].is_array() && !before["cdText"].empty() &&
+                            before["cdText"][0]["characterCode"] == "MS-JIS";
+    const auto again = dir.Write(
+        "bus.json", std::string(R"({"adapters": [{"devices": [{"target": 3, "type": 5,
+            "drive": {"latencyMs": 0, "disc": {"cue": "disc.cue")") +
+                        (doubleByte ? R"(, "cdTextCharacterCode": "ms-jis")" : "") + "}}}]}]}");
     const json after = json::parse(Report(again.string(), "--json"))["drives"][0]["disc"];
     EXPECT_EQ(Carried(after), Carried(before));
 }
 
 TEST(CueSheetRoundTrip, ASheetServedAgainGivesTheSameDisc) {
     for (const char* sample : {"pregaps.json", "demo-bus.json", "isrc-mcn.json", "enhanced-cd.json",
-                               "no-cd-text.json", "99-tracks.json"}) {
+                               "no-cd-text.json", "99-tracks.json", "raw-cd-text.json",
+                               "two-adapters.json", "japanese-sheet.json", "ms-jis.json"}) {
         SCOPED_TRACE(sample);
         ExpectRoundTrip(std::string(TOCINFO_SOURCE_DIR "/samples/") + sample);
     }
@@ -123,6 +129,18 @@ TEST(CueSheetRoundTrip, RippersSheetsServedAgainGiveTheSameDisc) {
         ExpectRoundTrip(dir.Write("bus.json", R"({"adapters": [{"devices": [{"target": 3,
             "type": 5, "drive": {"latencyMs": 0, "disc": {"cue": ")" +
                                                   std::string(c.sheet) + R"("}}}]}]})")
+                            .string());
+    }
+    // The rips the package installs and the tests write, with their own track files.
+    const testing_support::TempDirectory rips;
+    for (const std::filesystem::path& sheet :
+         {std::filesystem::path(TOCINFO_SOURCE_DIR "/samples/demo-rip.cue"),
+          testing_support::WriteEnhancedCdRip(rips)}) {
+        SCOPED_TRACE(sheet.filename().string());
+        const testing_support::TempDirectory dir;
+        ExpectRoundTrip(dir.Write("bus.json", R"({"adapters": [{"devices": [{"target": 3,
+            "type": 5, "drive": {"latencyMs": 0, "disc": {"cue": ")" +
+                                                  sheet.string() + R"("}}}]}]})")
                             .string());
     }
 }
