@@ -36,7 +36,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr int kLongRuns = 5;
+constexpr int kLongRuns = 7;
 constexpr auto kLongPending = 2s;
 constexpr int kShortRuns = 300;
 
