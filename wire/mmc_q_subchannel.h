@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "bytes/byte_order.h"
+#include "wire/crc16.h"
 #include "wire/srb.h"
 
 namespace mmc {
@@ -81,18 +82,9 @@ static_assert(offsetof(FormattedQ, padding) == 12);
 
 inline constexpr std::size_t kQCrcCoveredBytes = offsetof(FormattedQ, crc);
 
-// The Q channel's check: CRC-16 with polynomial x^16 + x^12 + x^5 + 1, starting from 0, over the
-// ten bytes before it; the disc stores its ones' complement.
+// The Q channel's check: the CD's CRC-16 over the ten bytes before it, inverted.
 [[nodiscard]] constexpr std::uint16_t QCrc(const std::array<std::uint8_t, 16>& q) {
-    std::uint16_t crc = 0;
-    for (std::size_t i = 0; i < kQCrcCoveredBytes; ++i) {
-        crc = static_cast<std::uint16_t>(crc ^ (q[i] << 8));
-        for (int bit = 0; bit < 8; ++bit) {
-            crc = (crc & 0x8000) != 0 ? static_cast<std::uint16_t>(crc << 1 ^ 0x1021)
-                                      : static_cast<std::uint16_t>(crc << 1);
-        }
-    }
-    return static_cast<std::uint16_t>(~crc);
+    return InvertedCrc16(std::span(q).first(kQCrcCoveredBytes));
 }
 
 [[nodiscard]] constexpr std::uint8_t ToBcd(std::uint8_t value) {

@@ -101,7 +101,7 @@ std::variant<std::vector<Item>, std::string> ItemsOf(const CdTextSheet& sheet, C
 void Seal(mmc::CdTextPack& pack) {
     std::array<std::uint8_t, 16> bytes{};
     std::memcpy(bytes.data(), &pack, bytes.size());
-    pack.crc.Set(CdTextCrc(bytes));
+    pack.crc.Set(mmc::CdTextPackCrc(bytes));
 }
 
 // Packs one type's texts 12 bytes a pack; a pack carries the track of its first byte and how
@@ -134,10 +134,6 @@ void PackItems(CdTextKind kind, const std::vector<Item>& items, std::size_t unit
 }
 
 }  // namespace
-
-std::uint16_t CdTextCrc(std::span<const std::uint8_t, 16> bytes) {
-    return mmc::CdTextPackCrc(bytes);
-}
 
 std::variant<std::vector<mmc::CdTextPack>, std::string> EncodeCdText(const CdTextSheet& sheet) {
     std::vector<mmc::CdTextPack> packs;

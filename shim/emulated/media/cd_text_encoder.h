@@ -21,9 +21,6 @@ namespace shim {
 [[nodiscard]] std::variant<std::vector<mmc::CdTextPack>, std::string> EncodeCdText(
     const CdTextSheet& sheet);
 
-// CRC-16 with polynomial 0x1021 over the first 16 bytes, inverted, as the pack stores it.
-[[nodiscard]] std::uint16_t CdTextCrc(std::span<const std::uint8_t, 16> bytes);
-
 // The whole READ TOC format 5 reply: the header (data length = packs x 18 + 2), then the packs.
 [[nodiscard]] std::vector<std::uint8_t> CdTextReplyOf(std::span<const mmc::CdTextPack> packs);
 

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "shim/emulated/media/cd_text_encoder.h"
+#include "wire/cd_text_crc.h"
 
 namespace {
 
@@ -317,7 +318,7 @@ TEST(CdTextEncoder, CrcOfAKnownPack) {
     // Pack 0 of tests/fixtures/cd_text_two_blocks.hex: "Northern Lig", CRC DA FD.
     const std::array<std::uint8_t, 16> bytes = {0x80, 0x00, 0x00, 0x00, 'N', 'o', 'r', 't',
                                                 'h',  'e',  'r',  'n',  ' ', 'L', 'i', 'g'};
-    EXPECT_EQ(shim::CdTextCrc(bytes), 0xDAFD);
+    EXPECT_EQ(mmc::CdTextPackCrc(bytes), 0xDAFD);
 }
 
 TEST(CdTextEncoder, RefusesMoreThan256Packs) {
