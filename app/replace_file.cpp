@@ -11,6 +11,8 @@
 #include <random>
 #include <system_error>
 
+#include "platform/descriptor_write.h"
+
 namespace app {
 namespace {
 
@@ -60,20 +62,6 @@ int SyncDirectoryOf(const std::filesystem::path& target) {
     return error;
 }
 
-bool WriteAll(int fd, std::span<const char> bytes) {
-    while (!bytes.empty()) {
-        const ssize_t written = write(fd, bytes.data(), bytes.size());
-        if (written < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return false;
-        }
-        bytes = bytes.subspan(static_cast<std::size_t>(written));
-    }
-    return true;
-}
-
 }  // namespace
 
 std::vector<std::filesystem::path> SiblingNames(const std::filesystem::path& target,
@@ -117,7 +105,7 @@ std::optional<std::string> ReplaceFile(const std::filesystem::path& target,
     if (const std::optional<mode_t> mode = KeptMode(target); mode && fchmod(fd, *mode) != 0) {
         error = errno;
     }
-    if (error == 0 && (!WriteAll(fd, bytes) || fsync(fd) != 0)) {
+    if (error == 0 && (platform::WriteAll(fd, bytes) != bytes.size() || fsync(fd) != 0)) {
         error = errno;
     }
     if (close(fd) != 0 && error == 0) {

@@ -3,8 +3,10 @@
 
 #include <unistd.h>
 
-#include <cerrno>
+#include <span>
 #include <streambuf>
+
+#include "platform/descriptor_write.h"
 
 namespace platform {
 namespace {
@@ -31,19 +33,8 @@ class DescriptorBuffer final : public std::streambuf {
   private:
     // How much the system took; short when it refused the rest.
     std::streamsize WriteAll(const char* text, std::streamsize count) const {
-        std::streamsize done = 0;
-        while (done < count) {
-            const ssize_t written =
-                write(m_descriptor, text + done, static_cast<std::size_t>(count - done));
-            if (written < 0 && errno == EINTR) {
-                continue;
-            }
-            if (written <= 0) {
-                break;
-            }
-            done += written;
-        }
-        return done;
+        return static_cast<std::streamsize>(
+            platform::WriteAll(m_descriptor, std::span(text, static_cast<std::size_t>(count))));
     }
 
     int m_descriptor;

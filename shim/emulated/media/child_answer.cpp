@@ -8,25 +8,9 @@
 #include <cerrno>
 #include <cstddef>
 
+#include "platform/descriptor_write.h"
+
 namespace shim {
-namespace {
-
-bool WriteAll(int fd, const std::string& text) {
-    std::size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t written = write(fd, text.data() + done, text.size() - done);
-        if (written < 0 && errno == EINTR) {
-            continue;
-        }
-        if (written <= 0) {
-            return false;
-        }
-        done += static_cast<std::size_t>(written);
-    }
-    return true;
-}
-
-}  // namespace
 
 std::optional<std::string> AnswerOfChild(const std::function<std::string()>& work) {
     int ends[2] = {-1, -1};
@@ -36,7 +20,8 @@ std::optional<std::string> AnswerOfChild(const std::function<std::string()>& wor
     const pid_t child = fork();
     if (child == 0) {
         close(ends[0]);
-        const bool written = WriteAll(ends[1], work());
+        const std::string answer = work();
+        const bool written = platform::WriteAll(ends[1], answer) == answer.size();
         // Nothing of the parent's (its buffered streams, its exit handlers, a leak check) is the
         // child's to run.
         _exit(written ? 0 : 1);
