@@ -16,13 +16,6 @@ namespace {
 
 constexpr int kMaxTrack = 99;
 
-// Appended, not prefixed: GCC 12 at -O3 takes a prefix for an overlapping copy.
-std::string TwoDigits(std::uint8_t value) {
-    std::string digits(value < 10 ? 1 : 0, '0');
-    digits += std::to_string(value);
-    return digits;
-}
-
 }  // namespace
 
 ReadResult<TrackList> DecodeTrackList(std::span<const std::uint8_t> reply) {
@@ -50,8 +43,7 @@ ReadResult<TrackList> DecodeTrackList(std::span<const std::uint8_t> reply) {
         const std::optional<std::uint32_t> start = msf.CheckedFrames();
         if (!start) {
             return Invalid("invalid reply (descriptor " + std::to_string(k) + " at " +
-                           TwoDigits(msf.minute) + ":" + TwoDigits(msf.second) + ":" +
-                           TwoDigits(msf.frame) + ")");
+                           mmc::MsfText(msf) + ")");
         }
         if (*start < previous) {
             return Invalid("invalid reply (descriptor " + std::to_string(k) +

@@ -2,7 +2,6 @@
 #include "report/text_writer.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -254,11 +253,7 @@ std::string WriteListText(const std::vector<ListedDrive>& drives) {
 }
 
 std::string Msf(std::uint32_t frames) {
-    const mmc::Msf msf = mmc::Msf::FromFrames(frames);
-    char buffer[16];
-    static_cast<void>(std::snprintf(buffer, sizeof buffer, "%02u:%02u:%02u", unsigned{msf.minute},
-                                    unsigned{msf.second}, unsigned{msf.frame}));
-    return buffer;
+    return mmc::MsfText(mmc::Msf::FromFrames(frames));
 }
 
 std::string WriteText(const std::vector<DriveReport>& drives) {

@@ -6,7 +6,9 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <optional>
+#include <string>
 
 namespace mmc {
 
@@ -48,6 +50,15 @@ struct Msf {
                    static_cast<std::uint8_t>(frames % kFramesPerSecond)};
     }
 };
+
+// "MM:SS:FF", each field in at least two digits, whatever its value: as the report and a CUE
+// sheet write an address, and as a refusal names one out of range.
+[[nodiscard]] inline std::string MsfText(const Msf& msf) {
+    char text[16];
+    static_cast<void>(std::snprintf(text, sizeof text, "%02u:%02u:%02u", unsigned{msf.minute},
+                                    unsigned{msf.second}, unsigned{msf.frame}));
+    return text;
+}
 
 static_assert(Msf{0, 2, 0}.Frames() == kLeadInFrames);
 static_assert(Msf::FromFrames(kMaxFrames).Frames() == kMaxFrames);
