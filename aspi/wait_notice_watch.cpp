@@ -58,13 +58,17 @@ void WaitNoticeWatch::Keep() {
 }
 
 const std::string& WaitNoticeWatch::DriveName(DeviceLocation location) {
+    // Asked here, on the caller's thread between its commands, never from the notice's; the
+    // layer lists its drives once, not once a drive.
+    if (!m_listed) {
+        m_listed = ListCdRoms(m_layer);
+    }
     const std::tuple<int, int, int> key{location.adapter, location.target, location.lun};
     auto found = m_driveNames.find(key);
     if (found == m_driveNames.end()) {
-        // Asked here, on the caller's thread between its commands, never from the notice's.
         std::string name = std::to_string(location.adapter) + ":" +
                            std::to_string(location.target) + ":" + std::to_string(location.lun);
-        const std::vector<CdRomNames> named = NamesOf(ListCdRoms(m_layer), std::span(&location, 1));
+        const std::vector<CdRomNames> named = NamesOf(*m_listed, std::span(&location, 1));
         if (const std::optional<std::string>& kernel = named.front().kernelAddress) {
             name += " (" + *kernel + ")";
         }

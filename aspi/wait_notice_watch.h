@@ -7,11 +7,14 @@
 #include <condition_variable>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
 #include <tuple>
+#include <vector>
 
+#include "aspi/cdrom_addresses.h"
 #include "aspi/execute_command.h"
 #include "aspi/layer.h"
 #include "aspi/wait_notice.h"
@@ -38,7 +41,9 @@ class WaitNoticeWatch final : public CommandWatch {
     std::condition_variable m_changed;
     WaitNotice m_notice;
     bool m_stopping = false;
-    // "0:3:0 (2:0:0:2)" by location, asked of the layer once per drive.
+    // The layer's drives with their names, asked for at the first command shown.
+    std::optional<std::vector<CdRomNames>> m_listed;
+    // "0:3:0 (2:0:0:2)" by location.
     std::map<std::tuple<int, int, int>, std::string> m_driveNames;
     std::thread m_thread;
 };
