@@ -13,6 +13,7 @@
 #include <system_error>
 #include <vector>
 
+#include "platform/file_kind.h"
 #include "text/escape.h"
 
 namespace aspi {
@@ -62,19 +63,6 @@ std::optional<std::string> KernelAddressIn(std::string_view name) {
     return parts == 4 ? std::optional(address) : std::nullopt;
 }
 
-std::string WhatItIs(mode_t mode) {
-    if (S_ISREG(mode)) {
-        return "a regular file";
-    }
-    if (S_ISDIR(mode)) {
-        return "a directory";
-    }
-    if (S_ISFIFO(mode)) {
-        return "a FIFO";
-    }
-    return S_ISSOCK(mode) ? "a socket" : "a file of another kind";
-}
-
 std::string Reason(int error) {
     // strerror may share one buffer between threads; the error code's message does not.
     return std::error_code(error, std::generic_category()).message();
@@ -106,8 +94,9 @@ NamedDrive ByNode(std::span<const CdRomNames> listed, const std::string& path) {
     }
     const std::optional<DeviceIdentity> wanted = IdentityOf(info);
     if (!wanted) {
-        return {std::nullopt,
-                notFound + shown + ": " + WhatItIs(info.st_mode) + ", not a device node"};
+        return {std::nullopt, notFound + shown + ": " +
+                                  std::string(platform::FileKind(info.st_mode)) +
+                                  ", not a device node"};
     }
     for (const CdRomNames& drive : listed) {
         for (const std::string* node : {&drive.blockNode, &drive.genericNode}) {

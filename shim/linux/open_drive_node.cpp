@@ -7,6 +7,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <string>
+
+#include "platform/file_kind.h"
 
 namespace shim {
 namespace {
@@ -21,24 +24,10 @@ bool IsScsiDiskMajor(unsigned major) {
            (major >= 128 && major <= 135);
 }
 
+// A device of the right type but no drive's driver is named as another driver's.
 std::string WhatItIs(mode_t mode) {
-    if (S_ISREG(mode)) {
-        return "a regular file";
-    }
-    if (S_ISDIR(mode)) {
-        return "a directory";
-    }
-    if (S_ISLNK(mode)) {
-        return "a symbolic link";
-    }
-    if (S_ISFIFO(mode)) {
-        return "a FIFO";
-    }
-    if (S_ISSOCK(mode)) {
-        return "a socket";
-    }
-    return S_ISCHR(mode) ? "a character device of another driver"
-                         : "a block device of another driver";
+    const std::string kind(platform::FileKind(mode));
+    return S_ISCHR(mode) || S_ISBLK(mode) ? kind + " of another driver" : kind;
 }
 
 std::string WrongKind(mode_t mode, NodeKind kind) {
