@@ -147,12 +147,12 @@ int main(int argc, char** argv) {
     app::StderrTrace toStderr;
     aspi::DebugTrace& trace = options.trace ? static_cast<aspi::DebugTrace&>(toStderr) : silent;
     // A person at a terminal sees which command a slow drive is busy with; a script sees nothing.
-    aspi::WaitNoticeWatch watch(
-        aspi::ProcessLayer(), "tocinfo-headless", isatty(STDERR_FILENO) == 1,
-        [](std::string_view text) {
-            // A notice that does not reach the terminal leaves nothing to say it on.
-            static_cast<void>(std::fwrite(text.data(), 1, text.size(), stderr));
-        });
+    aspi::WaitNoticeWatch watch(aspi::ProcessLayer(), "tocinfo-headless",
+                                isatty(STDERR_FILENO) == 1, [](std::string_view text) {
+                                    // A notice that does not reach the terminal leaves nothing to
+                                    // say it on.
+                                    platform::WriteStandardError(text);
+                                });
     app::Form1 form(aspi::ProcessLayer(), trace, aspi::ProcessAbandonedCommands(), timings);
     form.WatchCommands(watch);
     form.CentreOnScreen();

@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <charconv>
 #include <cstddef>
-#include <cstdio>
 
 #include "platform/exit_status.h"
 #include "platform/standard_output.h"
@@ -217,10 +216,7 @@ int WriteFinished(std::string_view program, const Finished& finished) {
     if (!WriteStandardOutput(program, finished.out)) {
         return kExitFault;
     }
-    // Where even standard error takes nothing, the status is all that is left to say it.
-    static_cast<void>(std::fwrite(finished.err.data(), 1, finished.err.size(), stderr) ==
-                          finished.err.size() &&
-                      std::fflush(stderr) == 0);
+    WriteStandardError(finished.err);
     return finished.status;
 }
 

@@ -37,8 +37,13 @@ bool WriteStandardOutput(std::string_view program, std::string_view text) {
         std::string(program) + ": cannot write to standard output: " +
         (reason != 0 ? std::error_code(reason, std::generic_category()).message() : "short write") +
         "\n";
-    static_cast<void>(std::fwrite(line.data(), 1, line.size(), stderr));
+    WriteStandardError(line);
     return false;
+}
+
+void WriteStandardError(std::string_view text) {
+    static_cast<void>(std::fwrite(text.data(), 1, text.size(), stderr) == text.size() &&
+                      std::fflush(stderr) == 0);
 }
 
 }  // namespace platform

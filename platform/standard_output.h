@@ -17,4 +17,8 @@ void HoldClosedStandardDescriptors();
 // standard output: REASON"), and the answer is false.
 [[nodiscard]] bool WriteStandardOutput(std::string_view program, std::string_view text);
 
+// Writes `text` to the C library's standard error and flushes it. Where even standard error takes
+// nothing, the exit status is all that is left to say it, so nothing is answered.
+void WriteStandardError(std::string_view text);
+
 }  // namespace platform

@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <string_view>
@@ -41,15 +40,8 @@ class SleepingPump final : public aspi::PollPump {
     }
 };
 
-// False when the text did not all reach the stream's file.
-bool Write(std::FILE* stream, std::string_view text) {
-    return std::fwrite(text.data(), 1, text.size(), stream) == text.size() &&
-           std::fflush(stream) == 0;
-}
-
 int Refuse(std::string_view problem, int status) {
-    // Where even standard error takes nothing, the status is all that is left to say it.
-    static_cast<void>(Write(stderr, std::string(kProgram) + ": " + std::string(problem) + "\n"));
+    platform::WriteStandardError(std::string(kProgram) + ": " + std::string(problem) + "\n");
     return status;
 }
 
@@ -100,7 +92,7 @@ int Run(int argc, char** argv) {
         if (!platform::WriteStandardOutput(kProgram, finished->out)) {
             return platform::kExitFault;
         }
-        static_cast<void>(Write(stderr, finished->err));
+        platform::WriteStandardError(finished->err);
         return finished->status;
     }
     const report::Options& options = std::get<report::Options>(parsed);
@@ -162,9 +154,8 @@ int Run(int argc, char** argv) {
 
     SleepingPump pump;
     // A person at a terminal sees which command a slow drive is busy with; a script sees nothing.
-    aspi::WaitNoticeWatch watch(
-        layer, kProgram, isatty(STDERR_FILENO) == 1,
-        [](std::string_view text) { static_cast<void>(Write(stderr, text)); });
+    aspi::WaitNoticeWatch watch(layer, kProgram, isatty(STDERR_FILENO) == 1,
+                                [](std::string_view text) { platform::WriteStandardError(text); });
     aspi::CommandContext context{layer, pump, silent, aspi::ProcessAbandonedCommands(),
                                  {},    true, &watch};
     std::vector<aspi::CdRomNames> names = aspi::NamesOf(listed, locations);
