@@ -30,6 +30,11 @@ void Value(JsonText& json, const Scalar& value) {
     }
 }
 
+// What the gap search found, which nests; null like any value not given.
+void Value(JsonText& json, const std::vector<readers::IndexPoint>& indexes);
+void Value(JsonText& json, const readers::HiddenTrack& track);
+void Value(JsonText& json, const GapSearchCost& cost);
+
 template <typename Scalar>
 void Member(JsonText& json, std::string_view key, const Scalar& value) {
     json.Key(key);
@@ -75,15 +80,9 @@ void Members(JsonText& json, std::span<const Field> fields, const Record& record
     }
 }
 
-void Member(JsonText& json, std::string_view key,
-            const std::optional<std::vector<readers::IndexPoint>>& indexes) {
-    json.Key(key);
-    if (!indexes) {
-        json.Null();
-        return;
-    }
+void Value(JsonText& json, const std::vector<readers::IndexPoint>& indexes) {
     json.BeginArray();
-    for (const readers::IndexPoint& index : *indexes) {
+    for (const readers::IndexPoint& index : indexes) {
         json.BeginObject();
         Member(json, "number", index.number);
         Member(json, "start", index.start);
@@ -92,28 +91,17 @@ void Member(JsonText& json, std::string_view key,
     json.EndArray();
 }
 
-void Member(JsonText& json, std::string_view key,
-            const std::optional<readers::HiddenTrack>& track) {
-    json.Key(key);
-    if (!track) {
-        json.Null();
-        return;
-    }
+void Value(JsonText& json, const readers::HiddenTrack& track) {
     json.BeginObject();
-    Member(json, "start", track->start);
-    Member(json, "length", track->length);
+    Member(json, "start", track.start);
+    Member(json, "length", track.length);
     json.EndObject();
 }
 
-void Member(JsonText& json, std::string_view key, const std::optional<GapSearchCost>& cost) {
-    json.Key(key);
-    if (!cost) {
-        json.Null();
-        return;
-    }
+void Value(JsonText& json, const GapSearchCost& cost) {
     json.BeginObject();
-    Member(json, "commands", cost->commands);
-    Member(json, "sectors", cost->sectors);
+    Member(json, "commands", cost.commands);
+    Member(json, "sectors", cost.sectors);
     json.EndObject();
 }
 
